@@ -113,8 +113,8 @@ LoopbackHttpPeer::LoopbackHttpPeer() : m_server(std::make_unique<httplib::Server
     if (m_port <= 0)
         throw std::runtime_error("loopback peer: cannot bind");
     m_handlers = std::make_unique<Handlers>();
+    // The socket already listens after binding, so requests queue until the loop runs.
     m_handlers->thread = std::thread([this] { m_server->listen_after_bind(); });
-    m_server->wait_until_ready();
     m_uploadDir = ".";
 }
 
