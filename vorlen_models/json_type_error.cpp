@@ -4,17 +4,26 @@ namespace vorlen {
 
 namespace {
 
-std::string describe(const QString& path, const QString& expected, const QString& got)
+std::string withPath(const QString& path, const QString& text)
 {
-    const QString text = QStringLiteral("expected %1, got %2").arg(expected, got);
     return (path.isEmpty() ? text : path + QStringLiteral(": ") + text).toStdString();
 }
 
 } // namespace
 
 JsonTypeError::JsonTypeError(const QString& path, const QString& expected, const QString& got)
-    : std::runtime_error(describe(path, expected, got)), m_path(path)
+    : std::runtime_error(withPath(path, QStringLiteral("expected %1, got %2").arg(expected, got))),
+      m_path(path)
+{}
+
+JsonTypeError::JsonTypeError(const QString& path, CompleteText text)
+    : std::runtime_error(std::move(text.text)), m_path(path)
+{}
+
+JsonTypeError JsonTypeError::missingKey(const QString& path, const QString& expected)
 {
+    return JsonTypeError(path, CompleteText{withPath(
+                                   path, QStringLiteral("missing required key, expected %1").arg(expected))});
 }
 
 } // namespace vorlen
