@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace vorlen::server {
+
+class Database;
+class Outbox;
+
+struct NewAccount
+{
+    std::string email;
+    std::string name;
+    std::optional<std::string> password; // none for Google-only accounts
+    bool verified = false;
+    std::string role = "owner";
+    std::optional<std::string> parentUserId;
+    std::optional<std::string> googleSub;
+};
+
+// Trimmed address with one "@" and something on both sides; 400 otherwise.
+std::string validatedEmail(const std::string& raw);
+void validatePassword(const std::string& password); // at least 8 characters, at most 1024 bytes
+
+// Inserts the account (409 EMAIL_TAKEN when the address is in use) and returns its id.
+std::string createAccount(Database& db, const NewAccount& account);
+
+// Stores a fresh code (replacing any earlier one) and mails it through the outbox.
+void sendVerificationCode(Database& db, Outbox& outbox, const std::string& userId, const std::string& email);
+
+} // namespace vorlen::server

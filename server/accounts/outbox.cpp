@@ -1,0 +1,75 @@
+#include "server/accounts/outbox.h"
+
+#include "server/core/crypto.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <vector>
+
+namespace vorlen::server {
+
+namespace fs = std::filesystem;
+
+Outbox::Outbox(std::string dir) : m_dir(std::move(dir))
+{
+    fs::create_directories(m_dir);
+    fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::replace);
+}
+
+void Outbox::send(const std::string& kind, const std::string& to, const std::string& subject,
+                  const std::string& body)
+{
+    std::lock_guard guard(m_mutex);
+    char name[96];
+    std::snprintf(name, sizeof name, "%013lld-%04u-%s.txt", static_cast<long long>(crypto::nowMs()),
+                  ++m_sequence % 10000, kind.c_str());
+    const fs::path path = fs::path(m_dir) / name;
+    std::ofstream out(path, std::ios::binary);
+    out << "Kind: " << kind << "\nTo: " << to << "\nSubject: " << subject << "\n\n" << body << "\n";
+    out.close();
+    std::error_code ignored;
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ignored);
+}
+
+nlohmann::ordered_json Outbox::list() const
+{
+    std::lock_guard guard(m_mutex);
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(m_dir))
+        if (entry.is_regular_file() && entry.path().extension() == ".txt")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    auto result = nlohmann::ordered_json::array();
+    for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        std::string line;
+        nlohmann::ordered_json message;
+        message["file"] = file.filename().string();
+        std::string kind, to, subject;
+        while (std::getline(in, line) && !line.empty()) {
+            if (line.rfind("Kind: ", 0) == 0)
+                kind = line.substr(6);
+            else if (line.rfind("To: ", 0) == 0)
+                to = line.substr(4);
+            else if (line.rfind("Subject: ", 0) == 0)
+                subject = line.substr(9);
+        }
+        std::stringstream rest;
+        rest << in.rdbuf();
+        std::string body = rest.str();
+        if (!body.empty() && body.back() == '\n')
+            body.pop_back();
+        message["kind"] = kind;
+        message["to"] = to;
+        message["subject"] = subject;
+        message["body"] = body;
+        result.push_back(std::move(message));
+    }
+    return result;
+}
+
+} // namespace vorlen::server

@@ -1,0 +1,177 @@
+#include "server/app/server_app.h"
+
+#include "server/accounts/auth_routes.h"
+#include "server/accounts/outbox.h"
+#include "server/app/server_context.h"
+#include "server/core/crypto.h"
+#include "server/core/database.h"
+#include "server/core/schema.h"
+#include "server/demo/demo_seed.h"
+#include "server/google/google_routes.h"
+#include "server/http/api_error.h"
+#include "server/http/responses.h"
+#include "server/media/media_routes.h"
+#include "server/meetings/cue_routes.h"
+#include "server/meetings/folder_routes.h"
+#include "server/meetings/meeting_ai_routes.h"
+#include "server/meetings/meeting_routes.h"
+#include "server/processing/processing_worker.h"
+#include "server/team/team_routes.h"
+#include "server/testhooks/fault_injector.h"
+#include "server/testhooks/test_hook_routes.h"
+
+#include <chrono>
+#include <filesystem>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <thread>
+
+namespace vorlen::server {
+
+namespace fs = std::filesystem;
+
+namespace {
+// JSON bodies are read whole; anything bigger than this is not a sensible request.
+constexpr size_t kMaxJsonBody = 1024 * 1024;
+
+bool isMediaUpload(const httplib::Request& req)
+{
+    return req.method == "POST" && req.path.size() > 6 &&
+           req.path.compare(req.path.size() - 6, 6, "/media") == 0;
+}
+} // namespace
+
+struct ServerApp::Parts
+{
+    explicit Parts(ServerConfig cfg)
+        : config(std::move(cfg)), db((prepareDataDir(config), config.dataDir + "/vorlen.db")),
+          outbox(config.dataDir + "/outbox"), worker(db, config.dataDir + "/media", config.dataDir + "/work"),
+          ctx{config, db, outbox, worker, config.dataDir + "/media", ""}
+    {}
+
+    static void prepareDataDir(const ServerConfig& config)
+    {
+        if (config.dataDir.empty())
+            throw std::runtime_error("--data DIR is required");
+        fs::create_directories(config.dataDir);
+        fs::permissions(config.dataDir, fs::perms::owner_all, fs::perm_options::replace);
+        fs::create_directories(config.dataDir + "/media");
+        fs::create_directories(config.dataDir + "/work");
+    }
+
+    ServerConfig config;
+    Database db;
+    Outbox outbox;
+    ProcessingWorker worker;
+    ServerContext ctx;
+    FaultInjector faults;
+    httplib::Server http;
+};
+
+ServerApp::ServerApp(ServerConfig config) : m_parts(std::make_unique<Parts>(std::move(config)))
+{
+    auto& p = *m_parts;
+    crypto::initialise();
+    crypto::setFastPasswordHashing(p.config.testHooks);
+    applySchema(p.db);
+
+    p.http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
+        try {
+            std::rethrow_exception(ep);
+        } catch (const ApiError& e) {
+            sendError(res, e.status(), e.code(), e.what());
+        } catch (const std::exception&) {
+            sendError(res, 500, "INTERNAL", "The server could not complete the request");
+        } catch (...) {
+            sendError(res, 500, "INTERNAL", "The server could not complete the request");
+        }
+    });
+    p.http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (!res.body.empty())
+            return;
+        if (res.status == 404)
+            sendError(res, 404, "NOT_FOUND", "Not found");
+        else if (res.status == 413)
+            sendError(res, 413, "PAYLOAD_TOO_LARGE", "The request body is too large");
+        else
+            sendError(res, res.status, "BAD_REQUEST", "The request could not be handled");
+    });
+    p.http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        auto& parts = *m_parts;
+        if (!isMediaUpload(req) && req.get_header_value_count("Content-Length") > 0) {
+            const auto length = std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10);
+            if (length > kMaxJsonBody) {
+                sendError(res, 413, "PAYLOAD_TOO_LARGE", "The request body is too large");
+                return httplib::Server::HandlerResponse::Handled;
+            }
+        }
+        if (!parts.config.testHooks || req.path.rfind("/__test/", 0) == 0)
+            return httplib::Server::HandlerResponse::Unhandled;
+        auto fault = parts.faults.take(req.method, req.path);
+        if (!fault)
+            return httplib::Server::HandlerResponse::Unhandled;
+        if (fault->delayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+        if (fault->drop) {
+            dropConnection(req.local_addr, req.local_port, req.remote_addr, req.remote_port);
+            res.status = 500;
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (fault->status == 0)
+            return httplib::Server::HandlerResponse::Unhandled;
+        res.status = fault->status;
+        const bool isJson = !nlohmann::json::parse(fault->body, nullptr, false).is_discarded();
+        res.set_content(fault->body, isJson ? "application/json" : "text/plain");
+        return httplib::Server::HandlerResponse::Handled;
+    });
+
+    registerAuthRoutes(p.http, p.ctx);
+    registerGoogleRoutes(p.http, p.ctx);
+    registerMeetingRoutes(p.http, p.ctx);
+    registerMeetingAiRoutes(p.http, p.ctx);
+    registerMediaRoutes(p.http, p.ctx);
+    registerFolderRoutes(p.http, p.ctx);
+    registerCueRoutes(p.http, p.ctx);
+    registerTeamRoutes(p.http, p.ctx);
+    if (p.config.testHooks)
+        registerTestHookRoutes(p.http, p.ctx, p.faults);
+
+    if (!p.config.demoEmail.empty())
+        seedDemoAccount(p.ctx, p.config.demoEmail, p.config.demoPasswordFile);
+}
+
+ServerApp::~ServerApp()
+{
+    stop();
+}
+
+int ServerApp::bind()
+{
+    auto& p = *m_parts;
+    int port = p.config.port;
+    if (port == 0) {
+        port = p.http.bind_to_any_port(p.config.host);
+    } else if (!p.http.bind_to_port(p.config.host, port)) {
+        port = -1;
+    }
+    if (port <= 0)
+        throw std::runtime_error("Cannot listen on " + p.config.host + ":" + std::to_string(p.config.port));
+    const bool v6 = p.config.host.find(':') != std::string::npos;
+    p.ctx.baseUrl = "http://" + (v6 ? "[" + p.config.host + "]" : p.config.host) + ":" + std::to_string(port);
+    return port;
+}
+
+void ServerApp::run()
+{
+    m_parts->worker.start();
+    m_parts->http.listen_after_bind();
+}
+
+void ServerApp::stop()
+{
+    m_parts->http.stop();
+    m_parts->worker.stop();
+}
+
+} // namespace vorlen::server

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "server/app/server_config.h"
+
+#include <string>
+
+namespace vorlen::server {
+
+class Database;
+class Outbox;
+class ProcessingWorker;
+
+// What every route module needs; owned by ServerApp.
+struct ServerContext
+{
+    ServerConfig config;
+    Database& db;
+    Outbox& outbox;
+    ProcessingWorker& worker;
+    std::string mediaDir;
+    std::string baseUrl; // http://host:port as bound
+};
+
+} // namespace vorlen::server

@@ -1,0 +1,224 @@
+#include "server/media/media_routes.h"
+
+#include "server/accounts/account.h"
+#include "server/app/server_context.h"
+#include "server/core/crypto.h"
+#include "server/core/database.h"
+#include "server/http/api_error.h"
+#include "server/http/responses.h"
+#include "server/media/media_store.h"
+#include "server/meetings/meeting_record.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <httplib.h>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+namespace vorlen::server {
+
+namespace {
+
+using Req = httplib::Request;
+using Res = httplib::Response;
+
+constexpr std::uint64_t kMaxMediaBytes = 16ULL * 1024 * 1024 * 1024;
+
+std::string defaultContentType(const std::string& kind)
+{
+    return kind == "webcam" ? "video/mp4" : "audio/wav";
+}
+
+// The part's media type without parameters, lower-cased; empty when it is not a plain type/subtype.
+std::string normalisedContentType(std::string type)
+{
+    type = type.substr(0, type.find(';'));
+    type.erase(std::remove_if(type.begin(), type.end(), [](unsigned char c) { return std::isspace(c); }),
+               type.end());
+    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
+    const auto slash = type.find('/');
+    if (slash == std::string::npos || slash == 0 || slash + 1 == type.size() || type.size() > 100)
+        return {};
+    for (char c : type)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) ||
+              std::string("/!#$&^_.+-").find(c) != std::string::npos))
+            return {};
+    return type;
+}
+
+struct FileCloser
+{
+    void operator()(std::FILE* f) const
+    {
+        if (f)
+            std::fclose(f);
+    }
+};
+
+std::uint64_t contentLength(const Req& req)
+{
+    return std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10);
+}
+
+// Reads and discards the rest of a rejected upload, so the client gets to read the answer.
+void drain(const Req& req, const httplib::ContentReader& reader)
+{
+    if (contentLength(req) > kMaxMediaBytes)
+        return;
+    if (req.is_multipart_form_data())
+        reader([](const httplib::MultipartFormData&) { return true; },
+               [](const char*, size_t) { return true; });
+    else
+        reader([](const char*, size_t) { return true; });
+}
+
+void handleUpload(ServerContext& ctx, const Req& req, Res& res, const httplib::ContentReader& reader)
+{
+    std::string meetingId;
+    try {
+        const Account caller = authenticate(ctx.db, req);
+        meetingId = accessibleMeeting(ctx.db, caller, req.matches[1]).text(mcol::Id);
+        if (!req.is_multipart_form_data())
+            throw badRequest("Upload the file as multipart/form-data with the fields \"kind\" and \"file\"",
+                             "INVALID_UPLOAD");
+        if (contentLength(req) > kMaxMediaBytes)
+            throw ApiError(413, "PAYLOAD_TOO_LARGE", "The file is too large");
+    } catch (const ApiError&) {
+        drain(req, reader);
+        throw;
+    }
+
+    const std::string fileId = crypto::newId();
+    const std::string partPath = ctx.mediaDir + "/" + fileId + ".part";
+    std::unique_ptr<std::FILE, FileCloser> out;
+    std::string current, kind, contentType;
+    std::uint64_t written = 0;
+    int fileParts = 0;
+    bool failed = false;
+    const bool complete = reader(
+        [&](const httplib::MultipartFormData& part) {
+            current = part.name;
+            if (current == "file") {
+                if (++fileParts > 1)
+                    return false;
+                contentType = part.content_type;
+                out.reset(std::fopen(partPath.c_str(), "wb"));
+                if (!out) {
+                    failed = true;
+                    return false;
+                }
+            } else if (current == "kind") {
+                kind.clear();
+            }
+            return true;
+        },
+        [&](const char* data, size_t length) {
+            if (current == "file") {
+                written += length;
+                if (written > kMaxMediaBytes || std::fwrite(data, 1, length, out.get()) != length) {
+                    failed = true;
+                    return false;
+                }
+            } else if (current == "kind") {
+                kind.append(data, length);
+                if (kind.size() > 64)
+                    return false;
+            }
+            return true;
+        });
+    const bool flushed = out && std::fflush(out.get()) == 0;
+    out.reset();
+    auto discard = [&] {
+        std::error_code ignored;
+        std::filesystem::remove(partPath, ignored);
+    };
+    if (failed && written > kMaxMediaBytes) {
+        discard();
+        throw ApiError(413, "PAYLOAD_TOO_LARGE", "The file is too large");
+    }
+    if (failed || (fileParts == 1 && !flushed)) {
+        discard();
+        throw ApiError(500, "STORAGE_FAILED", "The server could not store the file");
+    }
+    if (!complete || fileParts != 1) {
+        discard();
+        throw badRequest("The upload needs exactly one \"file\" part and a \"kind\" field", "INVALID_UPLOAD");
+    }
+    if (!isMediaKind(kind)) {
+        discard();
+        throw badRequest("Unknown media kind; use microphone, system or webcam", "INVALID_KIND");
+    }
+    std::string type = normalisedContentType(contentType);
+    if (type.empty() || type == "application/octet-stream")
+        type = defaultContentType(kind);
+
+    std::optional<std::string> replaced;
+    {
+        Transaction tx(ctx.db);
+        if (!ctx.db.queryOne("SELECT 1 FROM meetings WHERE id = ?", {meetingId})) {
+            discard();
+            throw notFound("Meeting not found", "MEETING_NOT_FOUND");
+        }
+        if (auto old = ctx.db.queryOne("SELECT file_id FROM media WHERE meeting_id = ? AND kind = ?",
+                                       {meetingId, kind}))
+            replaced = old->text(0);
+        std::filesystem::rename(partPath, ctx.mediaDir + "/" + fileId);
+        ctx.db.exec(
+            "INSERT OR REPLACE INTO media (meeting_id, kind, file_id, content_type, size, uploaded_at) "
+            "VALUES (?, ?, ?, ?, ?, ?)",
+            {meetingId, kind, fileId, type, static_cast<std::int64_t>(written), crypto::nowMs()});
+        ctx.db.exec("UPDATE meetings SET updated_at = ? WHERE id = ?", {crypto::nowMs(), meetingId});
+        tx.commit();
+    }
+    if (replaced) {
+        std::error_code ignored;
+        std::filesystem::remove(ctx.mediaDir + "/" + *replaced, ignored);
+    }
+    nlohmann::ordered_json result;
+    result["meetingId"] = meetingId;
+    result["kind"] = kind;
+    result["contentType"] = type;
+    result["size"] = written;
+    sendJson(res, result);
+}
+
+void handleDownload(ServerContext& ctx, const Req& req, Res& res)
+{
+    const Account caller = authenticate(ctx.db, req);
+    const std::string meetingId = accessibleMeeting(ctx.db, caller, req.matches[1]).text(mcol::Id);
+    const std::string kind = req.matches[2];
+    if (!isMediaKind(kind))
+        throw badRequest("Unknown media kind; use microphone, system or webcam", "INVALID_KIND");
+    auto media = findMedia(ctx.db, ctx.mediaDir, meetingId, kind);
+    if (!media)
+        throw notFound("The meeting has no " + kind + " recording", "MEDIA_NOT_FOUND");
+    auto file = std::shared_ptr<std::FILE>(std::fopen(media->path.c_str(), "rb"), FileCloser());
+    if (!file)
+        throw notFound("The meeting has no " + kind + " recording", "MEDIA_NOT_FOUND");
+    res.set_content_provider(static_cast<size_t>(media->size), media->contentType,
+                             [file](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 char buffer[64 * 1024];
+                                 if (fseeko(file.get(), static_cast<off_t>(offset), SEEK_SET) != 0)
+                                     return false;
+                                 const size_t wanted = std::min(length, sizeof buffer);
+                                 const size_t got = std::fread(buffer, 1, wanted, file.get());
+                                 if (got == 0)
+                                     return false;
+                                 return sink.write(buffer, got);
+                             });
+}
+
+} // namespace
+
+void registerMediaRoutes(httplib::Server& server, ServerContext& ctx)
+{
+    server.Post(R"(/v1/meetings/([^/]+)/media)",
+                [&ctx](const Req& req, Res& res, const httplib::ContentReader& reader) {
+                    handleUpload(ctx, req, res, reader);
+                });
+    server.Get(R"(/v1/meetings/([^/]+)/media/([^/]+))",
+               [&ctx](const Req& req, Res& res) { handleDownload(ctx, req, res); });
+}
+
+} // namespace vorlen::server

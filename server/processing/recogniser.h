@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorlen::server {
+
+struct RecognisedWord
+{
+    std::string word;
+    std::int64_t startMs = 0;
+    std::int64_t endMs = 0;
+    double confidence = 0;
+};
+
+// Speech recognition with pocketsphinx's US-English model, through its pocketsphinx_continuous
+// program (run directly, no shell). Only available when the Debian packages are installed.
+class Recogniser
+{
+public:
+    static bool available();
+    // Words with their times in a 16 kHz mono WAV file; none when the program failed.
+    static std::optional<std::vector<RecognisedWord>> recognise(const std::string& speechWavPath);
+    // Parses the program's "-time yes" output.
+    static std::vector<RecognisedWord> parseTimedOutput(const std::string& output);
+};
+
+} // namespace vorlen::server

@@ -1,0 +1,84 @@
+#include "server/testhooks/test_hook_routes.h"
+
+#include "server/accounts/outbox.h"
+#include "server/app/server_context.h"
+#include "server/core/database.h"
+#include "server/http/api_error.h"
+#include "server/http/json_body.h"
+#include "server/http/responses.h"
+#include "server/processing/result_writer.h"
+#include "server/processing/sample_content.h"
+#include "server/testhooks/fault_injector.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+namespace vorlen::server {
+
+namespace {
+
+using Req = httplib::Request;
+using Res = httplib::Response;
+
+Fault faultFrom(const nlohmann::json& in)
+{
+    Fault fault;
+    fault.method = body::optionalString(in, "method").value_or("*");
+    fault.pathPattern = body::optionalString(in, "path").value_or(".*");
+    try {
+        fault.path = std::regex(fault.pathPattern);
+    } catch (const std::regex_error&) {
+        throw badRequest("\"path\" is not a valid regular expression", "INVALID_FIELD");
+    }
+    if (!body::isNull(in, "status"))
+        fault.status = static_cast<int>(body::requiredInteger(in, "status"));
+    if (fault.status != 0 && (fault.status < 100 || fault.status > 599))
+        throw badRequest("\"status\" must be an HTTP status", "INVALID_FIELD");
+    if (in.contains("body") && !in.at("body").is_null())
+        fault.body = in.at("body").is_string() ? in.at("body").get<std::string>() : in.at("body").dump();
+    else if (fault.status >= 400)
+        fault.body = R"({"error":"Injected failure","code":"INJECTED"})";
+    if (!body::isNull(in, "delayMs"))
+        fault.delayMs = static_cast<int>(body::requiredInteger(in, "delayMs"));
+    fault.drop = body::optionalBool(in, "drop", false);
+    if (!body::isNull(in, "count"))
+        fault.remaining = static_cast<int>(body::requiredInteger(in, "count"));
+    if (fault.remaining == 0)
+        throw badRequest("\"count\" must not be 0", "INVALID_FIELD");
+    if (fault.status == 0 && fault.delayMs <= 0 && !fault.drop)
+        throw badRequest("A fault needs a status, a delay or drop", "INVALID_FIELD");
+    return fault;
+}
+
+} // namespace
+
+void registerTestHookRoutes(httplib::Server& server, ServerContext& ctx, FaultInjector& faults)
+{
+    server.Post("/__test/faults", [&faults](const Req& req, Res& res) {
+        const auto in = body::object(req);
+        faults.add(faultFrom(in));
+        sendJson(res, nlohmann::ordered_json::object(), 201);
+    });
+    server.Delete("/__test/faults", [&faults](const Req&, Res& res) {
+        faults.clear();
+        sendJson(res, nlohmann::ordered_json::object());
+    });
+    server.Get("/__test/outbox", [&ctx](const Req&, Res& res) { sendJson(res, ctx.outbox.list()); });
+    server.Post(R"(/__test/process/([^/]+)/complete)", [&ctx](const Req& req, Res& res) {
+        const std::string id = req.matches[1];
+        if (!ctx.db.queryOne("SELECT 1 FROM meetings WHERE id = ?", {id}))
+            throw notFound("Meeting not found", "MEETING_NOT_FOUND");
+        const auto in = req.body.empty() ? nlohmann::json::object() : body::object(req);
+        const std::string status = body::optionalString(in, "status").value_or("ready");
+        if (status == "error")
+            writeError(ctx.db, id, std::nullopt,
+                       body::optionalString(in, "errorMessage").value_or("Processing failed (test hook)"));
+        else if (status == "ready")
+            writeReady(ctx.db, id, std::nullopt, SampleContent::transcript(0));
+        else
+            throw badRequest("\"status\" must be \"ready\" or \"error\"", "INVALID_FIELD");
+        sendJson(res, nlohmann::ordered_json::object());
+    });
+}
+
+} // namespace vorlen::server

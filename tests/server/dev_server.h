@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <sys/types.h>
+
+namespace httplib {
+class Client;
+}
+
+namespace vorlen::test {
+
+// The real vorlen-devserver as a child process on an ephemeral loopback port, with its own
+// temporary data directory. Restartable on the same data.
+class DevServer
+{
+public:
+    explicit DevServer(bool testHooks = true, std::string dataDir = {});
+    ~DevServer();
+    DevServer(const DevServer&) = delete;
+    DevServer& operator=(const DevServer&) = delete;
+
+    void restart();
+    void stop();
+    pid_t pid() const { return m_pid; }
+    int port() const { return m_port; }
+    const std::string& dataDir() const { return m_dataDir; }
+    std::unique_ptr<httplib::Client> client() const;
+
+    struct Reply
+    {
+        int status = 0;
+        nlohmann::json body;
+        std::string raw;
+    };
+    Reply call(const std::string& method, const std::string& path, const std::string& token = {},
+               const std::string& body = {}) const;
+    Reply call(const std::string& method, const std::string& path, const std::string& token,
+               const nlohmann::json& body) const;
+
+    // Registers and verifies an account through the outbox; returns its session token.
+    std::string signUp(const std::string& email, const std::string& password = "password123",
+                       const std::string& name = "Test User") const;
+    std::string lastCodeFor(const std::string& email) const;
+
+private:
+    void start();
+
+    bool m_testHooks;
+    bool m_ownsDir;
+    std::string m_dataDir;
+    pid_t m_pid = -1;
+    int m_port = 0;
+};
+
+std::string makeTempDir(const std::string& prefix);
+
+} // namespace vorlen::test
