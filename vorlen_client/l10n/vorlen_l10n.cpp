@@ -1,0 +1,204 @@
+#include "vorlen_client/l10n/vorlen_l10n.h"
+
+#include "vorlen_api_client/sort_mode.h"
+#include "vorlen_client/l10n/l10n_map.h"
+
+#include <QLocale>
+#include <initializer_list>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlen {
+namespace {
+
+using Fill = std::pair<QLatin1String, QString>;
+
+// Placeholders are filled one after another, each over the result of the one before. Every
+// occurrence is replaced in a single pass, so a placeholder that a value itself contains stays.
+QString filled(QString text, std::initializer_list<Fill> fills)
+{
+    for (const auto& [placeholder, value] : fills) {
+        text.replace(placeholder, value);
+    }
+    return text;
+}
+
+QString number(qint64 value)
+{
+    return QString::number(value); // plain digits, no grouping
+}
+
+const L10nMap* g_currentMap = nullptr;
+
+} // namespace
+
+VorlenL10n VorlenL10n::of(const QLocale& locale)
+{
+    return VorlenL10n(locale.language() == QLocale::Swedish ? swedishL10nMap() : englishL10nMap());
+}
+
+VorlenL10n::VorlenL10n(const L10nMap& map) : m_map(&map) {}
+
+bool VorlenL10n::isSwedish() const
+{
+    return m_map == &swedishL10nMap();
+}
+
+QString VorlenL10n::t(const QString& key) const
+{
+    if (const QString* text = m_map->find(key)) {
+        return *text;
+    }
+    if (const QString* text = englishL10nMap().find(key)) {
+        return *text;
+    }
+    return key;
+}
+
+#define VORLEN_L10N_DEFINE_ACCESSOR(key)                                                                     \
+    QString VorlenL10n::key() const                                                                          \
+    {                                                                                                        \
+        return t(QStringLiteral(#key));                                                                      \
+    }
+#define VORLEN_L10N_DEFINE_RENAMED_ACCESSOR(key, accessor)                                                   \
+    QString VorlenL10n::accessor() const                                                                     \
+    {                                                                                                        \
+        return t(QStringLiteral(#key));                                                                      \
+    }
+#define VORLEN_L10N_SKIP_FORMATTED(key)
+VORLEN_L10N_KEYS(VORLEN_L10N_DEFINE_ACCESSOR, VORLEN_L10N_DEFINE_RENAMED_ACCESSOR, VORLEN_L10N_SKIP_FORMATTED)
+#undef VORLEN_L10N_DEFINE_ACCESSOR
+#undef VORLEN_L10N_DEFINE_RENAMED_ACCESSOR
+#undef VORLEN_L10N_SKIP_FORMATTED
+
+QString VorlenL10n::googleConnected(const std::optional<QString>& email) const
+{
+    if (email && !email->isEmpty()) {
+        return filled(t(u"googleConnectedWithEmail"_s), {{"{email}"_L1, *email}});
+    }
+    return t(u"googleConnectedPlain"_s);
+}
+
+QString VorlenL10n::planRecordingUsage(qint64 used, qint64 limit) const
+{
+    return filled(t(u"planRecordingUsage"_s), {{"{used}"_L1, number(used)}, {"{limit}"_L1, number(limit)}});
+}
+
+QString VorlenL10n::planAiUsage(qint64 used, qint64 limit) const
+{
+    return filled(t(u"planAiUsage"_s), {{"{used}"_L1, number(used)}, {"{limit}"_L1, number(limit)}});
+}
+
+QString VorlenL10n::planTeamUsage(qint64 used, qint64 limit) const
+{
+    return filled(t(u"planTeamUsage"_s), {{"{used}"_L1, number(used)}, {"{limit}"_L1, number(limit)}});
+}
+
+QString VorlenL10n::foldersCanNestLevels() const
+{
+    return filled(t(u"foldersCanNestLevels"_s), {{"{depth}"_L1, number(folderNestingLimit)}});
+}
+
+QString VorlenL10n::markedAt(const QString& time) const
+{
+    return filled(t(u"markedAt"_s), {{"{time}"_L1, time}});
+}
+
+QString VorlenL10n::meetingEmailed(const QString& email) const
+{
+    return filled(t(u"meetingEmailed"_s), {{"{email}"_L1, email}});
+}
+
+QString VorlenL10n::mailMeetingToMe(const QString& email) const
+{
+    return filled(t(u"mailMeetingToMe"_s), {{"{email}"_L1, email}});
+}
+
+QString VorlenL10n::syncedFilesToDrive(qint64 count) const
+{
+    return filled(t(u"syncedFilesToDrive"_s), {{"{count}"_L1, number(count)}});
+}
+
+QString VorlenL10n::createdCalendarEvents(qint64 count) const
+{
+    return filled(t(u"createdCalendarEvents"_s), {{"{count}"_L1, number(count)}});
+}
+
+QString VorlenL10n::syncedActionsToSheet(qint64 count) const
+{
+    return filled(t(u"syncedActionsToSheet"_s), {{"{count}"_L1, number(count)}});
+}
+
+QString VorlenL10n::updatedMinutesAgo(qint64 count) const
+{
+    return filled(t(u"updatedMinutesAgo"_s), {{"{count}"_L1, number(count)}});
+}
+
+QString VorlenL10n::updatedHoursAgo(qint64 count) const
+{
+    return filled(t(u"updatedHoursAgo"_s), {{"{count}"_L1, number(count)}});
+}
+
+QString VorlenL10n::updatedDaysAgo(qint64 count) const
+{
+    return filled(t(u"updatedDaysAgo"_s), {{"{count}"_L1, number(count)}});
+}
+
+QString VorlenL10n::calendarSyncFailed(const QString& error) const
+{
+    return filled(t(u"calendarSyncFailed"_s), {{"{error}"_L1, error}});
+}
+
+QString VorlenL10n::calendarSyncPartial(qint64 created, const QString& error) const
+{
+    return filled(t(u"calendarSyncPartial"_s), {{"{created}"_L1, number(created)}, {"{error}"_L1, error}});
+}
+
+QString VorlenL10n::translateMeetingTo(const QString& localeName) const
+{
+    return filled(t(u"translateMeetingTo"_s), {{"{locale}"_L1, localeName}});
+}
+
+QString VorlenL10n::translateToFrom(const QString& sourceLanguageName) const
+{
+    return filled(t(u"translateToFrom"_s), {{"{source}"_L1, sourceLanguageName}});
+}
+
+QString VorlenL10n::alreadyInLanguage(const QString& languageName) const
+{
+    return filled(t(u"alreadyInLanguage"_s), {{"{language}"_L1, languageName}});
+}
+
+QString VorlenL10n::sortModeLabel(SortMode mode) const
+{
+    switch (mode) {
+    case SortMode::date:
+        return sortDate();
+    case SortMode::name:
+        return sortName();
+    case SortMode::folder:
+        return sortFolder();
+    case SortMode::duration:
+        return sortDuration();
+    case SortMode::language:
+        return sortLanguage();
+    case SortMode::updated:
+        return sortUpdated();
+    case SortMode::topic:
+        return sortTopic();
+    }
+    return sortDate();
+}
+
+VorlenL10n l10n()
+{
+    return VorlenL10n(g_currentMap ? *g_currentMap : englishL10nMap());
+}
+
+void setL10nLocale(const QLocale& locale)
+{
+    g_currentMap = locale.language() == QLocale::Swedish ? &swedishL10nMap() : &englishL10nMap();
+}
+
+} // namespace vorlen
