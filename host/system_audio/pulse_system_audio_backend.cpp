@@ -1,0 +1,71 @@
+#include "host/system_audio/pulse_system_audio_backend.h"
+
+#include <pulse/error.h>
+#include <pulse/simple.h>
+#include <vector>
+
+namespace vorlen {
+
+namespace {
+
+// ~20 ms per read: without a fragment size the server hands out data in 2-second bursts.
+constexpr std::uint32_t kFragmentBytes =
+    SystemAudioBackend::kSampleRate / 50 * SystemAudioBackend::kChannels * 2;
+
+} // namespace
+
+PulseSystemAudioBackend::~PulseSystemAudioBackend()
+{
+    stop();
+}
+
+void PulseSystemAudioBackend::start(DataCallback onData, StartedCallback onStarted)
+{
+    stop();
+    m_stopRequested = false;
+    m_thread = std::thread(
+        [this, onData = std::move(onData), onStarted = std::move(onStarted)] { run(onData, onStarted); });
+}
+
+void PulseSystemAudioBackend::stop()
+{
+    m_stopRequested = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void PulseSystemAudioBackend::run(const DataCallback& onData, const StartedCallback& onStarted)
+{
+    pa_sample_spec spec{};
+    spec.format = PA_SAMPLE_S16LE;
+    spec.rate = kSampleRate;
+    spec.channels = kChannels;
+    pa_buffer_attr attributes{};
+    attributes.maxlength = static_cast<std::uint32_t>(-1);
+    attributes.tlength = static_cast<std::uint32_t>(-1);
+    attributes.prebuf = static_cast<std::uint32_t>(-1);
+    attributes.minreq = static_cast<std::uint32_t>(-1);
+    attributes.fragsize = kFragmentBytes;
+
+    int error = 0;
+    pa_simple* stream = pa_simple_new(nullptr, "Vorlen", PA_STREAM_RECORD, "@DEFAULT_MONITOR@",
+                                      "System audio", &spec, nullptr, &attributes, &error);
+    if (!stream) {
+        StartFailure failure;
+        failure.noOutputDevice = error == PA_ERR_NOENTITY;
+        failure.description = QString::fromUtf8(pa_strerror(error));
+        onStarted(failure);
+        return;
+    }
+    onStarted(std::nullopt);
+
+    std::vector<char> buffer(kFragmentBytes);
+    while (!m_stopRequested.load()) {
+        if (pa_simple_read(stream, buffer.data(), buffer.size(), &error) < 0)
+            break;
+        onData(buffer.data(), static_cast<std::int64_t>(buffer.size()));
+    }
+    pa_simple_free(stream);
+}
+
+} // namespace vorlen

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <chrono>
+#include <cstdint>
+
+namespace vorlen {
+
+// Streams 16-bit linear PCM into a WAV file without holding it in memory.
+//
+// The file carries a valid header from the moment it is opened, and the header's length fields are
+// refreshed at most every `refreshInterval` while data arrives, so a process that dies mid-recording
+// leaves a file that plays up to the last refresh. Up to 4 GiB of data the header is the canonical
+// 44-byte RIFF header with the data at offset 44. When the data outgrows the 32-bit length fields
+// the header becomes RF64 (with a ds64 chunk); the RF64 header needs 36 more bytes, which take the
+// place of the first 36 data bytes (under a millisecond of audio at the start of the recording), so
+// that nothing already on disk has to move.
+//
+// Failures throw std::system_error whose what() ends with the system's description. Not
+// thread-safe: use one writer from one thread at a time.
+class WavFileWriter
+{
+public:
+    static constexpr int kHeaderSize = 44;
+    static constexpr std::chrono::milliseconds kDefaultRefreshInterval{2000};
+
+    WavFileWriter(std::uint32_t sampleRate, std::uint16_t channels,
+                  std::chrono::milliseconds refreshInterval = kDefaultRefreshInterval);
+    ~WavFileWriter(); // finishes an open file
+    WavFileWriter(const WavFileWriter&) = delete;
+    WavFileWriter& operator=(const WavFileWriter&) = delete;
+
+    // Creates the file (replacing an existing one), writes a header for no data and positions at
+    // the data. The parent folder must exist.
+    void open(const QString& path);
+    bool isOpen() const { return m_fd >= 0; }
+    const QString& path() const { return m_path; }
+
+    // Appends the bytes. Only bytes that reached the file are counted; on a failure the count
+    // includes the part written before it, and the error is thrown.
+    void write(const char* data, std::int64_t size);
+    // Appends `size` bytes of silence as a hole in the file, which costs no disk space.
+    void appendSilence(std::int64_t size);
+
+    std::int64_t dataBytes() const { return m_dataBytes; }
+    bool isRf64() const { return m_rf64; }
+
+    // Writes the header for the data counted so far.
+    void refreshHeader();
+    // Writes the final header and closes the file. Does nothing when no file is open.
+    void finish();
+
+private:
+    void refreshIfDue();
+    void writeHeaderBytes(const char* bytes, int size);
+
+    std::uint32_t m_sampleRate;
+    std::uint16_t m_channels;
+    std::chrono::milliseconds m_refreshInterval;
+    std::chrono::steady_clock::time_point m_lastRefresh;
+    QString m_path;
+    int m_fd = -1;
+    std::int64_t m_dataBytes = 0;
+    bool m_rf64 = false;
+};
+
+} // namespace vorlen
