@@ -1,9 +1,9 @@
 #include "loopback_http_peer.h"
 
-#include <httplib.h>
-
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <httplib.h>
 #include <limits>
 #include <stdexcept>
 #include <thread>
@@ -64,8 +64,7 @@ LoopbackHttpPeer::LoopbackHttpPeer() : m_server(std::make_unique<httplib::Server
                 [&](const httplib::MultipartFormData& part) {
                     ReceivedPart received{part.name, part.filename, part.content_type, {}, {}, 0};
                     if (!part.filename.empty()) {
-                        received.filePath =
-                            uploadDir + "/part-" + std::to_string(recorded.parts.size());
+                        received.filePath = uploadDir + "/part-" + std::to_string(recorded.parts.size());
                         out = std::make_unique<std::ofstream>(received.filePath, std::ios::binary);
                     } else {
                         out.reset();
@@ -113,8 +112,10 @@ LoopbackHttpPeer::LoopbackHttpPeer() : m_server(std::make_unique<httplib::Server
     if (m_port <= 0)
         throw std::runtime_error("loopback peer: cannot bind");
     m_handlers = std::make_unique<Handlers>();
-    // The socket already listens after binding, so requests queue until the loop runs.
     m_handlers->thread = std::thread([this] { m_server->listen_after_bind(); });
+    // stop() is a no-op until the loop runs, so a quick destruction would otherwise hang.
+    while (!m_server->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_uploadDir = ".";
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
-
 #include <exception>
 #include <type_traits>
 #include <variant>
@@ -10,8 +9,7 @@ namespace vorlen::test {
 
 // Runs a task to completion on a nested event loop and rethrows its failure.
 // QCoro::waitFor alone hangs when the task throws, hence the catching wrapper.
-template <typename T>
-T runTask(QCoro::Task<T> task)
+template <typename T> T runTask(QCoro::Task<T> task)
 {
     using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
     using Outcome = std::variant<Value, std::exception_ptr>;

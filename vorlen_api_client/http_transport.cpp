@@ -1,0 +1,128 @@
+#include "vorlen_api_client/http_transport.h"
+
+#include "vorlen_api_client/http_error.h"
+
+#include <QCoroNetworkReply>
+#include <QCoroTask>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+namespace vorlen {
+
+namespace {
+
+HttpError::Kind kindOf(QNetworkReply::NetworkError error, bool responded)
+{
+    if (responded)
+        return HttpError::Kind::badStatus;
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+        return HttpError::Kind::connectionFailed;
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::ProxyTimeoutError:
+        return HttpError::Kind::timedOut;
+    default:
+        return HttpError::Kind::other;
+    }
+}
+
+struct ReplyDeleter
+{
+    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+};
+
+} // namespace
+
+HttpTransport::HttpTransport(const QString& baseUrl)
+    : m_baseUrl(baseUrl.endsWith(QLatin1Char('/')) ? baseUrl.chopped(1) : baseUrl),
+      m_manager(std::make_unique<QNetworkAccessManager>())
+{}
+
+HttpTransport::~HttpTransport() = default;
+
+QString HttpTransport::encodePathSegment(const QString& segment)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(segment));
+}
+
+QString HttpTransport::encodeQuery(const QueryItems& query)
+{
+    QString encoded;
+    for (const auto& [key, value] : query) {
+        if (!encoded.isEmpty())
+            encoded += QLatin1Char('&');
+        encoded += QString::fromLatin1(QUrl::toPercentEncoding(key)) + QLatin1Char('=') +
+                   QString::fromLatin1(QUrl::toPercentEncoding(value));
+    }
+    return encoded;
+}
+
+QNetworkRequest HttpTransport::makeRequest(const QString& path, const QueryItems& query) const
+{
+    QString address = m_baseUrl + path;
+    if (!query.isEmpty())
+        address += QLatin1Char('?') + encodeQuery(query);
+    QNetworkRequest request(QUrl(address, QUrl::StrictMode));
+    request.setRawHeader("Accept", "application/json");
+    if (m_token && !m_token->isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + m_token->toUtf8());
+    return request;
+}
+
+QCoro::Task<HttpResponse> HttpTransport::send(QByteArray verb, QString path, QueryItems query,
+                                              std::optional<QByteArray> jsonBody)
+{
+    QNetworkRequest request = makeRequest(path, query);
+    QNetworkReply* reply = nullptr;
+    if (jsonBody) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        reply = m_manager->sendCustomRequest(request, verb, *jsonBody);
+    } else if (verb == "GET") {
+        reply = m_manager->sendCustomRequest(request, verb);
+    } else {
+        // An explicit empty body sends "Content-Length: 0"; without it a server may wait
+        // for a body that never comes.
+        reply = m_manager->sendCustomRequest(request, verb, QByteArray());
+    }
+    return finish(reply);
+}
+
+QCoro::Task<HttpResponse> HttpTransport::postMultipart(QString path, QHttpMultiPart* multipart)
+{
+    QNetworkReply* reply = m_manager->post(makeRequest(path, {}), multipart);
+    multipart->setParent(reply);
+    return finish(reply);
+}
+
+QCoro::Task<HttpResponse> HttpTransport::finish(QNetworkReply* rawReply)
+{
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(rawReply);
+    co_await reply.get();
+
+    HttpResponse response;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    response.status = status.isValid() ? status.toInt() : 0;
+    response.hasContentType = reply->hasRawHeader("Content-Type");
+    response.contentType = reply->rawHeader("Content-Type");
+    response.body = reply->readAll();
+
+    const bool responded = status.isValid();
+    if (reply->error() != QNetworkReply::NoError || response.status < 200 || response.status > 299) {
+        throw HttpError(kindOf(reply->error(), responded), reply->errorString(),
+                        responded ? std::optional<int>(response.status) : std::nullopt,
+                        std::move(response.body), std::move(response.contentType));
+    }
+    co_return response;
+}
+
+} // namespace vorlen

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroFwd>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <utility>
+
+class QHttpMultiPart;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+
+namespace vorlen {
+
+struct HttpResponse
+{
+    int status = 0;
+    QByteArray body;
+    QByteArray contentType; // as received; repeated headers arrive joined by ", "
+    bool hasContentType = false;
+};
+
+using QueryItems = QList<std::pair<QString, QString>>;
+
+// One request at a time as the API client needs it: base address, default headers, the
+// bearer token read when each request is sent, and failures raised as HttpError.
+class HttpTransport
+{
+public:
+    explicit HttpTransport(const QString& baseUrl);
+    ~HttpTransport();
+    HttpTransport(const HttpTransport&) = delete;
+    HttpTransport& operator=(const HttpTransport&) = delete;
+
+    const QString& baseUrl() const { return m_baseUrl; }
+    const std::optional<QString>& token() const { return m_token; }
+    void setToken(std::optional<QString> token) { m_token = std::move(token); }
+
+    // path is already encoded (see encodePathSegment); body is sent as JSON when given.
+    QCoro::Task<HttpResponse> send(QByteArray verb, QString path, QueryItems query = {},
+                                   std::optional<QByteArray> jsonBody = std::nullopt);
+    // Takes ownership of the multipart body.
+    QCoro::Task<HttpResponse> postMultipart(QString path, QHttpMultiPart* multipart);
+
+    static QString encodePathSegment(const QString& segment);
+    static QString encodeQuery(const QueryItems& query);
+
+private:
+    QNetworkRequest makeRequest(const QString& path, const QueryItems& query) const;
+    static QCoro::Task<HttpResponse> finish(QNetworkReply* reply);
+
+    QString m_baseUrl;
+    std::optional<QString> m_token;
+    std::unique_ptr<QNetworkAccessManager> m_manager;
+};
+
+} // namespace vorlen

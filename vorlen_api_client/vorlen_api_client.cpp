@@ -1,0 +1,535 @@
+#include "vorlen_api_client/vorlen_api_client.h"
+
+#include "vorlen_api_client/calendar_events_result.h"
+#include "vorlen_api_client/http_error.h"
+#include "vorlen_api_client/http_transport.h"
+#include "vorlen_api_client/json_body.h"
+#include "vorlen_api_client/media_kind.h"
+#include "vorlen_api_client/media_type.h"
+#include "vorlen_api_client/sort_mode.h"
+#include "vorlen_api_client/vorlen_api_exception.h"
+#include "vorlen_models/account_usage.h"
+#include "vorlen_models/auth_session.h"
+#include "vorlen_models/chat_message.h"
+#include "vorlen_models/downloaded_media.h"
+#include "vorlen_models/folder.h"
+#include "vorlen_models/google_browser_login_poll.h"
+#include "vorlen_models/google_browser_login_start.h"
+#include "vorlen_models/google_status.h"
+#include "vorlen_models/json_type_error.h"
+#include "vorlen_models/meeting.h"
+#include "vorlen_models/meeting_bundle.h"
+#include "vorlen_models/meeting_cue.h"
+#include "vorlen_models/meeting_cue_kind.h"
+#include "vorlen_models/processing_start_result.h"
+#include "vorlen_models/segment_translation.h"
+#include "vorlen_models/team_member.h"
+#include "vorlen_models/user.h"
+
+#include <QCoroTask>
+#include <QFile>
+#include <QHttpMultiPart>
+#include <QNetworkRequest>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+namespace vorlen {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string utf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+QByteArray dump(const Json& body)
+{
+    return QByteArray::fromStdString(body.dump());
+}
+
+QString meetingPath(const QString& meetingId, const QString& rest = {})
+{
+    return QStringLiteral("/v1/meetings/") + HttpTransport::encodePathSegment(meetingId) + rest;
+}
+
+Json bodyOf(const HttpResponse& response)
+{
+    return decodeBody(response.body, response.contentType);
+}
+
+void requireObject(const Json& json)
+{
+    if (!json.is_object())
+        throw JsonTypeError(QStringLiteral("response"), QStringLiteral("an object"),
+                            QString::fromUtf8(json.type_name()));
+}
+
+template <typename T> T readRecord(const HttpResponse& response)
+{
+    return T::fromJson(bodyOf(response));
+}
+
+template <typename T> QList<T> readList(const Json& json, const QString& path)
+{
+    if (!json.is_array())
+        throw JsonTypeError(path, QStringLiteral("an array"), QString::fromUtf8(json.type_name()));
+    QList<T> records;
+    records.reserve(static_cast<qsizetype>(json.size()));
+    for (std::size_t i = 0; i < json.size(); ++i)
+        records.append(T::fromJson(json[i], QStringLiteral("%1[%2]").arg(path).arg(i)));
+    return records;
+}
+
+// Turns the HTTP layer's failure into what screens show, for the operations that map.
+QCoro::Task<HttpResponse> mapped(QCoro::Task<HttpResponse> request)
+{
+    try {
+        co_return co_await std::move(request);
+    } catch (const HttpError& failure) {
+        throw VorlenApiException::fromTransportError(failure);
+    }
+}
+
+// Qt joins a repeated header's values with ", "; a single media type has no comma outside
+// a quoted parameter value.
+bool hasSeveralValues(const QByteArray& header)
+{
+    bool quoted = false;
+    for (const char c : header) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == ',' && !quoted)
+            return true;
+    }
+    return false;
+}
+
+// Keeps a file name from closing the quoted string of its Content-Disposition header.
+QByteArray quotedFileName(const QString& fileName)
+{
+    QByteArray name = fileName.toUtf8();
+    name.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
+    return '"' + name + '"';
+}
+
+} // namespace
+
+VorlenApiClient::VorlenApiClient(const QString& baseUrl)
+    : m_transport(std::make_unique<HttpTransport>(baseUrl))
+{}
+
+VorlenApiClient::~VorlenApiClient() = default;
+
+const std::optional<QString>& VorlenApiClient::token() const
+{
+    return m_transport->token();
+}
+
+void VorlenApiClient::setToken(std::optional<QString> token)
+{
+    m_transport->setToken(std::move(token));
+}
+
+const QString& VorlenApiClient::baseUrl() const
+{
+    return m_transport->baseUrl();
+}
+
+// ---- Account and sign-in ----
+
+QCoro::Task<AuthSession> VorlenApiClient::login(QString email, QString password)
+{
+    const Json body = {{"email", utf8(email)}, {"password", utf8(password)}};
+    const auto response =
+        co_await mapped(m_transport->send("POST", QStringLiteral("/v1/auth/login"), {}, dump(body)));
+    co_return readRecord<AuthSession>(response);
+}
+
+QCoro::Task<void> VorlenApiClient::registerAccount(QString email, QString name, QString password)
+{
+    const Json body = {{"email", utf8(email)}, {"password", utf8(password)}, {"name", utf8(name)}};
+    const auto response =
+        co_await mapped(m_transport->send("POST", QStringLiteral("/v1/auth/register"), {}, dump(body)));
+    requireObject(bodyOf(response));
+}
+
+QCoro::Task<AuthSession> VorlenApiClient::verifyEmail(QString code, QString email)
+{
+    const Json body = {{"email", utf8(email)}, {"code", utf8(code)}};
+    const auto response =
+        co_await mapped(m_transport->send("POST", QStringLiteral("/v1/auth/verify"), {}, dump(body)));
+    co_return readRecord<AuthSession>(response);
+}
+
+QCoro::Task<void> VorlenApiClient::resendVerification(QString email)
+{
+    const Json body = {{"email", utf8(email)}};
+    co_await mapped(
+        m_transport->send("POST", QStringLiteral("/v1/auth/resend-verification"), {}, dump(body)));
+}
+
+QCoro::Task<User> VorlenApiClient::me()
+{
+    const auto response = co_await mapped(m_transport->send("GET", QStringLiteral("/v1/auth/me")));
+    co_return readRecord<User>(response);
+}
+
+QCoro::Task<User> VorlenApiClient::updateProfile(QString name)
+{
+    const Json body = {{"name", utf8(name)}};
+    const auto response =
+        co_await mapped(m_transport->send("PATCH", QStringLiteral("/v1/auth/me"), {}, dump(body)));
+    co_return readRecord<User>(response);
+}
+
+QCoro::Task<void> VorlenApiClient::logout()
+{
+    co_await m_transport->send("POST", QStringLiteral("/v1/auth/logout"));
+}
+
+QCoro::Task<GoogleBrowserLoginStart> VorlenApiClient::startGoogleBrowserLogin()
+{
+    const auto response = co_await m_transport->send("GET", QStringLiteral("/v1/auth/google/browser"));
+    co_return readRecord<GoogleBrowserLoginStart>(response);
+}
+
+QCoro::Task<GoogleBrowserLoginPoll> VorlenApiClient::pollGoogleBrowserLogin(QString state)
+{
+    // Built outside the co_await: GCC 12 miscompiles braced temporaries inside it.
+    const QueryItems query = {{QStringLiteral("state"), state}};
+    const auto response = co_await m_transport->send("GET", QStringLiteral("/v1/auth/google/poll"), query);
+    co_return readRecord<GoogleBrowserLoginPoll>(response);
+}
+
+// ---- Google connection and sync ----
+
+QString VorlenApiClient::googleAuthUrl(const QString& sessionToken) const
+{
+    QString address = baseUrl() + QStringLiteral("/v1/google/auth");
+    if (!sessionToken.isEmpty())
+        address += QLatin1Char('?') + HttpTransport::encodeQuery({{QStringLiteral("token"), sessionToken}});
+    return address;
+}
+
+QCoro::Task<GoogleStatus> VorlenApiClient::googleStatus()
+{
+    const auto response = co_await m_transport->send("GET", QStringLiteral("/v1/google/status"));
+    co_return readRecord<GoogleStatus>(response);
+}
+
+QCoro::Task<void> VorlenApiClient::disconnectGoogle()
+{
+    co_await m_transport->send("POST", QStringLiteral("/v1/google/disconnect"));
+}
+
+QCoro::Task<CalendarEventsResult> VorlenApiClient::createCalendarEvents(QString meetingId, Json events)
+{
+    const Json body = {{"meetingId", utf8(meetingId)}, {"events", std::move(events)}};
+    const auto response =
+        co_await m_transport->send("POST", QStringLiteral("/v1/google/calendar"), {}, dump(body));
+    co_return CalendarEventsResult::fromJson(bodyOf(response));
+}
+
+QCoro::Task<CalendarEventsResult> VorlenApiClient::createActionCalendarEvent(QString meetingId,
+                                                                             int actionIndex, Json event)
+{
+    if (!event.is_object())
+        throw JsonTypeError(QStringLiteral("event"), QStringLiteral("an object"),
+                            QString::fromUtf8(event.type_name()));
+    Json body = {{"meetingId", utf8(meetingId)}, {"actionIndex", actionIndex}};
+    for (auto& [key, value] : event.items())
+        body[key] = std::move(value);
+    const auto response =
+        co_await m_transport->send("POST", QStringLiteral("/v1/google/calendar/action"), {}, dump(body));
+    co_return CalendarEventsResult::fromJson(bodyOf(response));
+}
+
+QCoro::Task<qint64> VorlenApiClient::syncActionItemsToSheet(QString meetingId)
+{
+    const Json body = {{"meetingId", utf8(meetingId)}};
+    const auto response = co_await mapped(
+        m_transport->send("POST", QStringLiteral("/v1/google/sheets/actions"), {}, dump(body)));
+    const Json answer = bodyOf(response);
+    requireObject(answer);
+    const auto appended = answer.find("appended");
+    if (appended == answer.end() || appended->is_null())
+        co_return 0;
+    if (!appended->is_number_integer())
+        throw JsonTypeError(QStringLiteral("appended"), QStringLiteral("an integer"),
+                            QString::fromStdString(appended->dump()));
+    co_return appended->get<qint64>();
+}
+
+QCoro::Task<int> VorlenApiClient::syncMeetingToDrive(QString meetingId)
+{
+    const Json body = {{"meetingId", utf8(meetingId)}};
+    const auto response =
+        co_await m_transport->send("POST", QStringLiteral("/v1/google/drive/sync"), {}, dump(body));
+    const Json answer = bodyOf(response);
+    requireObject(answer);
+    const auto uploaded = answer.find("uploaded");
+    if (uploaded == answer.end() || uploaded->is_null())
+        co_return 0;
+    if (!uploaded->is_array())
+        throw JsonTypeError(QStringLiteral("uploaded"), QStringLiteral("an array"),
+                            QString::fromUtf8(uploaded->type_name()));
+    co_return static_cast<int>(uploaded->size());
+}
+
+// ---- Meetings ----
+
+QCoro::Task<QList<Meeting>> VorlenApiClient::listMeetings(bool trashed, std::optional<QString> folderId,
+                                                          std::optional<QString> query, SortMode sort)
+{
+    QueryItems items;
+    if (folderId)
+        items.append({QStringLiteral("folderId"), *folderId});
+    items.append({QStringLiteral("sort"), sortModeName(sort)});
+    if (query && !query->isEmpty())
+        items.append({QStringLiteral("query"), *query});
+    if (trashed)
+        items.append({QStringLiteral("trashed"), QStringLiteral("true")});
+    const auto response = co_await m_transport->send("GET", QStringLiteral("/v1/meetings"), items);
+    co_return readList<Meeting>(bodyOf(response), QString());
+}
+
+QCoro::Task<QList<Meeting>> VorlenApiClient::listMeetings(bool trashed)
+{
+    return listMeetings(trashed, std::nullopt, std::nullopt, SortMode::date);
+}
+
+QCoro::Task<Meeting> VorlenApiClient::createMeeting(QString displayName, std::optional<QString> folderId,
+                                                    bool includeCamera, bool includeSystemAudio)
+{
+    const Json body = {{"displayName", utf8(displayName)},
+                       {"folderId", folderId ? Json(utf8(*folderId)) : Json(nullptr)},
+                       {"includeCamera", includeCamera},
+                       {"includeSystemAudio", includeSystemAudio}};
+    const auto response =
+        co_await mapped(m_transport->send("POST", QStringLiteral("/v1/meetings"), {}, dump(body)));
+    co_return readRecord<Meeting>(response);
+}
+
+QCoro::Task<MeetingBundle> VorlenApiClient::getMeeting(QString meetingId, std::optional<QString> locale)
+{
+    QueryItems items;
+    if (locale)
+        items.append({QStringLiteral("locale"), *locale});
+    const auto response = co_await m_transport->send("GET", meetingPath(meetingId), items);
+    co_return readRecord<MeetingBundle>(response);
+}
+
+QCoro::Task<Meeting> VorlenApiClient::updateMeeting(QString meetingId, std::optional<QString> displayName,
+                                                    std::optional<QString> folderId, bool clearFolder)
+{
+    Json body = Json::object();
+    if (displayName)
+        body["displayName"] = utf8(*displayName);
+    if (clearFolder)
+        body["folderId"] = nullptr;
+    else if (folderId)
+        body["folderId"] = utf8(*folderId);
+    const auto response = co_await m_transport->send("PATCH", meetingPath(meetingId), {}, dump(body));
+    co_return readRecord<Meeting>(response);
+}
+
+QCoro::Task<void> VorlenApiClient::trashMeeting(QString meetingId)
+{
+    co_await m_transport->send("DELETE", meetingPath(meetingId));
+}
+
+QCoro::Task<void> VorlenApiClient::deleteMeeting(QString meetingId)
+{
+    return trashMeeting(std::move(meetingId));
+}
+
+QCoro::Task<void> VorlenApiClient::permanentlyDeleteMeeting(QString meetingId)
+{
+    const QueryItems query = {{QStringLiteral("permanent"), QStringLiteral("true")}};
+    co_await m_transport->send("DELETE", meetingPath(meetingId), query);
+}
+
+QCoro::Task<Meeting> VorlenApiClient::restoreMeeting(QString meetingId)
+{
+    const auto response =
+        co_await m_transport->send("POST", meetingPath(meetingId, QStringLiteral("/restore")));
+    co_return readRecord<Meeting>(response);
+}
+
+QCoro::Task<ProcessingStartResult> VorlenApiClient::startProcessing(QString meetingId)
+{
+    const auto response =
+        co_await mapped(m_transport->send("POST", meetingPath(meetingId, QStringLiteral("/process"))));
+    co_return readRecord<ProcessingStartResult>(response);
+}
+
+QCoro::Task<void> VorlenApiClient::uploadMedia(QString filePath, QString fileName, MediaKind kind,
+                                               QString meetingId, QString contentType)
+{
+    if (!isValidMediaType(contentType))
+        throw std::invalid_argument(
+            QStringLiteral("Invalid content type: %1").arg(contentType).toStdString());
+    auto file = std::make_unique<QFile>(filePath);
+    if (!file->open(QIODevice::ReadOnly))
+        throw std::runtime_error(
+            QStringLiteral("Cannot read %1: %2").arg(filePath, file->errorString()).toStdString());
+
+    auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart kindPart;
+    kindPart.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QByteArrayLiteral("form-data; name=\"kind\""));
+    kindPart.setBody(mediaKindName(kind).toUtf8());
+    QHttpPart filePart;
+    filePart.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QByteArrayLiteral("form-data; name=\"file\"; filename=") + quotedFileName(fileName));
+    filePart.setHeader(QNetworkRequest::ContentTypeHeader, contentType.toUtf8());
+    filePart.setBodyDevice(file.get());
+    file.release()->setParent(multipart);
+    multipart->append(kindPart);
+    multipart->append(filePart);
+    co_await mapped(m_transport->postMultipart(meetingPath(meetingId, QStringLiteral("/media")), multipart));
+}
+
+QCoro::Task<DownloadedMedia> VorlenApiClient::downloadMedia(QString meetingId, MediaKind kind)
+{
+    const QString path = meetingPath(meetingId, QStringLiteral("/media/") +
+                                                    HttpTransport::encodePathSegment(mediaKindName(kind)));
+    auto response = co_await mapped(m_transport->send("GET", path));
+    if (response.hasContentType && hasSeveralValues(response.contentType))
+        throw VorlenApiException(
+            QStringLiteral("The server sent more than one content type for the media file."),
+            response.status);
+    DownloadedMedia media;
+    media.bytes = std::move(response.body);
+    if (response.hasContentType)
+        media.contentType = QString::fromLatin1(response.contentType);
+    co_return media;
+}
+
+QCoro::Task<MeetingBundle> VorlenApiClient::renameSpeaker(QString meetingId, QString displayName,
+                                                          QString speakerId)
+{
+    const Json body = {{"speakerId", utf8(speakerId)}, {"displayName", utf8(displayName)}};
+    const auto response = co_await m_transport->send(
+        "PATCH", meetingPath(meetingId, QStringLiteral("/speakers")), {}, dump(body));
+    co_return readRecord<MeetingBundle>(response);
+}
+
+QCoro::Task<MeetingBundle> VorlenApiClient::translateMeeting(QString meetingId, QString locale)
+{
+    const Json body = {{"locale", utf8(locale)}};
+    const auto response = co_await m_transport->send(
+        "POST", meetingPath(meetingId, QStringLiteral("/translate")), {}, dump(body));
+    co_return readRecord<MeetingBundle>(response);
+}
+
+QCoro::Task<SegmentTranslation> VorlenApiClient::translateSegment(QString meetingId, QString locale,
+                                                                  QString segmentId)
+{
+    const Json body = {{"segmentId", utf8(segmentId)}, {"locale", utf8(locale)}};
+    const auto response = co_await m_transport->send(
+        "POST", meetingPath(meetingId, QStringLiteral("/translate/segment")), {}, dump(body));
+    co_return readRecord<SegmentTranslation>(response);
+}
+
+QCoro::Task<QList<ChatMessage>> VorlenApiClient::askMeeting(QString meetingId, QString question)
+{
+    const Json body = {{"question", utf8(question)}};
+    const auto response =
+        co_await m_transport->send("POST", meetingPath(meetingId, QStringLiteral("/ask")), {}, dump(body));
+    const Json answer = bodyOf(response);
+    requireObject(answer);
+    const auto chat = answer.find("chat");
+    if (chat == answer.end())
+        throw JsonTypeError(QStringLiteral("chat"), QStringLiteral("an array"), QStringLiteral("nothing"));
+    co_return readList<ChatMessage>(*chat, QStringLiteral("chat"));
+}
+
+QCoro::Task<void> VorlenApiClient::emailMeeting(QString meetingId)
+{
+    const auto response =
+        co_await m_transport->send("POST", meetingPath(meetingId, QStringLiteral("/email")));
+    requireObject(bodyOf(response));
+}
+
+// ---- Cues ----
+
+QCoro::Task<QList<MeetingCue>> VorlenApiClient::listMeetingCues(QString meetingId)
+{
+    const auto response =
+        co_await mapped(m_transport->send("GET", meetingPath(meetingId, QStringLiteral("/cues"))));
+    co_return readList<MeetingCue>(bodyOf(response), QString());
+}
+
+QCoro::Task<MeetingCue> VorlenApiClient::createMeetingCue(QString meetingId, MeetingCueKind kind,
+                                                          qint64 positionMs, std::optional<QString> text)
+{
+    Json body = {{"positionMs", positionMs}, {"kind", utf8(meetingCueKindName(kind))}};
+    if (text)
+        body["text"] = utf8(*text);
+    const auto response = co_await mapped(
+        m_transport->send("POST", meetingPath(meetingId, QStringLiteral("/cues")), {}, dump(body)));
+    co_return readRecord<MeetingCue>(response);
+}
+
+QCoro::Task<void> VorlenApiClient::deleteMeetingCue(QString meetingId, QString cueId)
+{
+    co_await mapped(m_transport->send(
+        "DELETE",
+        meetingPath(meetingId, QStringLiteral("/cues/") + HttpTransport::encodePathSegment(cueId))));
+}
+
+// ---- Folders ----
+
+QCoro::Task<QList<Folder>> VorlenApiClient::listFolders()
+{
+    const auto response = co_await m_transport->send("GET", QStringLiteral("/v1/folders"));
+    co_return readList<Folder>(bodyOf(response), QString());
+}
+
+QCoro::Task<Folder> VorlenApiClient::createFolder(QString name, std::optional<QString> parentId)
+{
+    const Json body = {{"name", utf8(name)}, {"parentId", parentId ? Json(utf8(*parentId)) : Json(nullptr)}};
+    const auto response = co_await m_transport->send("POST", QStringLiteral("/v1/folders"), {}, dump(body));
+    co_return readRecord<Folder>(response);
+}
+
+QCoro::Task<Folder> VorlenApiClient::updateFolder(QString folderId, QString name)
+{
+    const Json body = {{"name", utf8(name)}};
+    const auto response = co_await m_transport->send(
+        "PATCH", QStringLiteral("/v1/folders/") + HttpTransport::encodePathSegment(folderId), {}, dump(body));
+    co_return readRecord<Folder>(response);
+}
+
+QCoro::Task<void> VorlenApiClient::deleteFolder(QString folderId)
+{
+    co_await m_transport->send("DELETE",
+                               QStringLiteral("/v1/folders/") + HttpTransport::encodePathSegment(folderId));
+}
+
+// ---- Team and plan ----
+
+QCoro::Task<QList<TeamMember>> VorlenApiClient::listTeamMembers()
+{
+    const auto response = co_await mapped(m_transport->send("GET", QStringLiteral("/v1/team/members")));
+    co_return readList<TeamMember>(bodyOf(response), QString());
+}
+
+QCoro::Task<TeamMember> VorlenApiClient::createTeamMember(QString email, QString name, QString password)
+{
+    const Json body = {{"email", utf8(email)}, {"password", utf8(password)}, {"name", utf8(name)}};
+    const auto response =
+        co_await mapped(m_transport->send("POST", QStringLiteral("/v1/team/members"), {}, dump(body)));
+    co_return readRecord<TeamMember>(response);
+}
+
+QCoro::Task<AccountUsage> VorlenApiClient::getAccountUsage()
+{
+    const auto response = co_await mapped(m_transport->send("GET", QStringLiteral("/v1/account/usage")));
+    co_return readRecord<AccountUsage>(response);
+}
+
+} // namespace vorlen
