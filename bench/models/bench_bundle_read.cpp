@@ -1,7 +1,8 @@
 // Cost of reading a large meeting bundle on top of parsing its JSON text.
 //
-//   bench_bundle_read                    time per iteration of parse alone and parse + read, after
-//                                        the peak memory of each, measured in fresh child processes
+//   bench_bundle_read                    time per iteration of parse alone, parse + read, read of
+//                                        parsed JSON, and both timed apart in one loop; first the
+//                                        peak memory of each mode, measured in fresh child processes
 //   bench_bundle_read --peak-rss MODE    one run of MODE (parse | read), then its peak RSS
 
 #include "vorlen_models/meeting_bundle.h"
@@ -9,6 +10,7 @@
 #include <array>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
@@ -137,6 +139,36 @@ void readOnly(benchmark::State& state)
     }
 }
 BENCHMARK(readOnly)->Name("read (already parsed)")->Unit(benchmark::kMillisecond);
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Parse and read timed apart within one loop, on this thread's CPU clock, so that load from other
+// processes falls on both alike. "ratio" is (parse + read) / parse.
+void interleaved(benchmark::State& state)
+{
+    const std::string& text = bundleText();
+    double parseSeconds = 0;
+    double readSeconds = 0;
+    for (auto _ : state) {
+        const double start = threadCpuSeconds();
+        const auto json = nlohmann::ordered_json::parse(text);
+        const double parsed = threadCpuSeconds();
+        auto bundle = vorlen::MeetingBundle::fromJson(json);
+        readSeconds += threadCpuSeconds() - parsed;
+        parseSeconds += parsed - start;
+        benchmark::DoNotOptimize(bundle);
+    }
+    const double runs = double(state.iterations());
+    state.counters["parse_ms"] = parseSeconds * 1000 / runs;
+    state.counters["read_ms"] = readSeconds * 1000 / runs;
+    state.counters["ratio"] = (parseSeconds + readSeconds) / parseSeconds;
+}
+BENCHMARK(interleaved)->Name("interleaved")->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 double peakMiB()
 {
