@@ -1,7 +1,144 @@
 #include "server/demo/demo_seed.h"
 
+#include "server/accounts/account.h"
+#include "server/accounts/account_creation.h"
+#include "server/app/server_context.h"
+#include "server/core/crypto.h"
+#include "server/core/database.h"
+#include "server/processing/result_writer.h"
+#include "server/processing/sample_content.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
 namespace vorlen::server {
 
-void seedDemoAccount(ServerContext&, const std::string&, const std::string&) {}
+namespace {
+
+constexpr std::int64_t kHourMs = 3600LL * 1000;
+
+std::string readPassword(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("Cannot read the demo password file " + path);
+    std::stringstream content;
+    content << in.rdbuf();
+    std::string password = content.str();
+    while (!password.empty() && (password.back() == '\n' || password.back() == '\r'))
+        password.pop_back();
+    if (password.size() < 8)
+        throw std::runtime_error("The demo password file must hold a password of at least 8 characters");
+    return password;
+}
+
+std::string addFolder(Database& db, const std::string& userId, const std::string& name,
+                      const std::optional<std::string>& parent, int order, std::int64_t createdAt)
+{
+    const std::string id = crypto::newId();
+    db.exec("INSERT INTO folders (id, user_id, name, parent_id, sort_order, created_at) VALUES (?, ?, ?, ?, "
+            "?, ?)",
+            {id, userId, name, parent ? SqlValue(*parent) : SqlValue(nullptr),
+             static_cast<std::int64_t>(order), createdAt});
+    return id;
+}
+
+std::string addMeeting(Database& db, const std::string& userId, const std::string& name,
+                       const std::optional<std::string>& folder, std::int64_t start,
+                       const std::string& status)
+{
+    const std::string id = crypto::newId();
+    db.exec("INSERT INTO meetings (id, user_id, display_name, title, folder_id, start, status, created_at, "
+            "updated_at) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {id, userId, name, name, folder ? SqlValue(*folder) : SqlValue(nullptr), start, status, start,
+             start});
+    return id;
+}
+
+void seedLibrary(Database& db, const std::string& userId)
+{
+    const auto now = crypto::nowMs();
+    const std::string projects = addFolder(db, userId, "Projects", std::nullopt, 0, now - 30 * 24 * kHourMs);
+    const std::string launch = addFolder(db, userId, "Product launch", projects, 0, now - 29 * 24 * kHourMs);
+    const std::string design = addFolder(db, userId, "Design reviews", launch, 0, now - 28 * 24 * kHourMs);
+    addFolder(db, userId, "Team", std::nullopt, 1, now - 27 * 24 * kHourMs);
+
+    const std::string budget =
+        addMeeting(db, userId, "Quarterly budget review", projects, now - 50 * kHourMs, "ready");
+    writeReady(db, budget, std::nullopt, SampleContent::transcript(0));
+    db.exec("INSERT INTO cues (id, meeting_id, position_ms, kind, text, created_at) VALUES (?, ?, 15000, "
+            "'mark', NULL, ?)",
+            {crypto::newId(), budget, now - 49 * kHourMs});
+    db.exec(
+        "INSERT INTO cues (id, meeting_id, position_ms, kind, text, created_at) VALUES (?, ?, 42000, 'note', "
+        "?, ?)",
+        {crypto::newId(), budget, std::string("Check the travel budget with finance"), now - 49 * kHourMs});
+
+    const std::string review =
+        addMeeting(db, userId, "Onboarding design review", design, now - 26 * kHourMs, "ready");
+    writeReady(db, review, std::nullopt, SampleContent::transcript(1));
+    nlohmann::ordered_json chat = nlohmann::ordered_json::array();
+    chat.push_back({{"id", crypto::newId()},
+                    {"role", "user"},
+                    {"content", "What did we decide about the filters?"},
+                    {"createdAt", now - 25 * kHourMs}});
+    chat.push_back({{"id", crypto::newId()},
+                    {"role", "assistant"},
+                    {"content", "From the transcript:\n• [0:12] You: We agreed to move the filters above the "
+                                "results list."},
+                    {"createdAt", now - 25 * kHourMs + 1}});
+    db.exec("UPDATE meetings SET chat = ? WHERE id = ?", {chat.dump(), review});
+
+    const std::string sync =
+        addMeeting(db, userId, "Engineering sync", std::nullopt, now - 5 * kHourMs, "ready");
+    writeReady(db, sync, std::nullopt, SampleContent::transcript(2));
+
+    // Shown as still processing; it has no recording, so no job ever finishes it.
+    const std::string pending =
+        addMeeting(db, userId, "Customer call", launch, now - 40 * 60 * 1000, "processing");
+    db.exec("UPDATE meetings SET duration_ms = 1260000 WHERE id = ?", {pending});
+
+    const std::string failed =
+        addMeeting(db, userId, "Interview recording", std::nullopt, now - 3 * 24 * kHourMs, "ready");
+    writeError(
+        db, failed, std::nullopt,
+        "The recording could not be processed: it is not a WAV file. This development server reads WAV "
+        "recordings only.");
+    db.exec("UPDATE meetings SET duration_ms = 754000 WHERE id = ?", {failed});
+
+    const std::string old =
+        addMeeting(db, userId, "Old planning meeting", std::nullopt, now - 20 * 24 * kHourMs, "ready");
+    writeReady(db, old, std::nullopt, SampleContent::transcript(0));
+    db.exec("UPDATE meetings SET display_name = 'Old planning meeting', deleted_at = ? WHERE id = ?",
+            {now - 2 * 24 * kHourMs, old});
+}
+
+} // namespace
+
+void seedDemoAccount(ServerContext& ctx, const std::string& email, const std::string& passwordFile)
+{
+    const std::string password = readPassword(passwordFile);
+    if (auto existing = Account::byEmail(ctx.db, email)) {
+        auto row = ctx.db.queryOne("SELECT password_hash FROM users WHERE id = ?", {existing->id});
+        if (!row || row->isNull(0) || !crypto::verifyPassword(row->text(0), password))
+            ctx.db.exec("UPDATE users SET password_hash = ? WHERE id = ?",
+                        {crypto::hashPassword(password), existing->id});
+        ctx.db.exec("UPDATE users SET verified = 1 WHERE id = ?", {existing->id});
+        return;
+    }
+    NewAccount account;
+    account.email = validatedEmail(email);
+    account.name = "Demo User";
+    account.password = password;
+    account.verified = true;
+    const std::string id = createAccount(ctx.db, account);
+    Transaction tx(ctx.db);
+    seedLibrary(ctx.db, id);
+    tx.commit();
+}
 
 } // namespace vorlen::server

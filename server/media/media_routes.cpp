@@ -196,6 +196,7 @@ void handleDownload(ServerContext& ctx, const Req& req, Res& res)
     auto file = std::shared_ptr<std::FILE>(std::fopen(media->path.c_str(), "rb"), FileCloser());
     if (!file)
         throw notFound("The meeting has no " + kind + " recording", "MEDIA_NOT_FOUND");
+    res.set_header("X-Content-Type-Options", "nosniff");
     res.set_content_provider(static_cast<size_t>(media->size), media->contentType,
                              [file](size_t offset, size_t length, httplib::DataSink& sink) {
                                  char buffer[64 * 1024];

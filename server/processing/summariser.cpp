@@ -38,7 +38,8 @@ nlohmann::ordered_json Summariser::summarise(const nlohmann::ordered_json& trans
                                              std::int64_t meetingStartMs, const std::string& fallbackTitle)
 {
     std::map<std::string, std::string> labels;
-    for (const auto& [id, name] : transcript.value("speakerNames", nlohmann::ordered_json::object()).items())
+    const auto speakerNames = transcript.value("speakerNames", nlohmann::ordered_json::object());
+    for (const auto& [id, name] : speakerNames.items())
         labels[id] = name.is_string() ? name.get<std::string>() : id;
     std::vector<Sentence> all;
     std::vector<std::string> participants;

@@ -1,0 +1,142 @@
+#include "dev_server.h"
+#include "upload_helper.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+using nlohmann::json;
+using vorlen::test::DevServer;
+
+namespace {
+
+bool run(std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class ProcessingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = vorlen::test::makeTempDir("vorlen-proc-");
+        token = server.signUp("proc@example.test");
+        meeting = server
+                      .call("POST", "/v1/meetings", token,
+                            json{{"displayName", "Spoken"},
+                                 {"folderId", nullptr},
+                                 {"includeCamera", false},
+                                 {"includeSystemAudio", true}})
+                      .body["id"];
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    json waitUntilProcessed()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        json bundle;
+        do {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            bundle = server.call("GET", "/v1/meetings/" + meeting, token).body;
+        } while (bundle["meeting"]["status"] == "processing" && std::chrono::steady_clock::now() < deadline);
+        return bundle;
+    }
+
+    DevServer server;
+    std::string dir, token, meeting;
+};
+
+TEST_F(ProcessingTest, SpokenWavBecomesATranscriptOfTwoSpeakersWithASummary)
+{
+    // Microphone as the app records it (44.1 kHz mono), the far side as 48 kHz stereo, later.
+    const std::string mic = dir + "/mic.wav", sys = dir + "/system.wav";
+    ASSERT_TRUE(
+        run({"espeak-ng", "-w", dir + "/a.wav",
+             "Hello everyone. We need to finish the budget report by Friday. Let us schedule the review "
+             "meeting next week."}));
+    ASSERT_TRUE(run({"sox", dir + "/a.wav", "-r", "44100", "-c", "1", "-b", "16", mic, "pad", "0.5", "1"}));
+    ASSERT_TRUE(
+        run({"espeak-ng", "-w", dir + "/b.wav", "Please send the project plan to the team tomorrow."}));
+    ASSERT_TRUE(run({"sox", dir + "/b.wav", "-r", "48000", "-c", "2", "-b", "16", sys, "pad", "8", "0"}));
+    ASSERT_EQ(
+        vorlen::test::uploadFile(server, token, meeting, "microphone", mic, "x-mic.wav", "audio/wav").status,
+        200);
+    ASSERT_EQ(
+        vorlen::test::uploadFile(server, token, meeting, "system", sys, "x-system.wav", "audio/wav").status,
+        200);
+
+    const auto started = server.call("POST", "/v1/meetings/" + meeting + "/process", token);
+    ASSERT_EQ(started.status / 100, 2) << started.raw;
+    EXPECT_EQ(started.body["meetingId"], meeting);
+    EXPECT_TRUE(started.body["jobId"].is_string());
+    EXPECT_EQ(server.call("GET", "/v1/meetings/" + meeting, token).body["meeting"]["status"], "processing");
+
+    const json bundle = waitUntilProcessed();
+    ASSERT_EQ(bundle["meeting"]["status"], "ready") << bundle.dump();
+    const auto duration = bundle["meeting"]["durationMs"].get<long>();
+    EXPECT_GT(duration, 9000);
+    EXPECT_LT(duration, 14000);
+    const auto& transcript = bundle["transcript"];
+    EXPECT_EQ(transcript["durationMs"], duration);
+    std::set<std::string> speakers;
+    std::string spoken;
+    long previousStart = -1;
+    for (const auto& s : transcript["segments"]) {
+        speakers.insert(s["speakerId"]);
+        EXPECT_GE(s["startMs"].get<long>(), previousStart);
+        EXPECT_LT(s["startMs"].get<long>(), s["endMs"].get<long>());
+        previousStart = s["startMs"];
+        if (s["speakerId"] == "speaker_1")
+            spoken.append(" ").append(s["text"].get<std::string>());
+        else
+            EXPECT_GE(s["startMs"].get<long>(), 7000); // the far side only speaks after eight seconds
+    }
+    EXPECT_EQ(speakers, (std::set<std::string>{"speaker_1", "speaker_2"}));
+    EXPECT_TRUE(bundle["summary"]["title"].is_string());
+    EXPECT_FALSE(bundle["summary"]["overview"].get<std::string>().empty());
+    EXPECT_EQ(bundle["summary"]["participants"], (json{"You", "Others"}));
+
+    if (std::filesystem::exists("/usr/bin/pocketsphinx_continuous")) {
+        for (auto& c : spoken)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        int recognised = 0;
+        for (const char* word :
+             {"need", "finish", "budget", "report", "friday", "schedule", "review", "meeting", "week"})
+            recognised += spoken.find(word) != std::string::npos ? 1 : 0;
+        EXPECT_GE(recognised, 2) << spoken;
+    }
+}
+
+TEST_F(ProcessingTest, UnreadableRecordingEndsInErrorWithAMessage)
+{
+    const std::string path = dir + "/mic.mp3";
+    std::ofstream(path, std::ios::binary) << "ID3 this is not a wave file";
+    ASSERT_EQ(
+        vorlen::test::uploadFile(server, token, meeting, "microphone", path, "microphone.mp3", "audio/mpeg")
+            .status,
+        200);
+    ASSERT_EQ(server.call("POST", "/v1/meetings/" + meeting + "/process", token).status / 100, 2);
+    const json bundle = waitUntilProcessed();
+    EXPECT_EQ(bundle["meeting"]["status"], "error");
+    EXPECT_NE(bundle["meeting"]["errorMessage"].get<std::string>().find("WAV"), std::string::npos);
+    EXPECT_FALSE(bundle.contains("transcript"));
+}
+
+} // namespace
