@@ -1,0 +1,1 @@
+#include "vorlen_client/framework/provider_node.h"
