@@ -161,23 +161,34 @@ int Database::exec(const std::string& sql, const std::vector<SqlValue>& params)
 
 Transaction::Transaction(Database& db) : m_db(db), m_lock(db.lock())
 {
-    m_db.execScript("BEGIN IMMEDIATE");
+    if (m_db.m_transactionDepth == 0) {
+        m_db.execScript("BEGIN IMMEDIATE");
+    } else {
+        m_savepoint = "nested_" + std::to_string(m_db.m_transactionDepth);
+        m_db.execScript("SAVEPOINT " + m_savepoint);
+    }
+    ++m_db.m_transactionDepth;
 }
 
 Transaction::~Transaction()
 {
-    if (!m_done) {
-        try {
+    if (m_done)
+        return;
+    --m_db.m_transactionDepth;
+    try {
+        if (m_savepoint.empty())
             m_db.execScript("ROLLBACK");
-        } catch (...) {
-        }
+        else
+            m_db.execScript("ROLLBACK TO " + m_savepoint + "; RELEASE " + m_savepoint);
+    } catch (...) {
     }
 }
 
 void Transaction::commit()
 {
-    m_db.execScript("COMMIT");
+    m_db.execScript(m_savepoint.empty() ? std::string("COMMIT") : "RELEASE " + m_savepoint);
     m_done = true;
+    --m_db.m_transactionDepth;
 }
 
 } // namespace vorlen::server

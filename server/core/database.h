@@ -48,13 +48,17 @@ public:
     std::unique_lock<std::recursive_mutex> lock() { return std::unique_lock(m_mutex); }
 
 private:
+    friend class Transaction;
+    int m_transactionDepth = 0; // guarded by m_mutex
+
     sqlite3_stmt* prepare(const std::string& sql, const std::vector<SqlValue>& params);
 
     sqlite3* m_db = nullptr;
     std::recursive_mutex m_mutex;
 };
 
-// Holds the connection's lock and an open transaction; rolls back unless committed.
+// Holds the connection's lock and an open transaction; rolls back unless committed. Nested
+// transactions of the same thread become savepoints of the outer one.
 class Transaction
 {
 public:
@@ -67,6 +71,7 @@ public:
 private:
     Database& m_db;
     std::unique_lock<std::recursive_mutex> m_lock;
+    std::string m_savepoint;
     bool m_done = false;
 };
 

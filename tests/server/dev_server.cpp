@@ -25,8 +25,8 @@ std::string makeTempDir(const std::string& prefix)
     return pattern;
 }
 
-DevServer::DevServer(bool testHooks, std::string dataDir)
-    : m_testHooks(testHooks), m_ownsDir(dataDir.empty()),
+DevServer::DevServer(bool testHooks, std::string dataDir, std::vector<std::string> extraArgs)
+    : m_testHooks(testHooks), m_extraArgs(std::move(extraArgs)), m_ownsDir(dataDir.empty()),
       m_dataDir(dataDir.empty() ? makeTempDir("vorlen-srv-") : dataDir)
 {
     start();
@@ -49,6 +49,7 @@ void DevServer::start()
     std::vector<std::string> args = {VORLEN_DEVSERVER_PATH, "--port", "0", "--data", m_dataDir + "/data"};
     if (m_testHooks)
         args.emplace_back("--test-hooks");
+    args.insert(args.end(), m_extraArgs.begin(), m_extraArgs.end());
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());

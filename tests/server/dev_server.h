@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace httplib {
 class Client;
@@ -16,7 +17,8 @@ namespace vorlen::test {
 class DevServer
 {
 public:
-    explicit DevServer(bool testHooks = true, std::string dataDir = {});
+    explicit DevServer(bool testHooks = true, std::string dataDir = {},
+                       std::vector<std::string> extraArgs = {});
     ~DevServer();
     DevServer(const DevServer&) = delete;
     DevServer& operator=(const DevServer&) = delete;
@@ -48,6 +50,7 @@ private:
     void start();
 
     bool m_testHooks;
+    std::vector<std::string> m_extraArgs;
     bool m_ownsDir;
     std::string m_dataDir;
     pid_t m_pid = -1;

@@ -1,0 +1,52 @@
+#include "host/app_library.h"
+
+#include "vorlen_client/app_entry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+
+namespace vorlen {
+
+QString AppLibrary::defaultPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(fileName));
+}
+
+AppLibrary::AppLibrary(QString filePath) : m_filePath(std::move(filePath)) {}
+
+bool AppLibrary::start(QMainWindow& window, BinaryMessenger& messenger)
+{
+    m_errorString.clear();
+    const QString shownName = QFileInfo(m_filePath).fileName();
+    if (!QFileInfo::exists(m_filePath)) {
+        m_errorString = QCoreApplication::translate("AppLibrary", "The app library %1 was not found in %2.")
+                            .arg(shownName, QFileInfo(m_filePath).absolutePath());
+        return false;
+    }
+    QLibrary library(m_filePath);
+    if (!library.load()) {
+        m_errorString =
+            QCoreApplication::translate("AppLibrary", "The app library %1 could not be loaded: %2")
+                .arg(shownName, library.errorString());
+        return false;
+    }
+    using Entry = decltype(&vorlen_app_main);
+    const auto entry = reinterpret_cast<Entry>(library.resolve(entryName));
+    if (!entry) {
+        library.unload();
+        m_errorString = QCoreApplication::translate("AppLibrary", "The app library %1 has no entry %2.")
+                            .arg(shownName, QLatin1String(entryName));
+        return false;
+    }
+    const int code = entry(&window, &messenger);
+    if (code != 0) {
+        m_errorString =
+            QCoreApplication::translate("AppLibrary", "The app failed to start (code %1).").arg(code);
+        return false;
+    }
+    return true;
+}
+
+} // namespace vorlen
