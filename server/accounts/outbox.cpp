@@ -16,8 +16,10 @@ namespace fs = std::filesystem;
 
 Outbox::Outbox(std::string dir) : m_dir(std::move(dir))
 {
-    fs::create_directories(m_dir);
-    fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::replace);
+    if (!fs::exists(m_dir)) {
+        fs::create_directories(m_dir);
+        fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::replace);
+    }
 }
 
 void Outbox::send(const std::string& kind, const std::string& to, const std::string& subject,

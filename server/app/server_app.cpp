@@ -54,8 +54,11 @@ struct ServerApp::Parts
     {
         if (config.dataDir.empty())
             throw std::runtime_error("--data DIR is required");
-        fs::create_directories(config.dataDir);
-        fs::permissions(config.dataDir, fs::perms::owner_all, fs::perm_options::replace);
+        // Only a folder this server creates gets its permissions set; an existing one is left as it is.
+        if (!fs::exists(config.dataDir)) {
+            fs::create_directories(config.dataDir);
+            fs::permissions(config.dataDir, fs::perms::owner_all, fs::perm_options::replace);
+        }
         fs::create_directories(config.dataDir + "/media");
         fs::create_directories(config.dataDir + "/work");
     }
