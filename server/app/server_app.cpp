@@ -76,6 +76,7 @@ ServerApp::ServerApp(ServerConfig config) : m_parts(std::make_unique<Parts>(std:
 {
     auto& p = *m_parts;
     crypto::initialise();
+    // Test runs hash many passwords; Argon2id's minimum limits keep them fast and small.
     crypto::setFastPasswordHashing(p.config.testHooks);
     applySchema(p.db);
 
