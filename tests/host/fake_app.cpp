@@ -5,6 +5,24 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#ifdef FAKE_APP_APPLIES_LIGHT
+#include "vorlen_client/services/window_theme/window_theme.h"
+
+#include <cstdio>
+#include <qcorotask.h>
+
+namespace {
+
+QCoro::Task<void> applyLight(vorlen::BinaryMessenger* messenger)
+{
+    co_await vorlen::WindowTheme::apply(*messenger, vorlen::ThemeMode::light);
+    std::fputs("light-applied\n", stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+#endif
+
 #ifndef FAKE_APP_RESULT
 #define FAKE_APP_RESULT 0
 #endif
@@ -14,6 +32,10 @@ extern "C" int vorlen_app_main(QMainWindow* window, vorlen::BinaryMessenger* mes
     window->setProperty("fakeAppWindow", QVariant::fromValue(reinterpret_cast<quintptr>(window)));
     window->setProperty("fakeAppMessenger", QVariant::fromValue(reinterpret_cast<quintptr>(messenger)));
     window->setWindowTitle(QStringLiteral("Fake app"));
+#ifdef FAKE_APP_APPLIES_LIGHT
+    // Switches the window to the light look once it is shown, as the app's theme would.
+    QTimer::singleShot(0, window, [messenger] { applyLight(messenger); });
+#endif
 #ifdef FAKE_APP_CLOSES_WINDOW
     // Closes the window once the host has shown it and runs its event loop.
     QTimer::singleShot(0, window, [window] { window->close(); });

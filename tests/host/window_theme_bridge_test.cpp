@@ -79,7 +79,11 @@ TEST_P(WindowThemeBridgeBrightnessTest, AppliesTheLookThenRepliesWithNoValue)
 INSTANTIATE_TEST_SUITE_P(Brightness, WindowThemeBridgeBrightnessTest,
                          ::testing::Values(BrightnessCase{"light", true}, BrightnessCase{"dark", false},
                                            BrightnessCase{"system", false}, BrightnessCase{"Light", false},
-                                           BrightnessCase{"", false}));
+                                           BrightnessCase{"", false}),
+                         [](const auto& info) {
+                             const std::string name = info.param.brightness;
+                             return name.empty() ? std::string("empty") : name;
+                         });
 
 TEST_F(WindowThemeBridgeTest, SwitchesBackAndForth)
 {
@@ -91,26 +95,36 @@ TEST_F(WindowThemeBridgeTest, SwitchesBackAndForth)
     EXPECT_EQ(background(*window), lightLook);
 }
 
+struct IgnoredArguments
+{
+    const char* name;
+    QVariant arguments;
+};
+
 class WindowThemeBridgeIgnoredArgumentsTest : public WindowThemeBridgeTest,
-                                              public ::testing::WithParamInterface<QVariant>
+                                              public ::testing::WithParamInterface<IgnoredArguments>
 {};
 
 TEST_P(WindowThemeBridgeIgnoredArgumentsTest, RepliesWithNoValueAndChangesNothing)
 {
-    const QVariant reply = applyTheme(GetParam());
+    const QVariant reply = applyTheme(GetParam().arguments);
     EXPECT_FALSE(reply.isValid());
     // A styling queued by mistake would have run by now.
     QCoreApplication::processEvents();
     EXPECT_EQ(background(*window), untouched);
 }
 
-INSTANTIATE_TEST_SUITE_P(NotAMapOrNoStringBrightness, WindowThemeBridgeIgnoredArgumentsTest,
-                         ::testing::Values(QVariant(), QVariant(QStringLiteral("light")),
-                                           QVariant(QVariantList{"light"}), QVariant(QVariantMap{}),
-                                           QVariant(QVariantMap{{"brightness", 1}}),
-                                           QVariant(QVariantMap{{"brightness", true}}),
-                                           QVariant(QVariantMap{{"brightness", QVariantList{"light"}}}),
-                                           QVariant(QVariantMap{{"theme", "light"}})));
+INSTANTIATE_TEST_SUITE_P(
+    NotAMapOrNoStringBrightness, WindowThemeBridgeIgnoredArgumentsTest,
+    ::testing::Values(IgnoredArguments{"NoArguments", QVariant()},
+                      IgnoredArguments{"String", QStringLiteral("light")},
+                      IgnoredArguments{"List", QVariantList{"light"}},
+                      IgnoredArguments{"EmptyMap", QVariantMap{}},
+                      IgnoredArguments{"IntegerBrightness", QVariantMap{{"brightness", 1}}},
+                      IgnoredArguments{"BoolBrightness", QVariantMap{{"brightness", true}}},
+                      IgnoredArguments{"ListBrightness", QVariantMap{{"brightness", QVariantList{"light"}}}},
+                      IgnoredArguments{"OtherKey", QVariantMap{{"theme", "light"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowThemeBridgeTest, AWindowThatIsGoneIsLeftAloneAndTheCallSucceeds)
 {
