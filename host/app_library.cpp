@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <exception>
 
 namespace vorlen {
 
@@ -40,7 +41,14 @@ bool AppLibrary::start(QMainWindow& window, BinaryMessenger& messenger)
                             .arg(shownName, QLatin1String(entryName));
         return false;
     }
-    const int code = entry(&window, &messenger);
+    int code = 0;
+    try {
+        code = entry(&window, &messenger);
+    } catch (const std::exception& error) {
+        m_errorString = QCoreApplication::translate("AppLibrary", "The app failed to start: %1")
+                            .arg(QString::fromUtf8(error.what()));
+        return false;
+    }
     if (code != 0) {
         m_errorString =
             QCoreApplication::translate("AppLibrary", "The app failed to start (code %1).").arg(code);

@@ -22,8 +22,8 @@ public:
     explicit AppLibrary(QString filePath);
 
     // Loads the library and runs its entry with the window and the messenger. False when the
-    // library cannot be loaded, has no entry or its entry reports a failure; errorString() then
-    // says which, in words for the user.
+    // library cannot be loaded, has no entry, or its entry reports a failure or throws;
+    // errorString() then says which, in words for the user.
     bool start(QMainWindow& window, BinaryMessenger& messenger);
     const QString& errorString() const { return m_errorString; }
 

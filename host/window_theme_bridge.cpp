@@ -50,6 +50,8 @@ void WindowThemeBridge::setWindow(QWidget* window)
 void WindowThemeBridge::apply(const QString& brightness, QWidget& window)
 {
     const bool light = brightness == QLatin1String("light");
+    // On Linux the window manager draws the title bar, so there is no title bar of our own to
+    // hide or make transparent: the desktop is only told which variant to draw.
     const QColor background = light ? QColor::fromRgbF(0.98f, 0.984f, 0.988f, 1.0f)
                                     : QColor::fromRgbF(0.086f, 0.094f, 0.114f, 1.0f);
     QPalette palette = window.palette();

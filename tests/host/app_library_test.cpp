@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 
 namespace vorlen {
 namespace {
@@ -49,6 +50,11 @@ struct FailureCase
     const char* expectedText;
 };
 
+void PrintTo(const FailureCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
 class AppLibraryFailureTest : public AppLibraryTest, public ::testing::WithParamInterface<FailureCase>
 {};
 
@@ -76,7 +82,9 @@ INSTANTIATE_TEST_SUITE_P(Failures, AppLibraryFailureTest,
                                            FailureCase{"NoEntry", QStringLiteral(FAKE_APP_WITHOUT_ENTRY_PATH),
                                                        "has no entry vorlen_app_main"},
                                            FailureCase{"EntryFails", QStringLiteral(FAKE_APP_FAILING_PATH),
-                                                       "failed to start (code 7)"}),
+                                                       "failed to start (code 7)"},
+                                           FailureCase{"EntryThrows", QStringLiteral(FAKE_APP_THROWING_PATH),
+                                                       "failed to start: no screen to show"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The program itself, copied next to a stand-in app library, run as its own process.

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QTimer>
+#include <stdexcept>
 
 #ifdef FAKE_APP_APPLIES_LIGHT
 #include "vorlen_client/services/window_theme/window_theme.h"
@@ -39,6 +40,9 @@ extern "C" int vorlen_app_main(QMainWindow* window, vorlen::BinaryMessenger* mes
 #ifdef FAKE_APP_CLOSES_WINDOW
     // Closes the window once the host has shown it and runs its event loop.
     QTimer::singleShot(0, window, [window] { window->close(); });
+#endif
+#ifdef FAKE_APP_THROWS
+    throw std::runtime_error("no screen to show");
 #endif
     return FAKE_APP_RESULT;
 }

@@ -12,6 +12,7 @@
 #include <QPalette>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 
 namespace vorlen {
 namespace {
@@ -59,6 +60,11 @@ struct BrightnessCase
     bool light;
 };
 
+void PrintTo(const BrightnessCase& value, std::ostream* out)
+{
+    *out << '"' << value.brightness << '"';
+}
+
 class WindowThemeBridgeBrightnessTest : public WindowThemeBridgeTest,
                                         public ::testing::WithParamInterface<BrightnessCase>
 {};
@@ -100,6 +106,11 @@ struct IgnoredArguments
     const char* name;
     QVariant arguments;
 };
+
+void PrintTo(const IgnoredArguments& value, std::ostream* out)
+{
+    *out << value.name;
+}
 
 class WindowThemeBridgeIgnoredArgumentsTest : public WindowThemeBridgeTest,
                                               public ::testing::WithParamInterface<IgnoredArguments>
@@ -197,6 +208,28 @@ TEST(WindowThemeCallTest, SendsApplyThemeWithOnlyTheBrightness)
 
 enum class HostFault { errorReply, notImplemented, noService, throwingHandler, noReply };
 
+const char* faultName(HostFault fault)
+{
+    switch (fault) {
+    case HostFault::errorReply:
+        return "ErrorReply";
+    case HostFault::notImplemented:
+        return "NotImplemented";
+    case HostFault::noService:
+        return "NoService";
+    case HostFault::throwingHandler:
+        return "ThrowingHandler";
+    case HostFault::noReply:
+        return "NoReply";
+    }
+    return "Unknown";
+}
+
+void PrintTo(HostFault fault, std::ostream* out)
+{
+    *out << faultName(fault);
+}
+
 class WindowThemeCallFailureTest : public ::testing::TestWithParam<HostFault>
 {};
 
@@ -231,7 +264,8 @@ TEST_P(WindowThemeCallFailureTest, AFailingOrMissingServiceIsIgnored)
 INSTANTIATE_TEST_SUITE_P(Faults, WindowThemeCallFailureTest,
                          ::testing::Values(HostFault::errorReply, HostFault::notImplemented,
                                            HostFault::noService, HostFault::throwingHandler,
-                                           HostFault::noReply));
+                                           HostFault::noReply),
+                         [](const auto& info) { return std::string(faultName(info.param)); });
 
 } // namespace
 } // namespace vorlen
