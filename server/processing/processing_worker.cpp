@@ -16,6 +16,9 @@ namespace vorlen::server {
 namespace {
 struct RecogniserFailed
 {};
+// The server is stopping: the meeting keeps its job and is processed again at the next start.
+struct Abandoned
+{};
 } // namespace
 
 ProcessingWorker::ProcessingWorker(Database& db, std::string mediaDir, std::string workDir)
@@ -50,6 +53,7 @@ void ProcessingWorker::stop()
         std::lock_guard guard(m_mutex);
         m_stopping = true;
     }
+    m_cancel = true;
     m_wake.notify_all();
     if (m_thread.joinable())
         m_thread.join();
@@ -105,12 +109,15 @@ void ProcessingWorker::process(const Job& job)
                     t.words = std::vector<RecognisedWord>{};
                     continue;
                 }
-                t.words = Recogniser::recognise(t.track.speechWavPath);
+                t.words = Recogniser::recognise(t.track.speechWavPath, &m_cancel);
+                if (m_cancel)
+                    throw Abandoned();
                 if (!t.words)
                     throw RecogniserFailed();
             }
         }
         writeReady(m_db, job.meetingId, job.jobId, TranscriptBuilder::build(tracks));
+    } catch (const Abandoned&) {
     } catch (const RecogniserFailed&) {
         writeError(m_db, job.meetingId, job.jobId, "The speech recogniser failed on this recording.");
     } catch (const WavError& e) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -40,6 +41,7 @@ private:
     std::condition_variable m_wake;
     std::deque<Job> m_queue;
     bool m_stopping = false;
+    std::atomic<bool> m_cancel{false}; // set on stop: a running job is abandoned and redone at the next start
     std::thread m_thread;
 };
 

@@ -25,15 +25,17 @@ bool Recogniser::available()
            std::filesystem::exists(std::string(kModelDir) + "/en-us");
 }
 
-std::optional<std::vector<RecognisedWord>> Recogniser::recognise(const std::string& speechWavPath)
+std::optional<std::vector<RecognisedWord>> Recogniser::recognise(const std::string& speechWavPath,
+                                                                 const std::atomic<bool>* cancel)
 {
     const auto program = findProgram("pocketsphinx_continuous");
     if (!program)
         return std::nullopt;
     const std::string model = kModelDir;
-    auto result = runProgram({*program, "-infile", speechWavPath, "-time", "yes", "-logfn", "/dev/null",
-                              "-hmm", model + "/en-us", "-lm", model + "/en-us.lm.bin", "-dict",
-                              model + "/cmudict-en-us.dict"});
+    auto result =
+        runProgram({*program, "-infile", speechWavPath, "-time", "yes", "-logfn", "/dev/null", "-hmm",
+                    model + "/en-us", "-lm", model + "/en-us.lm.bin", "-dict", model + "/cmudict-en-us.dict"},
+                   {}, cancel);
     if (!result || result->exitCode != 0)
         return std::nullopt;
     return parseTimedOutput(result->out);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,7 +23,8 @@ class Recogniser
 public:
     static bool available();
     // Words with their times in a 16 kHz mono WAV file; none when the program failed.
-    static std::optional<std::vector<RecognisedWord>> recognise(const std::string& speechWavPath);
+    static std::optional<std::vector<RecognisedWord>> recognise(const std::string& speechWavPath,
+                                                                const std::atomic<bool>* cancel = nullptr);
     // Parses the program's "-time yes" output.
     static std::vector<RecognisedWord> parseTimedOutput(const std::string& output);
 };

@@ -22,7 +22,8 @@ std::optional<std::string> findProgram(const std::string& name)
     return std::nullopt;
 }
 
-std::optional<SubprocessResult> runProgram(const std::vector<std::string>& args, const std::string& input)
+std::optional<SubprocessResult> runProgram(const std::vector<std::string>& args, const std::string& input,
+                                           const std::atomic<bool>* cancel)
 {
     if (args.empty())
         return std::nullopt;
@@ -64,10 +65,19 @@ std::optional<SubprocessResult> runProgram(const std::vector<std::string>& args,
         inFd = -1;
     }
     char buffer[65536];
+    bool cancelled = false;
     for (;;) {
+        if (cancel && *cancel) {
+            kill(pid, SIGTERM);
+            cancelled = true;
+            break;
+        }
         pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {inFd, POLLOUT, 0}};
         const int count = inFd >= 0 ? 2 : 1;
-        if (poll(fds, count, -1) < 0) {
+        const int ready = poll(fds, count, 200);
+        if (ready == 0)
+            continue;
+        if (ready < 0) {
             if (errno == EINTR)
                 continue;
             break;
@@ -95,6 +105,8 @@ std::optional<SubprocessResult> runProgram(const std::vector<std::string>& args,
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    if (cancelled)
+        return std::nullopt;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }

@@ -1,6 +1,7 @@
 #include "dev_server.h"
 #include "server/processing/recogniser.h"
 #include "server/processing/track_analysis.h"
+#include "server/processing/transcript_builder.h"
 #include "server/processing/wav_reader.h"
 
 #include <cmath>
@@ -161,6 +162,26 @@ TEST_F(WavReaderTest, SpeechSpansAreFoundBetweenSilences)
     WavReader resampled(track.speechWavPath);
     EXPECT_EQ(resampled.format().sampleRate, 16000u);
     EXPECT_NEAR(static_cast<double>(resampled.durationMs()), 5000, 5);
+}
+
+TEST(TranscriptBuilderTest, InterleavesSpeakersByTimeAndSaysWhenNoRecogniserRan)
+{
+    using vorlen::server::SpeakerTrack;
+    SpeakerTrack mic{"speaker_1", "You", {}, std::nullopt};
+    mic.track.durationMs = 9000;
+    mic.track.speech = {{0, 2000}, {6000, 8000}};
+    SpeakerTrack far{"speaker_2", "Others", {}, std::vector<vorlen::server::RecognisedWord>{}};
+    far.track.durationMs = 9500;
+    far.track.speech = {{3000, 5000}};
+    const auto t = vorlen::server::TranscriptBuilder::build({mic, far});
+    ASSERT_EQ(t["segments"].size(), 3u);
+    EXPECT_EQ(t["segments"][1]["speakerId"], "speaker_2");
+    EXPECT_EQ(t["segments"][1]["text"], "[inaudible]");
+    EXPECT_NE(t["segments"][0]["text"].get<std::string>().find("No speech recogniser is installed"),
+              std::string::npos);
+    EXPECT_EQ(t["segments"][2]["id"], "seg_3");
+    EXPECT_EQ(t["durationMs"], 9500);
+    EXPECT_EQ(t["speakers"], (nlohmann::json{"speaker_1", "speaker_2"}));
 }
 
 TEST(RecogniserOutputTest, KeepsTimedWordsAndDropsFillers)

@@ -1,6 +1,8 @@
 #include "dev_server.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 using nlohmann::json;
 using vorlen::test::DevServer;
@@ -172,6 +174,33 @@ TEST_F(LibraryTest, CuesAreKeptInPositionOrder)
             .status,
         404);
     EXPECT_EQ(server.call("GET", "/v1/meetings/" + id, token).body["cues"].size(), 1u);
+}
+
+TEST_F(LibraryTest, ParallelClientsAreServedConsistently)
+{
+    const std::string second = server.signUp("lib2@example.test");
+    std::vector<std::thread> clients;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 6; ++t) {
+        clients.emplace_back([&, t] {
+            const std::string& who = t % 2 == 0 ? token : second;
+            for (int i = 0; i < 15; ++i) {
+                const auto created = server.call("POST", "/v1/meetings", who,
+                                                 json{{"displayName", "Parallel " + std::to_string(t)},
+                                                      {"folderId", nullptr},
+                                                      {"includeCamera", false},
+                                                      {"includeSystemAudio", false}});
+                const auto listed = server.call("GET", "/v1/meetings?sort=updated", who);
+                if (created.status != 201 || listed.status != 200)
+                    ++failures;
+            }
+        });
+    }
+    for (auto& c : clients)
+        c.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(server.call("GET", "/v1/meetings?sort=date", token).body.size(), 45u);
+    EXPECT_EQ(server.call("GET", "/v1/meetings?sort=date", second).body.size(), 45u);
 }
 
 } // namespace

@@ -139,4 +139,21 @@ TEST_F(ProcessingTest, UnreadableRecordingEndsInErrorWithAMessage)
     EXPECT_FALSE(bundle.contains("transcript"));
 }
 
+TEST_F(ProcessingTest, ARestartDuringProcessingStillFinishesTheMeeting)
+{
+    // A minute of tone bursts keeps the recogniser busy while the server is restarted.
+    const std::string mic = dir + "/tone.wav";
+    ASSERT_TRUE(run({"sox", "-n",   "-r",  "44100", "-c",  "1",   "-b", "16", mic,      "synth",
+                     "1",   "sine", "300", "vol",   "0.5", "pad", "0",  "1",  "repeat", "29"}));
+    ASSERT_EQ(
+        vorlen::test::uploadFile(server, token, meeting, "microphone", mic, "tone.wav", "audio/wav").status,
+        200);
+    ASSERT_EQ(server.call("POST", "/v1/meetings/" + meeting + "/process", token).status / 100, 2);
+    server.restart();
+    const json bundle = waitUntilProcessed();
+    EXPECT_EQ(bundle["meeting"]["status"], "ready") << bundle.dump();
+    EXPECT_NEAR(bundle["meeting"]["durationMs"].get<double>(), 60000, 100);
+    EXPECT_EQ(bundle["hasMicrophone"], true);
+}
+
 } // namespace
