@@ -12,11 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,26 +78,47 @@ std::optional<Launch> launch(const char* program)
                   double(usage.ru_maxrss) / 1024.0};
 }
 
-void prepareEnvironment()
+// A scratch folder for the programs' settings and runtime files, removed when the run ends.
+class Scratch
 {
-    static std::string scratch = [] {
+public:
+    Scratch()
+    {
         char pattern[] = "/tmp/vorlen-startup-bench-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
-    }();
+        if (const char* made = ::mkdtemp(pattern))
+            m_path = made;
+    }
+    ~Scratch()
+    {
+        std::error_code ignored;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ignored);
+    }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+void prepareEnvironment(const Scratch& scratch)
+{
     if (!std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::setenv("VORLEN_BENCH_FIRST_FRAME", "1", 1);
     // A settings store and runtime folder of its own, so that no stored window placement
     // of the user's changes what is measured.
-    ::setenv("XDG_CONFIG_HOME", scratch.c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", scratch.c_str(), 1);
-    ::chmod(scratch.c_str(), 0700);
+    ::setenv("XDG_CONFIG_HOME", scratch.path().c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", scratch.path().c_str(), 1);
 }
 
 void BM_ColdStartToFirstFrame(benchmark::State& state)
 {
-    prepareEnvironment();
+    const Scratch scratch;
+    if (scratch.path().empty()) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    prepareEnvironment(scratch);
     // Once each, unmeasured, so that both start from a warm file cache.
     if (!launch(MINIMAL_WINDOW_PATH) || !launch(VORLEN_HOST_PATH)) {
         state.SkipWithError("a program did not paint its first frame");
