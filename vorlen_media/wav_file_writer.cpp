@@ -1,6 +1,7 @@
 #include "vorlen_media/wav_file_writer.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -11,9 +12,6 @@ namespace vorlen {
 
 namespace {
 
-constexpr std::int64_t kRiffLimit = 0xFFFFFFFFll;
-// Data beyond this cannot be described by the RIFF size field (data length + 36).
-constexpr std::int64_t kMaxRiffData = kRiffLimit - 36;
 constexpr int kRf64HeaderSize = 80;
 
 [[noreturn]] void throwErrno(int error, const QString& what)
@@ -49,8 +47,9 @@ void putFormat(char* at, std::uint32_t sampleRate, std::uint16_t channels)
 } // namespace
 
 WavFileWriter::WavFileWriter(std::uint32_t sampleRate, std::uint16_t channels,
-                             std::chrono::milliseconds refreshInterval)
-    : m_sampleRate(sampleRate), m_channels(channels), m_refreshInterval(refreshInterval)
+                             std::chrono::milliseconds refreshInterval, std::int64_t rf64Threshold)
+    : m_sampleRate(sampleRate), m_channels(channels), m_refreshInterval(refreshInterval),
+      m_rf64Threshold(std::min(rf64Threshold, kMaxRiffData))
 {}
 
 WavFileWriter::~WavFileWriter()
@@ -115,7 +114,7 @@ void WavFileWriter::appendSilence(std::int64_t size)
 void WavFileWriter::refreshIfDue()
 {
     const auto now = std::chrono::steady_clock::now();
-    if (m_dataBytes > kMaxRiffData && !m_rf64) {
+    if (m_dataBytes > m_rf64Threshold && !m_rf64) {
         refreshHeader();
         return;
     }
@@ -128,7 +127,7 @@ void WavFileWriter::refreshHeader()
     if (m_fd < 0)
         return;
     m_lastRefresh = std::chrono::steady_clock::now();
-    if (m_dataBytes <= kMaxRiffData && !m_rf64) {
+    if (m_dataBytes <= m_rf64Threshold && !m_rf64) {
         char header[kHeaderSize];
         std::memcpy(header, "RIFF", 4);
         put32(header + 4, static_cast<std::uint32_t>(m_dataBytes + 36));

@@ -24,8 +24,14 @@ public:
     static constexpr int kHeaderSize = 44;
     static constexpr std::chrono::milliseconds kDefaultRefreshInterval{2000};
 
+    // The most data a RIFF header can describe (its size field holds data length + 36).
+    static constexpr std::int64_t kMaxRiffData = 0xFFFFFFFFll - 36;
+
+    // `rf64Threshold` is the data length past which the header becomes RF64; anything lower than
+    // kMaxRiffData only serves to try the RF64 layout on a small file.
     WavFileWriter(std::uint32_t sampleRate, std::uint16_t channels,
-                  std::chrono::milliseconds refreshInterval = kDefaultRefreshInterval);
+                  std::chrono::milliseconds refreshInterval = kDefaultRefreshInterval,
+                  std::int64_t rf64Threshold = kMaxRiffData);
     ~WavFileWriter(); // finishes an open file
     WavFileWriter(const WavFileWriter&) = delete;
     WavFileWriter& operator=(const WavFileWriter&) = delete;
@@ -57,6 +63,7 @@ private:
     std::uint32_t m_sampleRate;
     std::uint16_t m_channels;
     std::chrono::milliseconds m_refreshInterval;
+    std::int64_t m_rf64Threshold;
     std::chrono::steady_clock::time_point m_lastRefresh;
     QString m_path;
     int m_fd = -1;

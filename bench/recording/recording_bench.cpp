@@ -1,0 +1,122 @@
+// Cost of recording the microphone and the system audio together: CPU time of this process per
+// second of recording (in % of one core) and the growth of its resident memory.
+//
+// Uses the PulseAudio server in PULSE_SERVER, or starts a private one with scripts/pulse-fixture.
+// VORLEN_BENCH_SECONDS sets the recording length (default 60).
+#include "host/system_audio/system_audio_plugin.h"
+#include "vorlen_channels/in_process_messenger.h"
+#include "vorlen_client/services/recording/audio_recording_session.h"
+#include "vorlen_client/services/recording/system_audio_capture.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+namespace {
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double rssMegabytes()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+void pump(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+}
+
+template <typename T> T await(QCoro::Task<T> task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+
+void BM_RecordMicrophoneAndSystemAudio(benchmark::State& state)
+{
+    const int seconds = qEnvironmentVariableIntValue("VORLEN_BENCH_SECONDS") > 0
+                            ? qEnvironmentVariableIntValue("VORLEN_BENCH_SECONDS")
+                            : 60;
+    QTemporaryDir dir;
+    // Something to record on both sources; the players are other processes.
+    QProcess::execute("sox", {"-n", "-r", "48000", "-c", "2", dir.filePath("tone.wav"), "synth",
+                              QString::number(seconds + 30), "sine", "440", "vol", "0.5"});
+    QProcess micPlayer, speakerPlayer;
+    micPlayer.start("paplay", {"--device=micsink", dir.filePath("tone.wav")});
+    speakerPlayer.start("paplay", {"--device=spk", dir.filePath("tone.wav")});
+
+    for (auto _ : state) {
+        vorlen::InProcessMessenger messenger;
+        vorlen::SystemAudioPlugin plugin(messenger);
+        auto session = vorlen::createAudioRecordingSession();
+        vorlen::SystemAudioCapture systemAudio(messenger);
+        await(session->start(dir.filePath("mic.wav")));
+        await(systemAudio.start(dir.filePath("system.wav")));
+        pump(3000); // both streams settled
+
+        const double cpuBefore = cpuSeconds();
+        const double rssBefore = rssMegabytes();
+        QElapsedTimer wall;
+        wall.start();
+        pump(seconds * 1000);
+        const double recorded = wall.elapsed() / 1000.0;
+        const double cpu = cpuSeconds() - cpuBefore;
+        const double rssAfter = rssMegabytes();
+
+        await(session->stop());
+        await(systemAudio.stop());
+        state.counters["cpu_percent_of_core"] = 100.0 * cpu / recorded;
+        state.counters["rss_growth_mb"] = rssAfter - rssBefore;
+        state.counters["rss_mb"] = rssAfter;
+        state.counters["mic_mb"] = QFile(dir.filePath("mic.wav")).size() / 1e6;
+        state.counters["system_mb"] = QFile(dir.filePath("system.wav")).size() / 1e6;
+    }
+    micPlayer.kill();
+    speakerPlayer.kill();
+    micPlayer.waitForFinished();
+    speakerPlayer.waitForFinished();
+}
+BENCHMARK(BM_RecordMicrophoneAndSystemAudio)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir pulseDir;
+    const bool ownDaemon = qEnvironmentVariableIsEmpty("PULSE_SERVER");
+    if (ownDaemon) {
+        if (QProcess::execute(VORLEN_PULSE_FIXTURE, {"start", pulseDir.path()}) != 0)
+            return 1;
+        qputenv("PULSE_SERVER", ("unix:" + pulseDir.path() + "/pulse/native").toLocal8Bit());
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (ownDaemon)
+        QProcess::execute(VORLEN_PULSE_FIXTURE, {"stop", pulseDir.path()});
+    return 0;
+}

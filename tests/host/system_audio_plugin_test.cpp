@@ -1,0 +1,153 @@
+#include "audio_test_support.h"
+#include "host/system_audio/system_audio_plugin.h"
+#include "run_task.h"
+#include "vorlen_channels/in_process_messenger.h"
+#include "vorlen_channels/method_channel.h"
+#include "vorlen_channels/not_implemented_error.h"
+#include "vorlen_channels/platform_error.h"
+#include "wav_test_support.h"
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+using namespace std::chrono_literals;
+
+namespace vorlen {
+namespace {
+
+// The service on the real in-process channel, recording the private daemon's default sink "spk".
+class SystemAudioPluginTest : public ::testing::Test
+{
+protected:
+    std::pair<QString, QString> startError(const QVariant& arguments)
+    {
+        try {
+            test::runTask(channel.invokeMethod("start", arguments));
+        } catch (const PlatformError& error) {
+            EXPECT_FALSE(error.details().isValid());
+            return {error.code(), error.message()};
+        }
+        return {"no error", {}};
+    }
+
+    QVariantMap pathArgument(const QString& name) { return {{"path", dir.filePath(name)}}; }
+
+    QTemporaryDir dir;
+    InProcessMessenger messenger;
+    SystemAudioPlugin plugin{messenger};
+    MethodChannel channel{"vorlen/system_audio", messenger};
+};
+
+TEST_F(SystemAudioPluginTest, StartStopRecordsThePlayedToneAsA48kStereoFile)
+{
+    const QString tone = test::makeToneFile(dir.path(), 48000, 2, 60, 0.5);
+    test::SinkPlayer player(tone, "spk");
+    const QString path = dir.filePath("meeting-system.wav");
+    EXPECT_FALSE(test::runTask(channel.invokeMethod("start", pathArgument("meeting-system.wav"))).isValid());
+    // Written as it arrives: the file grows while capturing.
+    ASSERT_TRUE(test::waitFor([&] { return QFile(path).size() >= 44 + 3 * 192000; }, 60s));
+    const QVariant reply = test::runTask(channel.invokeMethod("stop"));
+    EXPECT_EQ(reply.toString(), path);
+
+    const test::WavHeader h = test::readWavHeader(path);
+    EXPECT_EQ(h.riff, "RIFF");
+    EXPECT_EQ(h.riffSize, h.dataLength + 36);
+    EXPECT_EQ(h.wave, "WAVE");
+    EXPECT_EQ(h.fmt, "fmt ");
+    EXPECT_EQ(h.fmtSize, 16u);
+    EXPECT_EQ(h.audioFormat, 1);
+    EXPECT_EQ(h.channels, 2);
+    EXPECT_EQ(h.sampleRate, 48000u);
+    EXPECT_EQ(h.byteRate, 192000u);
+    EXPECT_EQ(h.blockAlign, 4);
+    EXPECT_EQ(h.bitsPerSample, 16);
+    EXPECT_EQ(h.data, "data");
+    EXPECT_EQ(QFile(path).size(), 44 + qint64(h.dataLength));
+    EXPECT_GE(h.dataLength, 3u * 192000);
+    EXPECT_GT(test::peakSample(path), 14000);
+    EXPECT_NEAR(test::soxDurationSeconds(path), h.dataLength / 192000.0, 1e-3);
+
+    // Once stopped, nothing is open: a second stop answers with no value.
+    EXPECT_FALSE(test::runTask(channel.invokeMethod("stop")).isValid());
+}
+
+TEST_F(SystemAudioPluginTest, ArgumentsWithoutAPathStringAreRefusedWithoutCreatingAFile)
+{
+    const std::pair<QString, QString> expected{"invalid_args", "Missing path"};
+    EXPECT_EQ(startError(QVariant()), expected);
+    EXPECT_EQ(startError(QVariantList{dir.filePath("a.wav")}), expected);
+    EXPECT_EQ(startError(QVariantMap{{"path", qint64(3)}}), expected);
+    EXPECT_EQ(startError(QVariantMap{{"file", dir.filePath("a.wav")}}), expected);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+TEST_F(SystemAudioPluginTest, MissingFolderIsAFileError)
+{
+    const auto [code, message] = startError(pathArgument("missing/a.wav"));
+    EXPECT_EQ(code, "file_error");
+    EXPECT_TRUE(message.contains("No such file or directory")) << message.toStdString();
+}
+
+TEST_F(SystemAudioPluginTest, UnreachableSoundServerIsACaptureError)
+{
+    qputenv("PULSE_SERVER", "unix:/nonexistent/vorlen/pulse/native");
+    const auto [code, message] = startError(pathArgument("a.wav"));
+    EXPECT_EQ(code, "capture_error");
+    EXPECT_FALSE(message.isEmpty());
+    // The failed start leaves a file with a valid, empty header.
+    EXPECT_EQ(QFile(dir.filePath("a.wav")).size(), 44);
+    EXPECT_EQ(test::readWavHeader(dir.filePath("a.wav")).dataLength, 0u);
+}
+
+TEST_F(SystemAudioPluginTest, NoDefaultOutputIsNoDisplayWithATruthfulMessage)
+{
+    QTemporaryDir bare;
+    ASSERT_EQ(test::runProgram(VORLEN_PULSE_FIXTURE, {"start-bare", bare.path()}), 0);
+    qputenv("PULSE_SERVER", ("unix:" + bare.path() + "/pulse/native").toLocal8Bit());
+    const auto result = startError(pathArgument("a.wav"));
+    test::runProgram(VORLEN_PULSE_FIXTURE, {"stop", bare.path()});
+    EXPECT_EQ(result, (std::pair<QString, QString>{"no_display", "no output device to capture"}));
+}
+
+TEST_F(SystemAudioPluginTest, UnknownMethodIsNotImplementedAndStopWithoutStartIsEmpty)
+{
+    EXPECT_THROW(test::runTask(channel.invokeMethod("pause")), NotImplementedError);
+    EXPECT_FALSE(test::runTask(channel.invokeMethod("stop")).isValid());
+}
+
+TEST_F(SystemAudioPluginTest, SecondStartWhileCapturingIsRefusedAndTheFirstKeepsRecording)
+{
+    test::runTask(channel.invokeMethod("start", pathArgument("first.wav")));
+    EXPECT_EQ(startError(pathArgument("second.wav")).first, "capture_error");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("second.wav")));
+    EXPECT_EQ(test::runTask(channel.invokeMethod("stop")).toString(), dir.filePath("first.wav"));
+}
+
+TEST_F(SystemAudioPluginTest, HeaderCountsOnlyTheBytesThatWereWritten)
+{
+    // A file-size limit makes writes fail part-way, as a full disk would.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit limited = previous;
+    limited.rlim_cur = 44 + 100000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const QString path = dir.filePath("full.wav");
+    test::runTask(channel.invokeMethod("start", pathArgument("full.wav")));
+    // Well past the limit: 2.5 s of capture is 480000 bytes.
+    ASSERT_TRUE(test::waitFor([&] { return QFile(path).size() >= 44 + 100000; }, 60s));
+    test::pumpEvents(2500ms);
+    EXPECT_EQ(test::runTask(channel.invokeMethod("stop")).toString(), path);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
+    EXPECT_EQ(QFile(path).size(), 44 + 100000);
+    EXPECT_EQ(test::readWavHeader(path).dataLength, 100000u);
+}
+
+} // namespace
+} // namespace vorlen

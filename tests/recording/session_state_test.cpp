@@ -1,0 +1,217 @@
+#include "run_task.h"
+#include "vorlen_client/services/recording/amplitude_mixin.h"
+#include "vorlen_client/services/recording/amplitude_stream.h"
+#include "vorlen_client/services/recording/capture_config.h"
+#include "vorlen_client/services/recording/desktop_stream_audio_recording_session.h"
+#include "vorlen_client/services/recording/microphone_recorder.h"
+#include "vorlen_client/utils/state_error.h"
+#include "vorlen_client/utils/timeout_error.h"
+#include "wav_test_support.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace vorlen {
+namespace {
+
+// A recorder whose stream the test drives by hand, for the session's own rules.
+class ScriptedRecorder : public MicrophoneRecorder
+{
+public:
+    void startStream(const CaptureConfig& config) override
+    {
+        running = true;
+        ++starts;
+        lastDevice = config.device;
+    }
+    void stop() override
+    {
+        if (hangOnStop || !running)
+            return;
+        running = false;
+        emit stopped();
+    }
+    void pause() override { ++pauses; }
+    void resume() override {}
+    bool isRecording() const override { return running; }
+    QList<AudioInputDevice> listInputDevices() override { return {{"a", "A"}, {"b", ""}}; }
+    void startAmplitude(std::chrono::milliseconds interval) override { amplitudeInterval = interval; }
+    void stopAmplitude() override { amplitudeInterval = std::chrono::milliseconds(-1); }
+
+    void deliver(int bytes) { emit chunkReceived(QByteArray(bytes, '\x05')); }
+
+    bool running = false;
+    bool hangOnStop = false;
+    int starts = 0;
+    int pauses = 0;
+    std::optional<AudioInputDevice> lastDevice;
+    std::chrono::milliseconds amplitudeInterval{-1};
+};
+
+class SessionStateTest : public ::testing::Test
+{
+protected:
+    SessionStateTest()
+    {
+        auto owned = std::make_unique<ScriptedRecorder>();
+        recorder = owned.get();
+        session = std::make_unique<DesktopStreamAudioRecordingSession>(std::move(owned),
+                                                                       std::chrono::milliseconds(300));
+    }
+
+    QString stateErrorOf(QCoro::Task<QString> task)
+    {
+        try {
+            test::runTask(std::move(task));
+        } catch (const StateError& error) {
+            return QString::fromUtf8(error.what());
+        }
+        return "no state error";
+    }
+
+    QTemporaryDir dir;
+    ScriptedRecorder* recorder;
+    std::unique_ptr<DesktopStreamAudioRecordingSession> session;
+};
+
+TEST_F(SessionStateTest, StopWithoutStartAndStopTwiceFailWithNotStarted)
+{
+    EXPECT_EQ(stateErrorOf(session->stop()), "Recording was not started");
+    test::runTask(session->start(dir.filePath("take.wav")));
+    recorder->deliver(882);
+    EXPECT_EQ(test::runTask(session->stop()), dir.filePath("take.wav"));
+    EXPECT_EQ(stateErrorOf(session->stop()), "Recording was not started");
+}
+
+TEST_F(SessionStateTest, EmptyRecordingIsFinishedThenReportedEmpty)
+{
+    test::runTask(session->start(dir.filePath("take.wav")));
+    EXPECT_EQ(stateErrorOf(session->stop()), "Recording file is empty");
+    EXPECT_EQ(QFile(dir.filePath("take.wav")).size(), 44);
+    EXPECT_EQ(test::readWavHeader(dir.filePath("take.wav")).riff, "RIFF");
+    EXPECT_EQ(test::readWavHeader(dir.filePath("take.wav")).dataLength, 0u);
+}
+
+TEST_F(SessionStateTest, RecorderThatDoesNotStopInTimeGivesATimeout)
+{
+    test::runTask(session->start(dir.filePath("take.wav")));
+    recorder->deliver(100);
+    recorder->hangOnStop = true;
+    EXPECT_THROW(test::runTask(session->stop()), TimeoutError);
+}
+
+TEST_F(SessionStateTest, PathGetsTheWavEndingAndFolderAndReplacesAnOldFile)
+{
+    const QString given = dir.filePath("new/deeper/take.WAV");
+    test::runTask(session->start(given));
+    recorder->deliver(10);
+    EXPECT_EQ(test::runTask(session->stop()), given + ".wav");
+
+    QFile old(dir.filePath("old.wav"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(100000, 'z'));
+    old.close();
+    test::runTask(session->start(dir.filePath("old")));
+    recorder->deliver(20);
+    test::runTask(session->stop());
+    EXPECT_EQ(QFile(dir.filePath("old.wav")).size(), 44 + 20);
+}
+
+TEST_F(SessionStateTest, PausedChunksAreNeitherWrittenNorCounted)
+{
+    test::runTask(session->start(dir.filePath("take.wav")));
+    recorder->deliver(1000);
+    test::runTask(session->pause());
+    EXPECT_EQ(recorder->pauses, 1);
+    recorder->deliver(5000);
+    test::runTask(session->resume());
+    recorder->deliver(2000);
+    EXPECT_EQ(session->bytesWritten(), 3000);
+    test::runTask(session->stop());
+    EXPECT_EQ(test::readWavHeader(dir.filePath("take.wav")).dataLength, 3000u);
+    EXPECT_EQ(QFile(dir.filePath("take.wav")).size(), 44 + 3000);
+}
+
+TEST_F(SessionStateTest, DisposingMidRecordingLeavesAPlayableFile)
+{
+    test::runTask(session->start(dir.filePath("take.wav")));
+    recorder->deliver(4410);
+    test::runTask(session->dispose());
+    EXPECT_EQ(test::readWavHeader(dir.filePath("take.wav")).dataLength, 4410u);
+    EXPECT_NEAR(test::soxDurationSeconds(dir.filePath("take.wav")), 0.05, 1e-6);
+    EXPECT_FALSE(recorder->running);
+}
+
+TEST_F(SessionStateTest, StreamErrorIsReportedAndLaterChunksStillLand)
+{
+    test::runTask(session->start(dir.filePath("take.wav")));
+    QStringList failures;
+    QObject::connect(session.get(), &AudioRecordingSession::recordingStreamFailed,
+                     [&failures](const QString& message) { failures << message; });
+    emit recorder->streamFailed("device gone");
+    recorder->deliver(10);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures.at(0), "Recording stream failed: device gone");
+    EXPECT_EQ(session->bytesWritten(), 10);
+}
+
+TEST_F(SessionStateTest, DeviceChoiceRestartsMonitoringOnlyWhenItChanges)
+{
+    const auto devices = test::runTask(session->listInputDevices());
+    test::runTask(session->setInputDevice(devices[0]));
+    test::runTask(session->startInputMonitoring());
+    EXPECT_TRUE(session->isMonitoring());
+    EXPECT_EQ(recorder->starts, 1);
+    test::runTask(session->setInputDevice(devices[0]));
+    EXPECT_EQ(recorder->starts, 1);
+    test::runTask(session->setInputDevice(devices[1]));
+    EXPECT_EQ(recorder->starts, 2);
+    EXPECT_EQ(recorder->lastDevice, devices[1]);
+    EXPECT_TRUE(session->isMonitoring());
+
+    // Recording stops monitoring; monitoring cannot start while recording.
+    test::runTask(session->start(dir.filePath("take.wav")));
+    EXPECT_FALSE(session->isMonitoring());
+    test::runTask(session->startInputMonitoring());
+    EXPECT_FALSE(session->isMonitoring());
+}
+
+TEST_F(SessionStateTest, LevelsAreReadOnlyWhileSomeoneListens)
+{
+    AmplitudeStream* stream = session->amplitudeStream();
+    EXPECT_EQ(stream, session->amplitudeStream());
+    EXPECT_EQ(recorder->amplitudeInterval.count(), -1);
+    QList<double> levels;
+    auto listener =
+        QObject::connect(stream, &AmplitudeStream::levelChanged, [&](double level) { levels << level; });
+    EXPECT_EQ(recorder->amplitudeInterval.count(), 120);
+    emit recorder->amplitudeRead(-30);
+    EXPECT_EQ(levels, QList<double>{0.5});
+    QObject::disconnect(listener);
+    EXPECT_EQ(recorder->amplitudeInterval.count(), -1);
+    test::runTask(session->disposeAmplitude());
+}
+
+struct LevelCase
+{
+    double dbfs;
+    double level;
+};
+
+class LevelFromDbfs : public ::testing::TestWithParam<LevelCase>
+{};
+
+TEST_P(LevelFromDbfs, MapsTheLastSixtyDecibelsOntoZeroToOne)
+{
+    EXPECT_DOUBLE_EQ(AmplitudeMixin::levelFromDbfs(GetParam().dbfs), GetParam().level);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readings, LevelFromDbfs,
+                         ::testing::Values(LevelCase{-160, 0.0}, LevelCase{-70, 0.0}, LevelCase{-60, 0.0},
+                                           LevelCase{-30, 0.5}, LevelCase{-6, 0.9}, LevelCase{0, 1.0},
+                                           LevelCase{3, 1.0}));
+
+} // namespace
+} // namespace vorlen

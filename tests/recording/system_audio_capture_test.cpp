@@ -1,0 +1,116 @@
+#include "run_task.h"
+#include "vorlen_channels/in_process_messenger.h"
+#include "vorlen_channels/method_call.h"
+#include "vorlen_channels/method_channel.h"
+#include "vorlen_channels/method_result.h"
+#include "vorlen_channels/not_implemented_error.h"
+#include "vorlen_channels/platform_error.h"
+#include "vorlen_client/services/recording/recording_prerequisites.h"
+#include "vorlen_client/services/recording/system_audio_capture.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace vorlen {
+namespace {
+
+// A stand-in service on the real channel that records what it was sent and answers as told.
+class SystemAudioCaptureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        service.setMethodCallHandler([this](const MethodCall& call, const MethodResult& result) {
+            calls << call.method;
+            if (call.method == "start") {
+                arguments = call.arguments;
+                if (startError)
+                    result.error("no_display", "no output device to capture");
+                else
+                    result.success();
+            } else if (call.method == "stop") {
+                if (stopFails)
+                    result.error("capture_error", "stop failed");
+                else
+                    result.success(stopReply);
+            }
+        });
+    }
+
+    InProcessMessenger messenger;
+    MethodChannel service{"vorlen/system_audio", messenger};
+    QStringList calls;
+    QVariant arguments;
+    bool startError = false;
+    bool stopFails = false;
+    QVariant stopReply = QString("/tmp/a-system.wav");
+};
+
+TEST_F(SystemAudioCaptureTest, StartSendsThePathAndStopReturnsTheReplyOnce)
+{
+    auto capture = test::runTask(createSystemAudioCapture(messenger));
+    ASSERT_TRUE(capture);
+    EXPECT_FALSE(capture->isActive());
+    test::runTask(capture->start("/tmp/a-system.wav"));
+    EXPECT_TRUE(capture->isActive());
+    EXPECT_EQ(arguments.toMap(), (QVariantMap{{"path", "/tmp/a-system.wav"}}));
+    EXPECT_EQ(test::runTask(capture->stop()), std::optional<QString>("/tmp/a-system.wav"));
+    EXPECT_FALSE(capture->isActive());
+    test::runTask(capture->dispose()); // after stop: sends nothing
+    EXPECT_EQ(calls, (QStringList{"start", "stop"}));
+}
+
+TEST_F(SystemAudioCaptureTest, FailedStartCarriesCodeAndMessageAndLeavesNothingToStop)
+{
+    startError = true;
+    SystemAudioCapture capture(messenger);
+    try {
+        test::runTask(capture.start("/tmp/a-system.wav"));
+        FAIL() << "start succeeded";
+    } catch (const PlatformError& error) {
+        EXPECT_EQ(error.code(), "no_display");
+        EXPECT_EQ(error.message(), "no output device to capture");
+    }
+    EXPECT_FALSE(capture.isActive());
+    EXPECT_EQ(test::runTask(capture.stop()), std::nullopt);
+    test::runTask(capture.dispose());
+    EXPECT_EQ(calls, QStringList{"start"});
+}
+
+TEST_F(SystemAudioCaptureTest, EmptyOrMissingStopReplyYieldsNone)
+{
+    for (const QVariant& reply : {QVariant(QString()), QVariant()}) {
+        stopReply = reply;
+        SystemAudioCapture capture(messenger);
+        test::runTask(capture.start("/tmp/a-system.wav"));
+        EXPECT_EQ(test::runTask(capture.stop()), std::nullopt);
+    }
+}
+
+TEST_F(SystemAudioCaptureTest, FailedStopStillLeavesTheClientInactive)
+{
+    stopFails = true;
+    SystemAudioCapture capture(messenger);
+    test::runTask(capture.start("/tmp/a-system.wav"));
+    EXPECT_THROW(test::runTask(capture.stop()), PlatformError);
+    EXPECT_FALSE(capture.isActive());
+    test::runTask(capture.dispose());
+    EXPECT_EQ(calls, (QStringList{"start", "stop"}));
+}
+
+TEST(SystemAudioCaptureWithoutService, EveryCallFailsWithAMissingHandlerError)
+{
+    InProcessMessenger messenger;
+    SystemAudioCapture capture(messenger);
+    EXPECT_THROW(test::runTask(capture.start("/tmp/a-system.wav")), NotImplementedError);
+    EXPECT_FALSE(capture.isActive());
+}
+
+TEST(RecordingPrerequisites, DesktopGrantsTheMicrophoneAndMissesNothing)
+{
+    EXPECT_TRUE(test::runTask(requestMicrophonePermission()));
+    EXPECT_EQ(test::runTask(verifyDesktopRecordingDependencies()), std::nullopt);
+}
+
+} // namespace
+} // namespace vorlen

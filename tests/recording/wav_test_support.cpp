@@ -1,0 +1,76 @@
+#include "wav_test_support.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QtEndian>
+#include <cstring>
+
+namespace vorlen::test {
+
+WavHeader readWavHeader(const QString& path)
+{
+    QFile file(path);
+    WavHeader header;
+    if (!file.open(QIODevice::ReadOnly))
+        return header;
+    const QByteArray b = file.read(44);
+    if (b.size() < 44)
+        return header;
+    const char* p = b.constData();
+    header.riff = b.mid(0, 4);
+    header.riffSize = qFromLittleEndian<std::uint32_t>(p + 4);
+    header.wave = b.mid(8, 4);
+    header.fmt = b.mid(12, 4);
+    header.fmtSize = qFromLittleEndian<std::uint32_t>(p + 16);
+    header.audioFormat = qFromLittleEndian<std::uint16_t>(p + 20);
+    header.channels = qFromLittleEndian<std::uint16_t>(p + 22);
+    header.sampleRate = qFromLittleEndian<std::uint32_t>(p + 24);
+    header.byteRate = qFromLittleEndian<std::uint32_t>(p + 28);
+    header.blockAlign = qFromLittleEndian<std::uint16_t>(p + 32);
+    header.bitsPerSample = qFromLittleEndian<std::uint16_t>(p + 34);
+    header.data = b.mid(36, 4);
+    header.dataLength = qFromLittleEndian<std::uint32_t>(p + 40);
+    return header;
+}
+
+int peakSample(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    file.seek(44);
+    int peak = 0;
+    while (!file.atEnd()) {
+        const QByteArray block = file.read(1 << 16);
+        for (qsizetype i = 0; i + 1 < block.size(); i += 2) {
+            qint16 sample;
+            std::memcpy(&sample, block.constData() + i, 2);
+            peak = std::max(peak, std::abs(int(sample)));
+        }
+    }
+    return peak;
+}
+
+int runProgram(const QString& program, const QStringList& arguments, QString* output)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(30000) || !process.waitForFinished(120000))
+        return -1;
+    if (output)
+        *output = QString::fromUtf8(process.readAll());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+double soxDurationSeconds(const QString& path)
+{
+    QString output;
+    if (runProgram(QStringLiteral("soxi"), {QStringLiteral("-D"), path}, &output) != 0)
+        return -1;
+    bool ok = false;
+    const double seconds = output.trimmed().toDouble(&ok);
+    return ok ? seconds : -1;
+}
+
+} // namespace vorlen::test

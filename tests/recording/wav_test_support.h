@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+namespace vorlen::test {
+
+// The fields of a canonical 44-byte WAV header as they lie on disk.
+struct WavHeader
+{
+    QByteArray riff, wave, fmt, data;
+    std::uint32_t riffSize = 0, fmtSize = 0, sampleRate = 0, byteRate = 0, dataLength = 0;
+    std::uint16_t audioFormat = 0, channels = 0, blockAlign = 0, bitsPerSample = 0;
+};
+
+WavHeader readWavHeader(const QString& path);
+// Highest absolute 16-bit sample of the data after the 44-byte header.
+int peakSample(const QString& path);
+// Runs a program and returns its exit code (-1 when it could not run); output goes to `output`.
+int runProgram(const QString& program, const QStringList& arguments, QString* output = nullptr);
+// What sox makes of the file: its duration in seconds, or a negative value when sox cannot read it.
+double soxDurationSeconds(const QString& path);
+
+} // namespace vorlen::test

@@ -1,0 +1,200 @@
+#include "vorlen_client/services/recording/desktop_stream_audio_recording_session.h"
+
+#include "vorlen_client/services/recording/capture_config.h"
+#include "vorlen_client/services/recording/microphone_recorder.h"
+#include "vorlen_client/services/recording/qt_microphone_recorder.h"
+#include "vorlen_client/services/recording/recorder_stop.h"
+#include "vorlen_client/utils/state_error.h"
+#include "vorlen_client/utils/timeout_error.h"
+#include "vorlen_media/wav_file_writer.h"
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+#include <system_error>
+
+namespace vorlen {
+
+std::unique_ptr<AudioRecordingSession> createAudioRecordingSession()
+{
+    return std::make_unique<DesktopStreamAudioRecordingSession>(std::make_unique<QtMicrophoneRecorder>());
+}
+
+DesktopStreamAudioRecordingSession::DesktopStreamAudioRecordingSession(
+    std::unique_ptr<MicrophoneRecorder> recorder, std::chrono::milliseconds stopLimit,
+    std::chrono::milliseconds headerRefresh)
+    : m_recorder(std::move(recorder)), m_amplitude(*m_recorder), m_inputDevices(*m_recorder),
+      m_stopLimit(stopLimit), m_headerRefresh(headerRefresh)
+{}
+
+DesktopStreamAudioRecordingSession::~DesktopStreamAudioRecordingSession()
+{
+    cancelDataSubscription();
+    if (m_outputFile) {
+        try {
+            m_outputFile->finish();
+        } catch (const std::system_error&) {
+        }
+    }
+    m_amplitude.disposeAmplitude();
+    m_recorder->stop();
+}
+
+void DesktopStreamAudioRecordingSession::ensureNotDisposed() const
+{
+    if (m_disposed)
+        throw StateError(QString::fromUtf8("Recording session was disposed"));
+}
+
+QCoro::Task<void> DesktopStreamAudioRecordingSession::start(QString path)
+{
+    ensureNotDisposed();
+    co_await m_inputDevices.stopInputMonitoring();
+    if (!path.endsWith(QLatin1String(".wav")))
+        path += QLatin1String(".wav");
+    m_outputPath = path;
+    m_bytesWritten = 0;
+    m_isPaused = false;
+
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath()))
+        throw std::runtime_error(
+            QString::fromUtf8("Cannot create the folder %1").arg(info.absolutePath()).toStdString());
+    if (info.exists() && !QFile::remove(path))
+        throw std::runtime_error(QString::fromUtf8("Cannot replace %1").arg(path).toStdString());
+
+    auto file = std::make_unique<WavFileWriter>(CaptureConfig::kSampleRate, CaptureConfig::kChannels,
+                                                m_headerRefresh);
+    file->open(path);
+    m_outputFile = std::move(file);
+
+    m_recorder->startStream(m_inputDevices.configWithDevice());
+    m_dataSubscription = connect(m_recorder.get(), &MicrophoneRecorder::chunkReceived, this,
+                                 &DesktopStreamAudioRecordingSession::writeChunk);
+    m_errorSubscription =
+        connect(m_recorder.get(), &MicrophoneRecorder::streamFailed, this, [this](const QString& reason) {
+            emit recordingStreamFailed(QString::fromUtf8("Recording stream failed: ") + reason);
+        });
+}
+
+void DesktopStreamAudioRecordingSession::writeChunk(const QByteArray& pcm)
+{
+    if (m_isPaused || !m_outputFile)
+        return;
+    try {
+        m_outputFile->write(pcm.constData(), pcm.size());
+    } catch (const std::system_error& failure) {
+        emit recordingStreamFailed(QString::fromUtf8("Recording stream failed: ") +
+                                   QString::fromLocal8Bit(failure.what()));
+    }
+    m_bytesWritten = m_outputFile->dataBytes();
+}
+
+void DesktopStreamAudioRecordingSession::cancelDataSubscription()
+{
+    disconnect(m_dataSubscription);
+    disconnect(m_errorSubscription);
+    m_dataSubscription = {};
+    m_errorSubscription = {};
+}
+
+QCoro::Task<QString> DesktopStreamAudioRecordingSession::stop()
+{
+    ensureNotDisposed();
+    cancelDataSubscription();
+    if (!co_await stopRecorder(*m_recorder, m_stopLimit))
+        throw TimeoutError(QString::fromUtf8("The microphone did not stop within %1 seconds")
+                               .arg(std::chrono::duration_cast<std::chrono::seconds>(m_stopLimit).count()));
+    if (!m_outputFile || !m_outputPath)
+        throw StateError(QString::fromUtf8("Recording was not started"));
+
+    const QString path = *m_outputPath;
+    auto file = std::move(m_outputFile);
+    m_outputPath.reset();
+    file->finish();
+    if (m_bytesWritten > 0)
+        co_return path;
+    throw StateError(QString::fromUtf8("Recording file is empty"));
+}
+
+QCoro::Task<void> DesktopStreamAudioRecordingSession::pause()
+{
+    ensureNotDisposed();
+    m_isPaused = true;
+    m_recorder->pause();
+    co_return;
+}
+
+QCoro::Task<void> DesktopStreamAudioRecordingSession::resume()
+{
+    ensureNotDisposed();
+    m_isPaused = false;
+    m_recorder->resume();
+    co_return;
+}
+
+AmplitudeStream* DesktopStreamAudioRecordingSession::amplitudeStream()
+{
+    return m_amplitude.amplitudeStream();
+}
+
+QCoro::Task<QList<AudioInputDevice>> DesktopStreamAudioRecordingSession::listInputDevices()
+{
+    ensureNotDisposed();
+    co_return m_inputDevices.listInputDevices();
+}
+
+QCoro::Task<void> DesktopStreamAudioRecordingSession::setInputDevice(AudioInputDevice device)
+{
+    ensureNotDisposed();
+    co_await m_inputDevices.setInputDevice(std::move(device));
+}
+
+QCoro::Task<void> DesktopStreamAudioRecordingSession::startInputMonitoring()
+{
+    ensureNotDisposed();
+    m_inputDevices.startInputMonitoring();
+    co_return;
+}
+
+QCoro::Task<void> DesktopStreamAudioRecordingSession::stopInputMonitoring()
+{
+    co_await m_inputDevices.stopInputMonitoring();
+}
+
+bool DesktopStreamAudioRecordingSession::isMonitoring() const
+{
+    return m_inputDevices.isMonitoring();
+}
+
+QCoro::Task<void> DesktopStreamAudioRecordingSession::disposeInputMonitoring()
+{
+    co_await m_inputDevices.disposeInputMonitoring();
+}
+
+QCoro::Task<void> DesktopStreamAudioRecordingSession::disposeAmplitude()
+{
+    m_amplitude.disposeAmplitude();
+    co_return;
+}
+
+QCoro::Task<void> DesktopStreamAudioRecordingSession::dispose()
+{
+    if (m_disposed)
+        co_return;
+    m_disposed = true;
+    cancelDataSubscription();
+    if (m_outputFile) {
+        // The header is written so that what was recorded stays playable.
+        auto file = std::move(m_outputFile);
+        m_outputPath.reset();
+        file->finish();
+    }
+    co_await m_inputDevices.disposeInputMonitoring();
+    m_amplitude.disposeAmplitude();
+    m_recorder->stop();
+}
+
+} // namespace vorlen

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "vorlen_client/services/recording/amplitude_mixin.h"
+#include "vorlen_client/services/recording/audio_recording_session.h"
+#include "vorlen_client/services/recording/input_device_mixin.h"
+
+#include <QMetaObject>
+#include <chrono>
+#include <optional>
+
+namespace vorlen {
+
+class MicrophoneRecorder;
+class WavFileWriter;
+
+// The microphone capture session: streams the recorder's PCM chunk by chunk into the file. The
+// file has a valid header from the start, refreshed every `headerRefresh` while recording, so a
+// crash or a dispose() mid-recording leaves a playable file.
+class DesktopStreamAudioRecordingSession : public AudioRecordingSession
+{
+    Q_OBJECT
+public:
+    static constexpr std::chrono::seconds kStopLimit{30};
+
+    explicit DesktopStreamAudioRecordingSession(
+        std::unique_ptr<MicrophoneRecorder> recorder, std::chrono::milliseconds stopLimit = kStopLimit,
+        std::chrono::milliseconds headerRefresh = std::chrono::seconds(2));
+    ~DesktopStreamAudioRecordingSession() override;
+
+    QCoro::Task<void> start(QString path) override;
+    QCoro::Task<QString> stop() override;
+    QCoro::Task<void> pause() override;
+    QCoro::Task<void> resume() override;
+    AmplitudeStream* amplitudeStream() override;
+    QCoro::Task<QList<AudioInputDevice>> listInputDevices() override;
+    QCoro::Task<void> setInputDevice(AudioInputDevice device) override;
+    QCoro::Task<void> startInputMonitoring() override;
+    QCoro::Task<void> stopInputMonitoring() override;
+    bool isMonitoring() const override;
+    QCoro::Task<void> disposeInputMonitoring() override;
+    QCoro::Task<void> disposeAmplitude() override;
+    QCoro::Task<void> dispose() override;
+
+    qint64 bytesWritten() const { return m_bytesWritten; }
+    bool isPaused() const { return m_isPaused; }
+
+private:
+    void writeChunk(const QByteArray& pcm);
+    void cancelDataSubscription();
+    void ensureNotDisposed() const;
+
+    std::unique_ptr<MicrophoneRecorder> m_recorder;
+    AmplitudeMixin m_amplitude;
+    InputDeviceMixin m_inputDevices;
+    std::chrono::milliseconds m_stopLimit;
+    std::chrono::milliseconds m_headerRefresh;
+    std::unique_ptr<WavFileWriter> m_outputFile;
+    QMetaObject::Connection m_dataSubscription;
+    QMetaObject::Connection m_errorSubscription;
+    std::optional<QString> m_outputPath;
+    qint64 m_bytesWritten = 0;
+    bool m_isPaused = false;
+    bool m_disposed = false;
+};
+
+} // namespace vorlen
