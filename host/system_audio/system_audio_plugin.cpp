@@ -22,6 +22,7 @@ struct SystemAudioPlugin::State
     std::unique_ptr<SystemAudioBackend> backend;
     std::unique_ptr<WavFileWriter> writer;
     QString outputPath;
+    bool capturing = false; // cleared by a start that failed
 };
 
 SystemAudioPlugin::SystemAudioPlugin(BinaryMessenger& messenger, BackendFactory backendFactory)
@@ -75,10 +76,15 @@ void SystemAudioPlugin::handle(const MethodCall& call, const MethodResult& resul
 void SystemAudioPlugin::startCapture(const QString& path, const MethodResult& result)
 {
     std::lock_guard lock(m_state->mutex);
-    if (m_state->backend) {
+    if (m_state->backend && m_state->capturing) {
         // Two captures would write into one file; the running one is left alone.
         result.error(QStringLiteral("capture_error"), QStringLiteral("A capture is already running"));
         return;
+    }
+    if (m_state->backend) {
+        // What remains of a failed start; its thread no longer takes the lock.
+        m_state->backend->stop();
+        m_state->backend.reset();
     }
     m_state->outputPath = path;
     auto writer =
@@ -92,6 +98,7 @@ void SystemAudioPlugin::startCapture(const QString& path, const MethodResult& re
     WavFileWriter* target = writer.get();
     m_state->writer = std::move(writer);
     m_state->backend = m_backendFactory();
+    m_state->capturing = true;
 
     std::weak_ptr<State> weakState = m_state;
     auto onData = [target](const char* data, std::int64_t size) {
@@ -115,6 +122,7 @@ void SystemAudioPlugin::startCapture(const QString& path, const MethodResult& re
                 } catch (const std::system_error&) {
                 }
                 state->writer.reset();
+                state->capturing = false;
             }
         }
         if (failure->noOutputDevice)

@@ -94,15 +94,21 @@ TEST_F(SystemAudioPluginTest, MissingFolderIsAFileError)
     EXPECT_TRUE(message.contains("No such file or directory")) << message.toStdString();
 }
 
-TEST_F(SystemAudioPluginTest, UnreachableSoundServerIsACaptureError)
+TEST_F(SystemAudioPluginTest, UnreachableSoundServerIsACaptureErrorAndANewStartWorks)
 {
+    const QByteArray server = qgetenv("PULSE_SERVER");
     qputenv("PULSE_SERVER", "unix:/nonexistent/vorlen/pulse/native");
     const auto [code, message] = startError(pathArgument("a.wav"));
+    qputenv("PULSE_SERVER", server);
     EXPECT_EQ(code, "capture_error");
     EXPECT_FALSE(message.isEmpty());
     // The failed start leaves a file with a valid, empty header.
     EXPECT_EQ(QFile(dir.filePath("a.wav")).size(), 44);
     EXPECT_EQ(test::readWavHeader(dir.filePath("a.wav")).dataLength, 0u);
+
+    // The client sends no "stop" after a failed start; the next recording must still start.
+    test::runTask(channel.invokeMethod("start", pathArgument("b.wav")));
+    EXPECT_EQ(test::runTask(channel.invokeMethod("stop")).toString(), dir.filePath("b.wav"));
 }
 
 TEST_F(SystemAudioPluginTest, NoDefaultOutputIsNoDisplayWithATruthfulMessage)

@@ -123,9 +123,11 @@ TEST_F(MicrophoneSessionTest, LevelFollowsTheInputAndTheChosenDevice)
     EXPECT_EQ(restarts, 1);
     EXPECT_TRUE(session->isMonitoring());
     levels.clear();
-    ASSERT_TRUE(test::waitFor([&] { return levels.size() >= 5 && levels.last() > 0.8; }, 15s));
-    test::pumpEvents(600ms);
-    for (double level : levels.mid(levels.size() - 4))
+    // The new stream fades in over its first readings; then the level holds at the tone's.
+    ASSERT_TRUE(test::waitFor([&] { return !levels.isEmpty() && levels.last() > 0.88; }, 15s));
+    const qsizetype settled = levels.size();
+    ASSERT_TRUE(test::waitFor([&] { return levels.size() >= settled + 4; }, 15s));
+    for (double level : levels.mid(settled))
         EXPECT_NEAR(level, 0.9, 0.02);
 
     test::runTask(session->setInputDevice(device("virtmic2")));

@@ -91,8 +91,8 @@ void QtMicrophoneRecorder::startStream(const CaptureConfig& config)
     format.setSampleFormat(QAudioFormat::Int16);
 
     auto* source = new QAudioSource(device, format, this);
-    // ~100 ms of buffering keeps chunks small and the level current.
-    source->setBufferSize(CaptureConfig::kSampleRate / 10 * 2);
+    // 250 ms of buffering: chunks arrive a few times per level reading, and the wake-ups stay few.
+    source->setBufferSize(CaptureConfig::kSampleRate / 4 * 2);
     QIODevice* input = source->start();
     if (!input || source->error() != QAudio::NoError) {
         const QString reason = describe(source->error());
