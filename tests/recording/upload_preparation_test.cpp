@@ -1,7 +1,11 @@
 #include "run_task.h"
+#include "vorlen_client/services/recording/audio_input_device.h"
+#include "vorlen_client/services/recording/desktop_recording_dependency_issue.h"
 #include "vorlen_client/services/recording/recording_upload_preparation.h"
+#include "vorlen_models/json_type_error.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace vorlen {
 namespace {
@@ -39,6 +43,22 @@ INSTANTIATE_TEST_SUITE_P(
                       UploadCase{"no_extension", false, "/tmp/dir.d/take", "take",
                                  "application/octet-stream"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RecordingRecords, TravelThroughJsonAndRejectMissingOrMistypedKeys)
+{
+    const PreparedUpload upload{"/tmp/a-mic.wav", "a-mic.wav", "audio/wav"};
+    EXPECT_EQ(PreparedUpload::fromJson(upload.toJson()), upload);
+    const AudioInputDevice device{"virtmic", ""};
+    EXPECT_EQ(AudioInputDevice::fromJson(device.toJson()), device);
+    const DesktopRecordingDependencyIssue issue{"Missing", "Install it"};
+    EXPECT_EQ(DesktopRecordingDependencyIssue::fromJson(issue.toJson()), issue);
+
+    EXPECT_THROW(AudioInputDevice::fromJson(nlohmann::ordered_json{{"id", "x"}}), JsonTypeError);
+    EXPECT_THROW(PreparedUpload::fromJson(
+                     nlohmann::ordered_json{{"filePath", "a"}, {"fileName", 1}, {"contentType", "b"}}),
+                 JsonTypeError);
+    EXPECT_THROW(DesktopRecordingDependencyIssue::fromJson(nlohmann::ordered_json::array()), JsonTypeError);
+}
 
 } // namespace
 } // namespace vorlen
