@@ -48,15 +48,31 @@ function(vorlen_add_test name)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   vorlen_set_warnings(${name})
   target_precompile_headers(${name} PRIVATE ${VORLEN_PCH_TEST} ${ARG_PCH})
+  # The environment is compiled into the test main (it sets each variable unless the caller
+  # did), so that running the executable directly works too; ctest's ENVIRONMENT would not
+  # survive gtest_discover_tests with more than one entry.
+  set(env_lines "")
+  foreach(entry ${ARG_ENVIRONMENT})
+    string(APPEND env_lines "    \"${entry}\",\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.h
+       CONTENT "#pragma once\nstatic const char* const kVorlenTestEnvironment[] = {\n${env_lines}    nullptr};\n"
+       @ONLY)
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+  target_compile_definitions(${name} PRIVATE VORLEN_TEST_ENVIRONMENT_HEADER="${name}_environment.h")
   set(props)
-  if(ARG_ENVIRONMENT)
-    list(APPEND props ENVIRONMENT "${ARG_ENVIRONMENT}")
-  endif()
+  # Lists do not survive gtest_discover_tests' PROPERTIES: one fixture and one label at most.
+  foreach(prop FIXTURES LABELS)
+    list(LENGTH ARG_${prop} count)
+    if(count GREATER 1)
+      message(FATAL_ERROR "vorlen_add_test(${name}): at most one of ${prop}")
+    endif()
+  endforeach()
   if(ARG_FIXTURES)
-    list(APPEND props FIXTURES_REQUIRED "${ARG_FIXTURES}")
+    list(APPEND props FIXTURES_REQUIRED ${ARG_FIXTURES})
   endif()
   if(ARG_LABELS)
-    list(APPEND props LABELS "${ARG_LABELS}")
+    list(APPEND props LABELS ${ARG_LABELS})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 600 ${props})

@@ -8,8 +8,22 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+#ifdef VORLEN_TEST_ENVIRONMENT_HEADER
+#include VORLEN_TEST_ENVIRONMENT_HEADER
+#endif
+
+#include <cstdlib>
+#include <string>
+
 int main(int argc, char** argv)
 {
+#ifdef VORLEN_TEST_ENVIRONMENT_HEADER
+    for (const char* const* entry = kVorlenTestEnvironment; *entry; ++entry) {
+        const std::string assignment(*entry);
+        const auto equals = assignment.find('=');
+        setenv(assignment.substr(0, equals).c_str(), assignment.substr(equals + 1).c_str(), /*overwrite=*/0);
+    }
+#endif
 #ifdef VORLEN_TEST_WIDGETS
     // Also when ctest lists the tests, a step that does not get the tests' environment.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -47,7 +47,9 @@ public:
             throw std::runtime_error("provider discarded");
         if (self->m_state.hasError())
             std::rethrow_exception(self->m_state.error);
-        co_return *self->m_state.value;
+        // A copy: QCoro's co_return moves from any non-const lvalue it is given.
+        T value = *self->m_state.value;
+        co_return value;
     }
 
 private:

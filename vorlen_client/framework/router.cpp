@@ -38,6 +38,12 @@ Router::~Router()
     delete m_stack;
 }
 
+void Router::setRoutes(QList<Route> routes, Guard guard)
+{
+    m_routes = std::move(routes);
+    m_guard = std::move(guard);
+}
+
 QWidget* Router::view() const
 {
     return m_stack;

@@ -34,6 +34,9 @@ public:
     Router(QList<Route> routes, Guard guard, QObject* parent = nullptr);
     ~Router() override;
 
+    // For routes that need the router itself (pages navigate through it); before start().
+    void setRoutes(QList<Route> routes, Guard guard);
+
     // The widget that shows the current page; owned by the router.
     QWidget* view() const;
 

@@ -3,10 +3,11 @@
 #include <QFontDatabase>
 #include <QString>
 
-// Pulls the font resources into whatever links this static library.
+// Pulls the font and logo resources into whatever links this static library.
 static void initVorlenFontResources()
 {
     Q_INIT_RESOURCE(vorlen_fonts);
+    Q_INIT_RESOURCE(logo);
 }
 
 namespace vorlen {

@@ -1,0 +1,1 @@
+#include "vorlen_client/framework/signal_gate.h"
