@@ -1,0 +1,29 @@
+#include "vorlen_build_config.h"
+#include "vorlen_client/app_entry.h"
+#include "vorlen_client/framework/provider_container.h"
+#include "vorlen_client/providers/api_client_provider.h"
+#include "vorlen_client/resources/vorlen_fonts.h"
+#include "vorlen_client/services/recording/local_recording_retention.h"
+#include "vorlen_client/vorlen_app.h"
+
+#include <QCoroTask>
+#include <QMainWindow>
+
+extern "C" VORLEN_APP_EXPORT int vorlen_app_main(QMainWindow* window, vorlen::BinaryMessenger* messenger)
+{
+    using namespace vorlen;
+    try {
+        registerVorlenFonts();
+        // Expired local recordings go in the background; start-up neither waits nor cares.
+        cleanupExpiredLocalRecordings();
+        auto container = std::make_unique<ProviderContainer>();
+        container->overrideWith(apiBaseUrlProvider, [](ProviderContainer&) {
+            return std::make_unique<StateProvider<QString>>(QString::fromUtf8(kApiBaseUrl));
+        });
+        window->setWindowTitle(QString());
+        window->setCentralWidget(new VorlenApp(std::move(container), messenger));
+        return 0;
+    } catch (const std::exception&) {
+        return 1;
+    }
+}

@@ -1,0 +1,80 @@
+#include "vorlen_client/app_router.h"
+
+#include "vorlen_client/framework/router.h"
+#include "vorlen_client/providers/auth_providers.h"
+#include "vorlen_client/screens/login_screen.h"
+#include "vorlen_client/screens/placeholder_screen.h"
+#include "vorlen_client/screens/verify_email_screen.h"
+#include "vorlen_models/user.h"
+
+namespace vorlen {
+
+namespace {
+
+bool isSignInLocation(const QString& path)
+{
+    return path == QStringLiteral("/login") || path.startsWith(QStringLiteral("/verify-email"));
+}
+
+} // namespace
+
+AppRouterHolder::AppRouterHolder(ProviderContainer& container) : m_container(container)
+{
+    connect(&container.read(authTokenProvider), &ProviderNode::changed, this, &AppRouterHolder::rebuild);
+    rebuild();
+}
+
+AppRouterHolder::~AppRouterHolder() = default;
+
+void AppRouterHolder::rebuild()
+{
+    ProviderContainer& container = m_container;
+    const std::optional<QString> token = container.read(authTokenProvider).value();
+    const bool signedIn = token && !token->isEmpty();
+
+    auto* router = new Router({}, {}, this);
+    auto placeholder = [router, &container](const QString& title) {
+        return [router, &container, title](const RouteMatch& match) -> QWidget* {
+            return new PlaceholderScreen(container, *router, title, match);
+        };
+    };
+    QList<Router::Route> routes = {
+        {QStringLiteral("/login"),
+         [router, &container](const RouteMatch&) -> QWidget* { return new LoginScreen(container, *router); },
+         {}},
+        {QStringLiteral("/verify-email"),
+         [router, &container](const RouteMatch& match) -> QWidget* {
+             return new VerifyEmailScreen(container, *router, match.queryValue(QStringLiteral("email")));
+         },
+         {}},
+        {QStringLiteral("/"), placeholder(QStringLiteral("Home")), {}},
+        {QStringLiteral("/teams"), placeholder(QStringLiteral("Team")),
+         [&container](const RouteMatch&) -> std::optional<QString> {
+             const auto& user = container.read(authUserProvider).value();
+             if (user && user->isSubaccount())
+                 return QStringLiteral("/");
+             return std::nullopt;
+         }},
+        {QStringLiteral("/record"), placeholder(QStringLiteral("Recording")), {}},
+        {QStringLiteral("/record/:id"), placeholder(QStringLiteral("Recording")), {}},
+        {QStringLiteral("/review/:id"), placeholder(QStringLiteral("Review")), {}},
+    };
+    Router::Guard guard = [signedIn](const RouteMatch& match) -> std::optional<QString> {
+        const bool signInLocation = isSignInLocation(match.path);
+        if (!signedIn && !signInLocation)
+            return QStringLiteral("/login");
+        if (signedIn && signInLocation)
+            return QStringLiteral("/");
+        return std::nullopt;
+    };
+    router->setRoutes(std::move(routes), std::move(guard));
+
+    // The old router's pages may be running the code that changed the token.
+    if (m_router)
+        m_router->deleteLater();
+    m_router = router;
+    m_router->start(QStringLiteral("/"));
+    emit changed();
+}
+
+} // namespace vorlen

@@ -1,0 +1,169 @@
+#include "vorlen_client/vorlen_app.h"
+
+#include "vorlen_client/app_router.h"
+#include "vorlen_client/app_settings_providers.h"
+#include "vorlen_client/framework/router.h"
+#include "vorlen_client/l10n/vorlen_l10n.h"
+#include "vorlen_client/providers/auth_providers.h"
+#include "vorlen_client/screens/splash_screen.h"
+#include "vorlen_client/services/window_theme/window_theme.h"
+#include "vorlen_client/theme/vorlen_theme.h"
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QLabel>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace vorlen {
+
+namespace {
+
+constexpr int kThemeAnimationMs = 200;
+constexpr int kMessageMs = 4000;
+
+VorlenColors colorsFor(ThemeMode mode)
+{
+    return mode == ThemeMode::dark ? VorlenColors::dark() : VorlenColors::light();
+}
+
+} // namespace
+
+VorlenApp::VorlenApp(std::unique_ptr<ProviderContainer> container, BinaryMessenger* messenger,
+                     QWidget* parent)
+    : QWidget(parent), m_ownedContainer(std::move(container)), m_container(*m_ownedContainer),
+      m_messenger(messenger), m_pages(new QStackedLayout), m_splash(new SplashScreen),
+      m_messageBar(new QLabel), m_messageTimer(new QTimer(this)),
+      m_themeAnimation(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("vorlenApp"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addLayout(m_pages, 1);
+    m_messageBar->setObjectName(QStringLiteral("messageBar"));
+    m_messageBar->setProperty("vorlenRole", QStringLiteral("snackBar"));
+    m_messageBar->setWordWrap(true);
+    m_messageBar->setContentsMargins(16, 12, 16, 12);
+    m_messageBar->hide();
+    outer->addWidget(m_messageBar);
+    m_pages->addWidget(m_splash);
+
+    m_messageTimer->setSingleShot(true);
+    connect(m_messageTimer, &QTimer::timeout, m_messageBar, &QWidget::hide);
+
+    m_themeAnimation->setDuration(kThemeAnimationMs);
+    m_themeAnimation->setEasingCurve(QEasingCurve::Linear);
+    m_themeAnimation->setStartValue(0.0);
+    m_themeAnimation->setEndValue(1.0);
+
+    auto& theme = m_container.read(themeModeProvider);
+    m_colors = colorsFor(theme.themeMode());
+    applyColors(m_colors);
+    connect(&theme, &ThemeModeController::themeModeChanged, this, [this] { applyTheme(true); });
+
+    auto& locale = m_container.read(localeProvider);
+    connect(&locale, &LocaleController::localeChanged, this, &VorlenApp::applyLocale);
+    setL10nLocale(locale.locale());
+
+    auto& notice = m_container.read(sessionNoticeProvider);
+    connect(&notice, &ProviderNode::changed, this, [this, &notice] { showMessage(notice.value()); });
+
+    connect(&m_container.read(appRouterProvider), &ProviderNode::changed, this, [this] {
+        if (m_ready)
+            showRouter();
+    });
+    auto& bootstrap = m_container.read(authBootstrapProvider);
+    connect(&bootstrap, &ProviderNode::changed, this, &VorlenApp::showRoutedAppWhenRestored);
+    bootstrap.state();
+    showRoutedAppWhenRestored();
+}
+
+VorlenApp::~VorlenApp() = default;
+
+void VorlenApp::showRoutedAppWhenRestored()
+{
+    // A failed restore still ends the splash: the guard then judges by the token it left.
+    if (m_ready || m_container.read(authBootstrapProvider).state().isLoading())
+        return;
+    m_ready = true;
+    window()->setWindowTitle(QStringLiteral("Vorlen"));
+    showRouter();
+}
+
+void VorlenApp::showRouter()
+{
+    QWidget* view = m_container.read(appRouterProvider).router().view();
+    if (view == m_routerView)
+        return;
+    if (m_routerView)
+        m_pages->removeWidget(m_routerView);
+    m_routerView = view;
+    m_pages->addWidget(view);
+    m_pages->setCurrentWidget(view);
+}
+
+void VorlenApp::applyTheme(bool animate)
+{
+    const ThemeMode mode = m_container.read(themeModeProvider).themeMode();
+    const VorlenColors from = m_colors;
+    const VorlenColors to = colorsFor(mode);
+    if (m_messenger)
+        WindowTheme::apply(*m_messenger, mode);
+    m_themeAnimation->stop();
+    m_themeAnimation->disconnect(this);
+    if (!animate) {
+        applyColors(to);
+        return;
+    }
+    connect(m_themeAnimation, &QVariantAnimation::valueChanged, this,
+            [this, from, to](const QVariant& value) {
+                applyColors(VorlenColors::lerp(from, to, value.toDouble()));
+            });
+    m_themeAnimation->start();
+}
+
+void VorlenApp::applyColors(const VorlenColors& colors)
+{
+    m_colors = colors;
+    const VorlenTheme theme(m_container.read(themeModeProvider).themeMode(), colors);
+    qApp->setPalette(theme.palette());
+    qApp->setFont(theme.applicationFont());
+    qApp->setStyleSheet(theme.styleSheet());
+}
+
+void VorlenApp::applyLocale()
+{
+    setL10nLocale(m_container.read(localeProvider).locale());
+    // Screens take their texts when built: show the current page again in the new language.
+    if (m_ready) {
+        Router& router = m_container.read(appRouterProvider).router();
+        router.replace(router.location());
+    }
+}
+
+void VorlenApp::showMessage(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    m_messageBar->setText(text);
+    m_messageBar->show();
+    m_messageTimer->start(kMessageMs);
+}
+
+void VorlenApp::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (m_firstFramePainted)
+        return;
+    m_firstFramePainted = true;
+    // After the first frame: the window's appearance follows the stored (or default) mode.
+    QTimer::singleShot(0, this, [this] {
+        if (m_messenger)
+            WindowTheme::apply(*m_messenger, m_container.read(themeModeProvider).themeMode());
+    });
+}
+
+} // namespace vorlen
