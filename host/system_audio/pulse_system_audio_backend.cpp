@@ -36,10 +36,10 @@ void PulseSystemAudioBackend::stop()
 
 void PulseSystemAudioBackend::run(const DataCallback& onData, const StartedCallback& onStarted)
 {
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_S16LE;
-    spec.rate = kSampleRate;
-    spec.channels = kChannels;
+    pa_sample_spec sampleFormat{};
+    sampleFormat.format = PA_SAMPLE_S16LE;
+    sampleFormat.rate = kSampleRate;
+    sampleFormat.channels = kChannels;
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<std::uint32_t>(-1);
     attributes.tlength = static_cast<std::uint32_t>(-1);
@@ -49,7 +49,7 @@ void PulseSystemAudioBackend::run(const DataCallback& onData, const StartedCallb
 
     int error = 0;
     pa_simple* stream = pa_simple_new(nullptr, "Vorlen", PA_STREAM_RECORD, "@DEFAULT_MONITOR@",
-                                      "System audio", &spec, nullptr, &attributes, &error);
+                                      "System audio", &sampleFormat, nullptr, &attributes, &error);
     if (!stream) {
         StartFailure failure;
         failure.noOutputDevice = error == PA_ERR_NOENTITY;
