@@ -56,18 +56,7 @@ TEST_F(SystemAudioPluginTest, StartStopRecordsThePlayedToneAsA48kStereoFile)
     EXPECT_EQ(reply.toString(), path);
 
     const test::WavHeader h = test::readWavHeader(path);
-    EXPECT_EQ(h.riff, "RIFF");
-    EXPECT_EQ(h.riffSize, h.dataLength + 36);
-    EXPECT_EQ(h.wave, "WAVE");
-    EXPECT_EQ(h.fmt, "fmt ");
-    EXPECT_EQ(h.fmtSize, 16u);
-    EXPECT_EQ(h.audioFormat, 1);
-    EXPECT_EQ(h.channels, 2);
-    EXPECT_EQ(h.sampleRate, 48000u);
-    EXPECT_EQ(h.byteRate, 192000u);
-    EXPECT_EQ(h.blockAlign, 4);
-    EXPECT_EQ(h.bitsPerSample, 16);
-    EXPECT_EQ(h.data, "data");
+    test::expectPcmHeader(h, 2, 48000);
     EXPECT_EQ(QFile(path).size(), 44 + qint64(h.dataLength));
     EXPECT_GE(h.dataLength, 3u * 192000);
     EXPECT_GT(test::peakSample(path), 14000);

@@ -62,18 +62,7 @@ TEST_F(MicrophoneSessionTest, RecordsTheToneWithTheExactHeader)
 
     const test::WavHeader h = test::readWavHeader(path);
     const qint64 size = QFile(path).size();
-    EXPECT_EQ(h.riff, "RIFF");
-    EXPECT_EQ(h.riffSize, h.dataLength + 36);
-    EXPECT_EQ(h.wave, "WAVE");
-    EXPECT_EQ(h.fmt, "fmt ");
-    EXPECT_EQ(h.fmtSize, 16u);
-    EXPECT_EQ(h.audioFormat, 1);
-    EXPECT_EQ(h.channels, 1);
-    EXPECT_EQ(h.sampleRate, 44100u);
-    EXPECT_EQ(h.byteRate, 88200u);
-    EXPECT_EQ(h.blockAlign, 2);
-    EXPECT_EQ(h.bitsPerSample, 16);
-    EXPECT_EQ(h.data, "data");
+    test::expectPcmHeader(h, 1, 44100);
     EXPECT_EQ(qint64(h.dataLength), session->bytesWritten());
     EXPECT_EQ(size, 44 + qint64(h.dataLength));
     EXPECT_GE(h.dataLength, 2u * 88200);

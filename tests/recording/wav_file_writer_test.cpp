@@ -42,18 +42,7 @@ TEST_F(WavFileWriterTest, OneSecondOfMicrophoneAudioHasTheCanonicalHeader)
 
     EXPECT_EQ(QFile(path).size(), 44 + 88200);
     const test::WavHeader h = test::readWavHeader(path);
-    EXPECT_EQ(h.riff, "RIFF");
-    EXPECT_EQ(h.riffSize, 88200u + 36);
-    EXPECT_EQ(h.wave, "WAVE");
-    EXPECT_EQ(h.fmt, "fmt ");
-    EXPECT_EQ(h.fmtSize, 16u);
-    EXPECT_EQ(h.audioFormat, 1);
-    EXPECT_EQ(h.channels, 1);
-    EXPECT_EQ(h.sampleRate, 44100u);
-    EXPECT_EQ(h.byteRate, 88200u);
-    EXPECT_EQ(h.blockAlign, 2);
-    EXPECT_EQ(h.bitsPerSample, 16);
-    EXPECT_EQ(h.data, "data");
+    test::expectPcmHeader(h, 1, 44100);
     EXPECT_EQ(h.dataLength, 88200u);
     EXPECT_NEAR(test::soxDurationSeconds(path), 1.0, 1e-6);
 }

@@ -4,8 +4,25 @@
 #include <QProcess>
 #include <QtEndian>
 #include <cstring>
+#include <gtest/gtest.h>
 
 namespace vorlen::test {
+
+void expectPcmHeader(const WavHeader& h, std::uint16_t channels, std::uint32_t sampleRate)
+{
+    EXPECT_EQ(h.riff, "RIFF");
+    EXPECT_EQ(h.riffSize, h.dataLength + 36);
+    EXPECT_EQ(h.wave, "WAVE");
+    EXPECT_EQ(h.fmt, "fmt ");
+    EXPECT_EQ(h.fmtSize, 16u);
+    EXPECT_EQ(h.audioFormat, 1);
+    EXPECT_EQ(h.channels, channels);
+    EXPECT_EQ(h.sampleRate, sampleRate);
+    EXPECT_EQ(h.byteRate, sampleRate * channels * 2u);
+    EXPECT_EQ(h.blockAlign, channels * 2);
+    EXPECT_EQ(h.bitsPerSample, 16);
+    EXPECT_EQ(h.data, "data");
+}
 
 WavHeader readWavHeader(const QString& path)
 {

@@ -15,6 +15,9 @@ struct WavHeader
 };
 
 WavHeader readWavHeader(const QString& path);
+// Expects the fields of a 16-bit PCM header with these channels and rate, and a RIFF size that
+// matches its data length.
+void expectPcmHeader(const WavHeader& header, std::uint16_t channels, std::uint32_t sampleRate);
 // Highest absolute 16-bit sample of the data after the 44-byte header.
 int peakSample(const QString& path);
 // Runs a program and returns its exit code (-1 when it could not run); output goes to `output`.
