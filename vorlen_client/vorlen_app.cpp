@@ -7,6 +7,7 @@
 #include "vorlen_client/providers/auth_providers.h"
 #include "vorlen_client/screens/splash_screen.h"
 #include "vorlen_client/services/window_theme/window_theme.h"
+#include "vorlen_client/theme/current_colors.h"
 #include "vorlen_client/theme/vorlen_theme.h"
 
 #include <QApplication>
@@ -128,6 +129,7 @@ void VorlenApp::applyTheme(bool animate)
 void VorlenApp::applyColors(const VorlenColors& colors)
 {
     m_colors = colors;
+    setCurrentVorlenColors(colors);
     const VorlenTheme theme(m_container.read(themeModeProvider).themeMode(), colors);
     qApp->setPalette(theme.palette());
     qApp->setFont(theme.applicationFont());

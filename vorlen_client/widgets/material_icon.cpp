@@ -1,0 +1,40 @@
+#include "vorlen_client/widgets/material_icon.h"
+
+#include "vorlen_client/resources/vorlen_fonts.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QPainter>
+
+namespace vorlen {
+
+QFont materialIconFont(int pixelSize)
+{
+    QFont font(QString::fromLatin1(vorlenIconFontFamily));
+    font.setPixelSize(pixelSize);
+    font.setStyleStrategy(QFont::NoFontMerging); // a missing glyph must not fall back to text
+    return font;
+}
+
+void paintMaterialIcon(QPainter& painter, const QRectF& box, const QString& name, const QColor& color)
+{
+    painter.save();
+    painter.setFont(materialIconFont(int(qMin(box.width(), box.height()))));
+    painter.setPen(color);
+    painter.drawText(box, Qt::AlignCenter, name);
+    painter.restore();
+}
+
+QLabel* makeMaterialIconLabel(const QString& name, int pixelSize, const QColor& color)
+{
+    auto* label = new QLabel(name);
+    label->setFont(materialIconFont(pixelSize));
+    label->setAlignment(Qt::AlignCenter);
+    label->setFixedSize(pixelSize, pixelSize);
+    if (color.isValid())
+        label->setStyleSheet(
+            QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
+    return label;
+}
+
+} // namespace vorlen

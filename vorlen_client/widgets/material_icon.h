@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QColor>
+
+class QFont;
+class QLabel;
+class QPainter;
+class QRectF;
+class QString;
+
+namespace vorlen {
+
+// Icons are glyphs of the embedded Material Icons font, named by their ligature
+// ("search", "folder", "more_horiz").
+QFont materialIconFont(int pixelSize);
+void paintMaterialIcon(QPainter& painter, const QRectF& box, const QString& name, const QColor& color);
+// A label showing one icon; its colour comes from the style sheet unless one is given.
+QLabel* makeMaterialIconLabel(const QString& name, int pixelSize, const QColor& color = {});
+
+} // namespace vorlen
