@@ -76,10 +76,10 @@ VorlenApp::VorlenApp(std::unique_ptr<ProviderContainer> container, BinaryMesseng
         if (m_ready)
             showRouter();
     });
-    auto& bootstrap = m_container.read(authBootstrapProvider);
-    connect(&bootstrap, &ProviderNode::changed, this, &VorlenApp::showRoutedAppWhenRestored);
-    bootstrap.state();
-    showRoutedAppWhenRestored();
+    // The restore starts once the splash is on screen (see paintEvent): opening the secret store
+    // and the network stack is the slowest part of start-up and nothing before it needs them.
+    connect(&m_container.read(authBootstrapProvider), &ProviderNode::changed, this,
+            &VorlenApp::showRoutedAppWhenRestored);
 }
 
 VorlenApp::~VorlenApp() = default;
@@ -165,6 +165,8 @@ void VorlenApp::paintEvent(QPaintEvent* event)
     QTimer::singleShot(0, this, [this] {
         if (m_messenger)
             WindowTheme::apply(*m_messenger, m_container.read(themeModeProvider).themeMode());
+        m_container.read(authBootstrapProvider).state();
+        showRoutedAppWhenRestored();
     });
 }
 
