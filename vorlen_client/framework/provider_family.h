@@ -9,9 +9,13 @@
 
 namespace vorlen {
 
+// How long a family keeps an entry: until its last watch handle goes, or as long as the family.
+enum class FamilyRetention { whileWatched, keepAlive };
+
 // Providers keyed by a value (a query, a meeting id). An entry is created on first use and
-// shared by every watcher of an equal key; it is discarded when the last watch handle goes,
-// so the next watch starts afresh. Keys need operator<.
+// shared by every watcher of an equal key; by default it is discarded when the last watch
+// handle goes, so the next watch starts afresh. With keepAlive an entry, once created, holds
+// its last result for as long as the family lives. Keys need operator<.
 template <typename Key, typename Provider> class ProviderFamily : public ProviderNode
 {
 public:
@@ -19,7 +23,9 @@ public:
     // Holding a handle keeps the entry alive; it is the RAII form of watching.
     using Handle = std::shared_ptr<Provider>;
 
-    explicit ProviderFamily(Factory factory) : m_factory(std::move(factory)) {}
+    explicit ProviderFamily(Factory factory, FamilyRetention retention = FamilyRetention::whileWatched)
+        : m_factory(std::move(factory)), m_retention(retention)
+    {}
 
     Handle watch(const Key& key)
     {
@@ -32,6 +38,8 @@ public:
             provider->deleteLater(); // may be inside one of its own signals
         });
         m_entries[key] = entry;
+        if (m_retention == FamilyRetention::keepAlive)
+            m_kept.push_back(entry);
         return entry;
     }
 
@@ -55,7 +63,9 @@ public:
 
 private:
     Factory m_factory;
+    FamilyRetention m_retention;
     std::map<Key, std::weak_ptr<Provider>> m_entries;
+    std::vector<Handle> m_kept; // keepAlive only; released after m_alive, so nothing is erased
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
