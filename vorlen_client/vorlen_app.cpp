@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kThemeAnimationMs = 200;
 constexpr int kMessageMs = 4000;
+constexpr int kUnpaintedRestoreDelayMs = 500;
 
 VorlenColors colorsFor(ThemeMode mode)
 {
@@ -78,8 +79,16 @@ VorlenApp::VorlenApp(std::unique_ptr<ProviderContainer> container, BinaryMesseng
     });
     // The restore starts once the splash is on screen (see paintEvent): opening the secret store
     // and the network stack is the slowest part of start-up and nothing before it needs them.
+    // A window that is never painted (started minimised) still restores, a little later.
     connect(&m_container.read(authBootstrapProvider), &ProviderNode::changed, this,
             &VorlenApp::showRoutedAppWhenRestored);
+    QTimer::singleShot(kUnpaintedRestoreDelayMs, this, &VorlenApp::startRestore);
+}
+
+void VorlenApp::startRestore()
+{
+    m_container.read(authBootstrapProvider).state(); // the first read starts it; later ones don't
+    showRoutedAppWhenRestored();
 }
 
 VorlenApp::~VorlenApp() = default;
@@ -165,8 +174,7 @@ void VorlenApp::paintEvent(QPaintEvent* event)
     QTimer::singleShot(0, this, [this] {
         if (m_messenger)
             WindowTheme::apply(*m_messenger, m_container.read(themeModeProvider).themeMode());
-        m_container.read(authBootstrapProvider).state();
-        showRoutedAppWhenRestored();
+        startRestore();
     });
 }
 

@@ -35,6 +35,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void startRestore();
     void showRoutedAppWhenRestored();
     void showRouter();
     void applyTheme(bool animate);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QMainWindow;
+class QWidget;
+
+namespace vorlen {
+
+class ProviderContainer;
+class Router;
+enum class ThemeMode;
+
+// Drives the real app through its screens in one theme and language and saves each as
+// "<screen>-<theme>-<language>.png".
+class ScreenShooter
+{
+public:
+    struct Options
+    {
+        QString outputDir;
+        QString serverUrl;
+        QString email;
+        QString password;
+    };
+
+    explicit ScreenShooter(Options options);
+
+    // False when a screen could not be reached or saved; the reason is on stderr.
+    bool shootAll(ThemeMode mode, const QString& language);
+
+private:
+    bool shootSignedOut(QMainWindow& window, ProviderContainer& container);
+    bool shootSignedIn(QMainWindow& window, ProviderContainer& container);
+    bool save(QWidget& window, const QString& screen);
+    Router& router(ProviderContainer& container);
+
+    Options m_options;
+    QString m_suffix;
+};
+
+// Lets queued work and painting run for the given time.
+void settle(int milliseconds);
+// Runs the event loop until the condition holds or the time is up.
+bool settleUntil(const std::function<bool()>& condition, int timeoutMs = 15000);
+
+} // namespace vorlen
