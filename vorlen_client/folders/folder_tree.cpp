@@ -1,0 +1,240 @@
+#include "vorlen_client/folders/folder_tree.h"
+
+#include "vorlen_client/folders/create_folder_dialog.h"
+#include "vorlen_client/folders/dialog_answer.h"
+#include "vorlen_client/folders/folder_tree_node.h"
+#include "vorlen_client/folders/rename_folder_dialog.h"
+#include "vorlen_client/folders/round_icon_button.h"
+#include "vorlen_client/folders/sidebar_row.h"
+#include "vorlen_client/l10n/vorlen_l10n.h"
+#include "vorlen_client/library/trash_folder.h"
+#include "vorlen_client/theme/vorlen_text_theme.h"
+#include "vorlen_client/widgets/form_column.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vorlen {
+
+namespace {
+
+// Failures of the host's callbacks are the host's to show; a flow started from a click ends here.
+QCoro::Task<void> ignoringFailure(QCoro::Task<void> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+FolderTree::FolderTree(FolderTreeCallbacks callbacks, QWidget* parent)
+    : QWidget(parent), m_callbacks(std::move(callbacks))
+{
+    setObjectName(QStringLiteral("folderTree"));
+    const VorlenL10n texts = l10n();
+
+    m_inputs.toggleExpanded = [this](const QString& id) { toggleExpanded(id); };
+    m_inputs.select = [this](const QString& id) { select(id); };
+    m_inputs.rename = [this](const QString& id) { ignoringFailure(renameFolder(id)); };
+    m_inputs.remove = [this](const QString& id) {
+        if (m_callbacks.onDelete)
+            ignoringFailure(m_callbacks.onDelete(id));
+    };
+    m_inputs.createChild = [this](const QString& id) { ignoringFailure(createFolder(id)); };
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(12, 4, 8, 4);
+    m_title = new QLabel(texts.folders());
+    m_title->setObjectName(QStringLiteral("foldersTitle"));
+    m_title->setFont(VorlenTextTheme::sectionMeta(QColor()).font());
+    setThemeRole(m_title, "muted");
+    header->addWidget(m_title, 1);
+    m_newFolderButton = new RoundIconButton(QStringLiteral("add"), 24);
+    m_newFolderButton->setObjectName(QStringLiteral("newFolderButton"));
+    m_newFolderButton->setToolTip(texts.newFolder());
+    m_newFolderButton->setAccessibleName(texts.newFolder());
+    header->addWidget(m_newFolderButton);
+    column->addLayout(header);
+
+    m_allMeetingsRow = new SidebarRow(QStringLiteral("inbox"));
+    m_allMeetingsRow->setObjectName(QStringLiteral("allMeetingsRow"));
+    m_allMeetingsRow->setLabel(texts.allMeetings());
+    m_allMeetingsRow->setSelected(true);
+    column->addWidget(m_allMeetingsRow);
+
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("folderScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("folderList"));
+    list->setAutoFillBackground(false);
+    auto* listColumn = new QVBoxLayout(list);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    listColumn->setSpacing(2);
+    m_folderLayout = new QVBoxLayout;
+    m_folderLayout->setContentsMargins(0, 0, 0, 0);
+    m_folderLayout->setSpacing(0);
+    listColumn->addLayout(m_folderLayout);
+    m_trashRow = new SidebarRow(QStringLiteral("delete"));
+    m_trashRow->setObjectName(QStringLiteral("trashRow"));
+    m_trashRow->setLabel(texts.trash());
+    listColumn->addWidget(m_trashRow);
+    listColumn->addStretch(1);
+    scroll->setWidget(list);
+    scroll->viewport()->setAutoFillBackground(false);
+    column->addWidget(scroll, 1);
+
+    connect(m_newFolderButton, &QAbstractButton::clicked, this,
+            [this] { ignoringFailure(createFolder(std::nullopt)); });
+    connect(m_allMeetingsRow, &SidebarRow::tapped, this, [this] { select(std::nullopt); });
+    connect(m_trashRow, &SidebarRow::tapped, this, [this] { select(trashFolderId()); });
+}
+
+FolderTree::~FolderTree()
+{
+    // Open dialogs answer "none" while the tree is still whole, so their flows end cleanly.
+    delete m_createDialog.data();
+    delete m_renameDialog.data();
+}
+
+void FolderTree::setData(const QList<Folder>& folders, const std::optional<QString>& selectedFolderId,
+                         const QList<Meeting>& meetings, int trashCount)
+{
+    const bool changed = folders != m_inputs.folders || selectedFolderId != m_inputs.selectedFolderId;
+    if (folders != m_inputs.folders) {
+        m_inputs.folders = folders;
+        m_inputs.index = folderById(folders);
+    }
+    m_inputs.selectedFolderId = selectedFolderId;
+
+    m_inputs.counts.clear();
+    for (const Meeting& meeting : meetings) {
+        if (meeting.folderId)
+            ++m_inputs.counts[*meeting.folderId];
+    }
+    m_meetingCount = int(meetings.size());
+    m_trashCount = trashCount;
+
+    if (changed)
+        m_state.expandSelectionPath(selectedFolderId, m_inputs.index);
+    refreshRows();
+}
+
+void FolderTree::toggleExpanded(const QString& folderId)
+{
+    m_state.toggleExpanded(folderId);
+    refreshRows();
+}
+
+SidebarRow* FolderTree::folderRow(const QString& folderId) const
+{
+    QList<FolderTreeNode*> pending = m_nodes;
+    while (!pending.isEmpty()) {
+        FolderTreeNode* node = pending.takeFirst();
+        if (node->folder().id == folderId)
+            return node->row();
+        pending.append(node->childNodes());
+    }
+    return nullptr;
+}
+
+CreateFolderDialog* FolderTree::openCreateFolderDialog() const
+{
+    return m_createDialog.data();
+}
+
+RenameFolderDialog* FolderTree::openRenameFolderDialog() const
+{
+    return m_renameDialog.data();
+}
+
+void FolderTree::refreshRows()
+{
+    m_inputs.expandedIds = m_state.expandedIds();
+    m_allMeetingsRow->setSelected(!m_inputs.selectedFolderId);
+    m_allMeetingsRow->setCount(m_meetingCount);
+    m_trashRow->setSelected(isTrashFolder(m_inputs.selectedFolderId));
+    m_trashRow->setCount(m_trashCount);
+    FolderTreeNode::syncNodes(m_folderLayout, m_nodes, folderChildren(m_inputs.folders, std::nullopt), 0, {},
+                              m_inputs);
+}
+
+void FolderTree::select(const std::optional<QString>& folderId)
+{
+    if (m_callbacks.onSelect)
+        m_callbacks.onSelect(folderId);
+}
+
+QCoro::Task<void> FolderTree::createFolder(std::optional<QString> initialParentId)
+{
+    if (m_createDialog) {
+        m_createDialog->raise();
+        co_return;
+    }
+    QPointer<FolderTree> self(this);
+    QPointer<CreateFolderDialog> dialog = new CreateFolderDialog(
+        m_inputs.folders, initialParentId ? initialParentId : m_inputs.selectedFolderId, this);
+    m_createDialog = dialog;
+    dialog->open();
+    const std::optional<CreateFolderInput> input =
+        co_await DialogAnswer<CreateFolderDialog, CreateFolderInput>(dialog.data());
+    if (!self)
+        co_return;
+    m_createDialog = nullptr;
+    if (dialog)
+        dialog->deleteLater();
+    if (!input || input->name.isEmpty())
+        co_return;
+
+    // The folder list may have changed while the dialog was open.
+    if (!canCreateSubfolder(input->parentId, m_inputs.index)) {
+        if (m_callbacks.showMessage)
+            m_callbacks.showMessage(l10n().foldersCanNestLevels());
+        co_return;
+    }
+    const auto onCreate = m_callbacks.onCreate;
+    if (!onCreate)
+        co_return;
+    co_await onCreate(input->name, input->parentId);
+    if (self && input->parentId) {
+        m_state.expand(*input->parentId);
+        refreshRows();
+    }
+}
+
+QCoro::Task<void> FolderTree::renameFolder(QString folderId)
+{
+    if (m_renameDialog) {
+        m_renameDialog->raise();
+        co_return;
+    }
+    QPointer<FolderTree> self(this);
+    const auto found = m_inputs.index.constFind(folderId);
+    QPointer<RenameFolderDialog> dialog =
+        new RenameFolderDialog(found != m_inputs.index.cend() ? found->name : QString(), this);
+    m_renameDialog = dialog;
+    dialog->open();
+    const std::optional<QString> name = co_await DialogAnswer<RenameFolderDialog, QString>(dialog.data());
+    if (!self)
+        co_return;
+    m_renameDialog = nullptr;
+    if (dialog)
+        dialog->deleteLater();
+    if (!name || name->isEmpty())
+        co_return;
+    const auto onRename = m_callbacks.onRename;
+    if (onRename)
+        co_await onRename(folderId, *name);
+}
+
+} // namespace vorlen

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "vorlen_client/library/folder_utils.h"
+#include "vorlen_models/folder.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace vorlen {
+
+// What every node of a folder tree draws from: the data of the latest rebuild and the tree's
+// actions, each taking the folder's id.
+struct FolderTreeNodeInputs
+{
+    QList<Folder> folders;
+    FolderIndex index;
+    std::optional<QString> selectedFolderId;
+    QSet<QString> expandedIds;
+    QHash<QString, int> counts;
+
+    std::function<void(const QString&)> toggleExpanded;
+    std::function<void(const QString&)> select;
+    std::function<void(const QString&)> rename;
+    std::function<void(const QString&)> remove;
+    std::function<void(const QString&)> createChild;
+};
+
+} // namespace vorlen
