@@ -4,6 +4,7 @@
 #include "vorlen_client/app_settings_providers.h"
 #include "vorlen_client/framework/router.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
+#include "vorlen_client/library/meetings_provider.h"
 #include "vorlen_client/providers/auth_providers.h"
 #include "vorlen_client/screens/splash_screen.h"
 #include "vorlen_client/services/window_theme/window_theme.h"
@@ -83,6 +84,15 @@ VorlenApp::VorlenApp(std::unique_ptr<ProviderContainer> container, BinaryMesseng
     connect(&m_container.read(authBootstrapProvider), &ProviderNode::changed, this,
             &VorlenApp::showRoutedAppWhenRestored);
     QTimer::singleShot(kUnpaintedRestoreDelayMs, this, &VorlenApp::startRestore);
+
+    // Back in the foreground: the Google connection may have changed in the browser meanwhile.
+    m_applicationState = QGuiApplication::applicationState();
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        const bool resumed = state == Qt::ApplicationActive && m_applicationState != Qt::ApplicationActive;
+        m_applicationState = state;
+        if (resumed)
+            m_container.read(googleStatusProvider).invalidate();
+    });
 }
 
 void VorlenApp::startRestore()

@@ -53,6 +53,7 @@ private:
     QTimer* m_messageTimer;
     QVariantAnimation* m_themeAnimation;
     VorlenColors m_colors;
+    Qt::ApplicationState m_applicationState = Qt::ApplicationActive;
     bool m_ready = false;
     bool m_firstFramePainted = false;
 };
