@@ -1,0 +1,41 @@
+#include "shell_test_support.h"
+
+#include "vorlen_client/resources/vorlen_fonts.h"
+
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+namespace vorlen::test {
+
+void useAppFonts()
+{
+    registerVorlenFonts();
+}
+
+Meeting meetingWith(const QString& id, qint64 updatedAt, qint64 durationMs, MeetingStatus status)
+{
+    Meeting meeting;
+    meeting.id = id;
+    meeting.displayName = QStringLiteral("Meeting ") + id;
+    meeting.start = updatedAt - 3'600'000;
+    meeting.createdAt = meeting.start;
+    meeting.updatedAt = updatedAt;
+    meeting.durationMs = durationMs;
+    meeting.status = status;
+    return meeting;
+}
+
+void click(QWidget* widget, QPoint at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier,
+                      at == QPoint(-1, -1) ? widget->rect().center() : at);
+}
+
+void clickInWindow(QWidget* widget, QPoint at)
+{
+    QWidget* window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget->mapTo(window, at));
+}
+
+} // namespace vorlen::test

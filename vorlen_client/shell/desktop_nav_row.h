@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QAbstractButton>
+
+namespace vorlen {
+
+// One destination of the primary navigation: icon and label, highlighted when selected.
+class DesktopNavRow : public QAbstractButton
+{
+public:
+    DesktopNavRow(const QString& iconName, const QString& label, QWidget* parent = nullptr);
+
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_iconName;
+    bool m_selected = false;
+};
+
+} // namespace vorlen

@@ -1,0 +1,65 @@
+#include "vorlen_client/shell/desktop_primary_nav.h"
+
+#include "vorlen_client/framework/router.h"
+#include "vorlen_client/l10n/vorlen_l10n.h"
+#include "vorlen_client/shell/desktop_nav_row.h"
+
+#include <QVBoxLayout>
+
+namespace vorlen {
+
+DesktopPrimaryNav::DesktopPrimaryNav(Router& router, DesktopNavDestination selected, bool showTeams,
+                                     QWidget* parent)
+    : QWidget(parent), m_router(router)
+{
+    setObjectName(QStringLiteral("desktopPrimaryNav"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 0, 12, 0);
+    column->setSpacing(2);
+    const VorlenL10n texts = l10n();
+    m_home =
+        addRow(DesktopNavDestination::home, QStringLiteral("navHome"), QStringLiteral("home"), texts.home());
+    m_meetings = addRow(DesktopNavDestination::meetings, QStringLiteral("navMeetings"),
+                        QStringLiteral("videocam"), texts.meetings());
+    m_teams = addRow(DesktopNavDestination::teams, QStringLiteral("navTeams"), QStringLiteral("group"),
+                     texts.teams());
+    setSelected(selected);
+    setShowTeams(showTeams);
+}
+
+DesktopNavRow* DesktopPrimaryNav::addRow(DesktopNavDestination destination, const QString& objectName,
+                                         const QString& icon, const QString& label)
+{
+    auto* row = new DesktopNavRow(icon, label, this);
+    row->setObjectName(objectName);
+    layout()->addWidget(row);
+    connect(row, &QAbstractButton::clicked, this,
+            [this, destination] { m_router.replace(routeOf(destination)); });
+    return row;
+}
+
+void DesktopPrimaryNav::setSelected(DesktopNavDestination selected)
+{
+    m_home->setSelected(selected == DesktopNavDestination::home);
+    m_meetings->setSelected(selected == DesktopNavDestination::meetings);
+    m_teams->setSelected(selected == DesktopNavDestination::teams);
+}
+
+void DesktopPrimaryNav::setShowTeams(bool showTeams)
+{
+    m_teams->setVisible(showTeams);
+}
+
+QString DesktopPrimaryNav::routeOf(DesktopNavDestination destination)
+{
+    switch (destination) {
+    case DesktopNavDestination::home:
+    case DesktopNavDestination::meetings:
+        return QStringLiteral("/");
+    case DesktopNavDestination::teams:
+        return QStringLiteral("/teams");
+    }
+    return QStringLiteral("/");
+}
+
+} // namespace vorlen

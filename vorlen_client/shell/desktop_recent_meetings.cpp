@@ -1,0 +1,96 @@
+#include "vorlen_client/shell/desktop_recent_meetings.h"
+
+#include "vorlen_client/l10n/vorlen_l10n.h"
+#include "vorlen_client/library/meeting_formatters.h"
+#include "vorlen_client/shell/recent_meeting_format.h"
+#include "vorlen_client/shell/recent_meeting_row.h"
+#include "vorlen_client/shell/shell_paint.h"
+#include "vorlen_client/widgets/form_column.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace vorlen {
+
+DesktopRecentMeetings::DesktopRecentMeetings(OpenAction onOpen, int maxItems, QWidget* parent)
+    : QWidget(parent), m_onOpen(std::move(onOpen)), m_maxItems(maxItems),
+      m_heading(new QLabel(l10n().recentMeetings()))
+{
+    setObjectName(QStringLiteral("desktopRecentMeetings"));
+    m_heading->setObjectName(QStringLiteral("recentMeetingsHeading"));
+    m_heading->setFont(shellFont(12, QFont::DemiBold));
+    setThemeRole(m_heading, "muted");
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 8, 12, 8);
+    column->setSpacing(2);
+    column->addWidget(m_heading);
+    column->addSpacing(4);
+    hide();
+}
+
+QList<Meeting> DesktopRecentMeetings::recentOf(const QList<Meeting>& meetings, int maxItems)
+{
+    QList<Meeting> recent;
+    for (const Meeting& meeting : meetings) {
+        if (isVisibleMeeting(meeting))
+            recent.append(meeting);
+    }
+    std::stable_sort(recent.begin(), recent.end(),
+                     [](const Meeting& a, const Meeting& b) { return a.updatedAt > b.updatedAt; });
+    if (recent.size() > maxItems)
+        recent.resize(qMax(0, maxItems));
+    return recent;
+}
+
+void DesktopRecentMeetings::setMeetings(const QList<Meeting>& meetings)
+{
+    m_meetings = recentOf(meetings, m_maxItems);
+    showMeetings();
+}
+
+void DesktopRecentMeetings::setSelectedMeetingId(const std::optional<QString>& meetingId)
+{
+    m_selectedId = meetingId;
+    for (int i = 0; i < m_used; ++i)
+        m_rows[i]->setSelected(m_selectedId && m_rows[i]->meeting().id == *m_selectedId);
+}
+
+QList<RecentMeetingRow*> DesktopRecentMeetings::rows() const
+{
+    return m_rows.mid(0, m_used);
+}
+
+void DesktopRecentMeetings::showMeetings()
+{
+    // Rows are kept and refilled: a polled list changes them in place.
+    const VorlenL10n texts = l10n();
+    const QDateTime now = QDateTime::currentDateTime();
+    while (m_rows.size() < m_meetings.size()) {
+        auto* row = new RecentMeetingRow(this);
+        layout()->addWidget(row);
+        connect(row, &QAbstractButton::clicked, this, [this, row] {
+            if (!m_onOpen)
+                return;
+            // A copy: the action may replace the list this row shows.
+            const Meeting meeting = row->meeting();
+            m_onOpen(meeting);
+        });
+        m_rows.append(row);
+    }
+    m_used = int(m_meetings.size());
+    for (int i = 0; i < m_rows.size(); ++i) {
+        RecentMeetingRow* row = m_rows[i];
+        if (i < m_used) {
+            const Meeting& meeting = m_meetings[i];
+            row->setMeeting(meeting, recentMeetingSubtitle(meeting.start, texts, now),
+                            formatDurationShort(meeting.durationMs));
+            row->setSelected(m_selectedId && meeting.id == *m_selectedId);
+        }
+        row->setVisible(i < m_used);
+    }
+    setVisible(m_used > 0);
+}
+
+} // namespace vorlen

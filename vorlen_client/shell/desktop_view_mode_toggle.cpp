@@ -1,0 +1,64 @@
+#include "vorlen_client/shell/desktop_view_mode_toggle.h"
+
+#include "vorlen_client/shell/view_mode_chip.h"
+#include "vorlen_client/theme/current_colors.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace vorlen {
+namespace {
+
+constexpr int kPillHeight = 36;
+// The same room around the pill as the sort button leaves for its shadow, so both line up.
+constexpr int kShadowRoom = 2;
+
+} // namespace
+
+DesktopViewModeToggle::DesktopViewModeToggle(MeetingsViewMode current, ChangeAction onChanged,
+                                             QWidget* parent)
+    : QWidget(parent), m_mode(current), m_onChanged(std::move(onChanged)),
+      m_list(new ViewModeChip(QStringLiteral("view_list"), QStringLiteral("List"))),
+      m_grid(new ViewModeChip(QStringLiteral("grid_view"), QStringLiteral("Grid")))
+{
+    setObjectName(QStringLiteral("viewModeToggle"));
+    m_list->setObjectName(QStringLiteral("viewModeList"));
+    m_grid->setObjectName(QStringLiteral("viewModeGrid"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+    auto* row = new QHBoxLayout(this);
+    const int inset = kShadowRoom + (kPillHeight - 30) / 2;
+    row->setContentsMargins(inset, inset, inset, inset);
+    row->setSpacing(2);
+    row->addWidget(m_list);
+    row->addWidget(m_grid);
+
+    const auto choose = [this](MeetingsViewMode mode) {
+        if (m_onChanged)
+            m_onChanged(mode);
+    };
+    connect(m_list, &QAbstractButton::clicked, this, [choose] { choose(MeetingsViewMode::list); });
+    connect(m_grid, &QAbstractButton::clicked, this, [choose] { choose(MeetingsViewMode::grid); });
+    setMode(current);
+}
+
+void DesktopViewModeToggle::setMode(MeetingsViewMode mode)
+{
+    m_mode = mode;
+    m_list->setCurrent(mode == MeetingsViewMode::list);
+    m_grid->setCurrent(mode == MeetingsViewMode::grid);
+}
+
+void DesktopViewModeToggle::paintEvent(QPaintEvent*)
+{
+    const VorlenColors& colors = currentVorlenColors();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF pill =
+        QRectF(rect()).adjusted(kShadowRoom + 0.5, kShadowRoom + 0.5, -kShadowRoom - 0.5, -kShadowRoom - 0.5);
+    painter.setPen(QPen(colors.border(), 1));
+    painter.setBrush(colors.surfaceRaised());
+    painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+}
+
+} // namespace vorlen

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <functional>
+
+namespace vorlen {
+
+// A compact text button of a footer: a small icon and label, both muted.
+class FooterAction : public QAbstractButton
+{
+public:
+    FooterAction(const QString& iconName, const QString& label, std::function<void()> onPressed,
+                 QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_iconName;
+    std::function<void()> m_onPressed;
+};
+
+} // namespace vorlen

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QAbstractButton>
+
+namespace vorlen {
+
+// The round accent button with the record symbol that starts a recording.
+class RecordCircleButton : public QAbstractButton
+{
+public:
+    explicit RecordCircleButton(int diameter, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_diameter;
+};
+
+} // namespace vorlen

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QAbstractButton>
+
+namespace vorlen {
+
+// One segment of the list/grid switch: an icon on the soft accent while it is the current mode.
+class ViewModeChip : public QAbstractButton
+{
+public:
+    ViewModeChip(const QString& iconName, const QString& label, QWidget* parent = nullptr);
+
+    void setCurrent(bool current);
+    bool isCurrent() const { return m_current; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_iconName;
+    bool m_current = false;
+};
+
+} // namespace vorlen
