@@ -5,7 +5,7 @@
 #include "vorlen_client/widgets/form_column.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,15 +83,19 @@ CreateFolderDialog::CreateFolderDialog(const QList<Folder>& folders,
     m_parent->setCurrentIndex(qMax(0, initial));
     column->addWidget(m_parent);
 
-    auto* buttons = new QDialogButtonBox;
-    m_cancel = buttons->addButton(texts.cancel(), QDialogButtonBox::RejectRole);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    m_cancel = new QPushButton(texts.cancel());
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     setThemeRole(m_cancel, "text");
-    m_create = buttons->addButton(texts.create(), QDialogButtonBox::ActionRole);
+    buttons->addWidget(m_cancel);
+    m_create = new QPushButton(texts.create());
     m_create->setObjectName(QStringLiteral("createButton"));
     setThemeRole(m_create, "filled");
+    buttons->addWidget(m_create);
     column->addSpacing(4);
-    column->addWidget(buttons);
+    column->addLayout(buttons);
 
     // Return in the name field submits; the buttons are not default buttons, so an empty name
     // cannot close the dialog through them.

@@ -77,7 +77,6 @@ FolderTree::FolderTree(FolderTreeCallbacks callbacks, QWidget* parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* list = new QWidget;
     list->setObjectName(QStringLiteral("folderList"));
-    list->setAutoFillBackground(false);
     auto* listColumn = new QVBoxLayout(list);
     listColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->setSpacing(2);
@@ -91,6 +90,8 @@ FolderTree::FolderTree(FolderTreeCallbacks callbacks, QWidget* parent)
     listColumn->addWidget(m_trashRow);
     listColumn->addStretch(1);
     scroll->setWidget(list);
+    // The sidebar's own background shows through.
+    list->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 

@@ -3,7 +3,7 @@
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/widgets/form_column.h"
 
-#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,15 +32,19 @@ RenameFolderDialog::RenameFolderDialog(const QString& currentName, QWidget* pare
     m_name->selectAll();
     column->addWidget(m_name);
 
-    auto* buttons = new QDialogButtonBox;
-    m_cancel = buttons->addButton(texts.cancel(), QDialogButtonBox::RejectRole);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    m_cancel = new QPushButton(texts.cancel());
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     setThemeRole(m_cancel, "text");
-    m_save = buttons->addButton(texts.save(), QDialogButtonBox::AcceptRole);
+    buttons->addWidget(m_cancel);
+    m_save = new QPushButton(texts.save());
     m_save->setObjectName(QStringLiteral("saveButton"));
     setThemeRole(m_save, "filled");
+    buttons->addWidget(m_save);
     m_save->setDefault(true);
-    column->addWidget(buttons);
+    column->addLayout(buttons);
 
     connect(m_cancel, &QPushButton::clicked, this, &RenameFolderDialog::reject);
     connect(m_save, &QPushButton::clicked, this, &RenameFolderDialog::save);
