@@ -1,0 +1,234 @@
+// What the meeting cards say: summary titles, facts lines, folder names and chips.
+
+#include "meeting_list_fixture.h"
+#include "vorlen_client/l10n/vorlen_l10n.h"
+#include "vorlen_client/meeting_list/meeting_card_content.h"
+#include "vorlen_client/meeting_list/meeting_grid_card.h"
+#include "vorlen_client/meeting_list/meeting_list_card.h"
+#include "vorlen_client/theme/vorlen_colors.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+namespace vorlen::test {
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 16), QTime(10, 0));
+
+VorlenL10n english()
+{
+    return VorlenL10n::of(QLocale(QLocale::English));
+}
+
+struct TitleCase
+{
+    const char* name;
+    const char* title;
+    const char* displayName;
+    std::optional<const char*> expected;
+};
+
+class SummaryTitleTest : public ::testing::TestWithParam<TitleCase>
+{};
+
+TEST_P(SummaryTitleTest, GivesTheTitleOnlyWhenItSaysMore)
+{
+    Meeting meeting = makeMeeting(QStringLiteral("m"));
+    meeting.title = QString::fromUtf8(GetParam().title);
+    meeting.displayName = QString::fromUtf8(GetParam().displayName);
+    const std::optional<QString> title = summaryTitle(meeting);
+    if (GetParam().expected)
+        EXPECT_EQ(title, QString::fromUtf8(*GetParam().expected));
+    else
+        EXPECT_EQ(title, std::nullopt) << title->toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, SummaryTitleTest,
+    ::testing::Values(
+        TitleCase{"SameAsName", "Weekly sync", "Weekly sync", std::nullopt},
+        TitleCase{"SameAsNameAfterTrimming", "  Weekly sync ", "Weekly sync  ", std::nullopt},
+        TitleCase{"Placeholder", "Untitled meeting", "Weekly sync", std::nullopt},
+        TitleCase{"PlaceholderInCapitals", "UNTITLED MEETING", "Weekly sync", std::nullopt},
+        TitleCase{"SwedishPlaceholder", "Namnlöst möte", "Weekly sync", std::nullopt},
+        TitleCase{"SwedishPlaceholderInCapitals", " NAMNLÖST MÖTE ", "Weekly sync", std::nullopt},
+        TitleCase{"Empty", "", "Weekly sync", std::nullopt},
+        TitleCase{"Blank", "   ", "Weekly sync", std::nullopt},
+        TitleCase{"Different", "Budget review", "Weekly sync", "Budget review"},
+        TitleCase{"DifferentTrimmed", "  Budget review\t", "Weekly sync", "Budget review"},
+        TitleCase{"DiffersOnlyInCase", "weekly sync", "Weekly sync", "weekly sync"},
+        TitleCase{"PlaceholderWithMore", "Untitled meeting 2", "Weekly sync", "Untitled meeting 2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MeetingFactsTest, FolderPartOnlyForAKnownFolderWhenAskedFor)
+{
+    Meeting meeting = makeMeeting(QStringLiteral("m"));
+    meeting.folderId = QStringLiteral("gone");
+    const FolderIndex folders = folderById({makeFolder(QStringLiteral("f1"), QStringLiteral("Design"))});
+    const VorlenL10n texts = english();
+
+    const std::optional<QString> unknown = folderName(meeting, folders);
+    EXPECT_EQ(unknown, std::nullopt);
+    EXPECT_EQ(meetingListFacts(meeting, unknown, true, texts, kNow),
+              QStringLiteral("Mar 3, 3:07 PM · 1m 30s · Swedish · Updated Mar 3, 3:07 PM"));
+    EXPECT_EQ(meetingGridFacts(meeting, unknown, true, texts, kNow),
+              QStringLiteral("Mar 3, 3:07 PM · Swedish"));
+
+    meeting.folderId = QStringLiteral("f1");
+    const std::optional<QString> known = folderName(meeting, folders);
+    EXPECT_EQ(known, QStringLiteral("Design"));
+    EXPECT_EQ(meetingListFacts(meeting, known, true, texts, kNow),
+              QStringLiteral("Mar 3, 3:07 PM · 1m 30s · Swedish · Design · Updated Mar 3, 3:07 PM"));
+    EXPECT_EQ(meetingGridFacts(meeting, known, true, texts, kNow),
+              QStringLiteral("Mar 3, 3:07 PM · Swedish · Design"));
+    EXPECT_EQ(meetingListFacts(meeting, known, false, texts, kNow),
+              QStringLiteral("Mar 3, 3:07 PM · 1m 30s · Swedish · Updated Mar 3, 3:07 PM"));
+    EXPECT_EQ(meetingGridFacts(meeting, known, false, texts, kNow),
+              QStringLiteral("Mar 3, 3:07 PM · Swedish"));
+
+    meeting.folderId.reset();
+    EXPECT_EQ(folderName(meeting, folders), std::nullopt);
+}
+
+TEST(MeetingFactsTest, ANamelessFolderLeavesNoEmptyPart)
+{
+    Meeting meeting = makeMeeting(QStringLiteral("m"));
+    meeting.folderId = QStringLiteral("f1");
+    const FolderIndex folders = folderById({makeFolder(QStringLiteral("f1"), QString())});
+    const QString facts = meetingListFacts(meeting, folderName(meeting, folders), true, english(), kNow);
+    EXPECT_FALSE(facts.contains(QStringLiteral(" ·  · "))) << facts.toStdString();
+}
+
+TEST(MeetingChipsTest, ReadyWithoutTopicsHasNoChipRowInAListButAnEmptyOneInAGrid)
+{
+    const VorlenColors colors = VorlenColors::dark();
+    const Meeting meeting = makeMeeting(QStringLiteral("m"));
+    EXPECT_TRUE(meetingMetaChipList(meeting, false, colors, english()).isEmpty());
+    EXPECT_TRUE(meetingMetaChipList(meeting, true, colors, english()).isEmpty());
+
+    const auto row = MeetingListCard::layout(meeting, QStringLiteral("facts"), 600, colors, english());
+    EXPECT_FALSE(row.chips.has_value());
+    const auto tile =
+        MeetingGridCard::layout(meeting, QStringLiteral("facts"), QSizeF(310, 200), colors, english());
+    EXPECT_TRUE(tile.chips.chips().isEmpty());
+    EXPECT_EQ(tile.chips.height(tile.contentWidth), 0);
+
+    Meeting withTopic = meeting;
+    withTopic.categoryTopics = {QStringLiteral("Budget")};
+    EXPECT_TRUE(MeetingListCard::layout(withTopic, QStringLiteral("facts"), 600, colors, english()).chips);
+    Meeting processing = meeting;
+    processing.status = MeetingStatus::processing;
+    const auto processingRow =
+        MeetingListCard::layout(processing, QStringLiteral("facts"), 600, colors, english());
+    ASSERT_TRUE(processingRow.chips);
+    EXPECT_GT(processingRow.height, row.height) << "the chip row takes room";
+}
+
+TEST(MeetingChipsTest, TopicsAreCutAtTwoInTheCompactFormAndFourOtherwise)
+{
+    const VorlenColors colors = VorlenColors::light();
+    Meeting meeting = makeMeeting(QStringLiteral("m"));
+    meeting.categoryTopics = {"a", "b", "c", "d", "e", "f"};
+    auto labels = [](const QList<MeetingChip>& chips) {
+        QStringList result;
+        for (const MeetingChip& chip : chips)
+            result.append(chip.label());
+        return result;
+    };
+    EXPECT_EQ(labels(meetingMetaChipList(meeting, true, colors, english())), QStringList({"a", "b"}));
+    EXPECT_EQ(labels(meetingMetaChipList(meeting, false, colors, english())),
+              QStringList({"a", "b", "c", "d"}));
+    const MeetingChip topic = meetingMetaChipList(meeting, true, colors, english()).first();
+    EXPECT_EQ(topic.background(), colors.surface());
+    EXPECT_EQ(topic.foreground(), colors.textPrimary());
+
+    meeting.status = MeetingStatus::error;
+    EXPECT_EQ(labels(meetingMetaChipList(meeting, true, colors, english())),
+              QStringList({"Failed", "a", "b"}))
+        << "the status chip comes first and does not count as a topic";
+    meeting.categoryTopics = {"a"};
+    EXPECT_EQ(labels(meetingMetaChipList(meeting, false, colors, english())), QStringList({"Failed", "a"}));
+}
+
+struct StatusChipCase
+{
+    MeetingStatus status;
+    const char* label;
+    VorlenColorRole background;
+    qreal backgroundOpacity;
+    VorlenColorRole foreground;
+};
+
+class StatusChipTest : public ::testing::TestWithParam<StatusChipCase>
+{};
+
+TEST_P(StatusChipTest, ColoursFollowTheStatus)
+{
+    for (const VorlenColors& colors : {VorlenColors::dark(), VorlenColors::light()}) {
+        Meeting meeting = makeMeeting(QStringLiteral("m"));
+        meeting.status = GetParam().status;
+        const QList<MeetingChip> chips = meetingMetaChipList(meeting, false, colors, english());
+        ASSERT_EQ(chips.size(), 1);
+        QColor background = colors.color(GetParam().background);
+        background.setAlphaF(background.alphaF() * float(GetParam().backgroundOpacity));
+        EXPECT_EQ(chips.first().label(), QString::fromLatin1(GetParam().label));
+        EXPECT_EQ(chips.first().background().rgba(), background.rgba());
+        EXPECT_EQ(statusChipColor(GetParam().status, colors).rgba(), background.rgba());
+        EXPECT_EQ(chips.first().foreground(), colors.color(GetParam().foreground));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, StatusChipTest,
+    ::testing::Values(StatusChipCase{MeetingStatus::recording, "Recording", VorlenColorRole::danger, 0.12,
+                                     VorlenColorRole::danger},
+                      StatusChipCase{MeetingStatus::error, "Failed", VorlenColorRole::danger, 0.12,
+                                     VorlenColorRole::danger},
+                      StatusChipCase{MeetingStatus::processing, "Processing", VorlenColorRole::surface, 1.0,
+                                     VorlenColorRole::textMuted}));
+
+TEST(MeetingChipsTest, ReadyChipColourIsTheSoftAccent)
+{
+    EXPECT_EQ(statusChipColor(MeetingStatus::ready, VorlenColors::light()),
+              VorlenColors::light().accentSoft());
+}
+
+TEST(MeetingChipsTest, ChipsWrapSixPointsApart)
+{
+    useVorlenFonts();
+    const VorlenColors colors = VorlenColors::dark();
+    const MeetingMetaChips chips(
+        QList<MeetingChip>{MeetingChip("Alpha", colors.surface(), colors.textPrimary()),
+                           MeetingChip("Beta", colors.surface(), colors.textPrimary())});
+    const QList<QRectF> wide = chips.boxes(400);
+    ASSERT_EQ(wide.size(), 2);
+    EXPECT_EQ(wide[1].left() - wide[0].right(), MeetingMetaChips::gap);
+    EXPECT_EQ(wide[1].top(), 0);
+    const QList<QRectF> narrow = chips.boxes(wide[0].width() + 10);
+    EXPECT_EQ(narrow[1].left(), 0);
+    EXPECT_EQ(narrow[1].top(), MeetingChip::height + MeetingMetaChips::gap);
+    EXPECT_EQ(chips.height(wide[0].width() + 10), 2 * MeetingChip::height + MeetingMetaChips::gap);
+}
+
+TEST(MeetingCardTest, LongNamesAndFactsStopAtTwoLines)
+{
+    useVorlenFonts();
+    Meeting meeting = makeMeeting(QStringLiteral("m"), QString(40, u'x').append(' ').repeated(10));
+    const QString facts = QStringLiteral("fact ").repeated(100);
+    const auto row = MeetingListCard::layout(meeting, facts, 420, VorlenColors::dark(), english());
+    ASSERT_EQ(row.name.lines.size(), 2);
+    EXPECT_TRUE(row.name.lines.last().endsWith(QChar(0x2026))) << row.name.lines.last().toStdString();
+    EXPECT_EQ(row.facts.lines.size(), 2);
+    EXPECT_TRUE(row.facts.lines.last().endsWith(QChar(0x2026)));
+
+    meeting.displayName = QStringLiteral("Short");
+    const auto shortRow =
+        MeetingListCard::layout(meeting, QStringLiteral("Today"), 420, VorlenColors::dark(), english());
+    EXPECT_EQ(shortRow.name.lines, QStringList{"Short"});
+    EXPECT_EQ(shortRow.height, 2 * MeetingListCard::padding + MeetingListCard::iconSize)
+        << "a short row is as high as its icon";
+}
+
+} // namespace
+} // namespace vorlen::test

@@ -1,0 +1,390 @@
+// The meeting list as a user drives it: clicks on rows, the menu and its dialogs, the grid,
+// and refreshes while scrolled.
+
+#include "meeting_list_fixture.h"
+#include "vorlen_client/meeting_list/meeting_grid_card.h"
+#include "vorlen_client/meeting_list/meeting_list.h"
+#include "vorlen_client/meeting_list/meeting_list_card.h"
+#include "vorlen_client/meeting_list/meeting_list_view.h"
+#include "vorlen_client/theme/current_colors.h"
+
+#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTask>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace vorlen::test {
+namespace {
+
+struct Calls
+{
+    QStringList opened;
+    QList<std::pair<QString, QString>> renamed;
+    QList<std::pair<QString, std::optional<QString>>> moved;
+    QStringList deleted;
+    QStringList restored;
+};
+
+class MeetingListTest : public ::testing::Test
+{
+protected:
+    MeetingListTest()
+    {
+        useVorlenFonts();
+        m_list.setActions(actions(true));
+        m_list.resize(800, 600);
+        m_list.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_list));
+    }
+
+    MeetingListActions actions(bool withRestore)
+    {
+        MeetingListActions result;
+        result.onOpen = [this](const Meeting& meeting) { m_calls.opened.append(meeting.id); };
+        result.onRename = [this](const Meeting& meeting, const QString& name) -> QCoro::Task<void> {
+            m_calls.renamed.append({meeting.id, name});
+            co_return;
+        };
+        result.onMove = [this](const Meeting& meeting,
+                               const std::optional<QString>& folder) -> QCoro::Task<void> {
+            m_calls.moved.append({meeting.id, folder});
+            co_return;
+        };
+        result.onDelete = [this](const Meeting& meeting) -> QCoro::Task<void> {
+            m_calls.deleted.append(meeting.id);
+            co_await qCoro(&m_gate, &QTimer::timeout);
+        };
+        if (withRestore) {
+            result.onRestore = [this](const Meeting& meeting) -> QCoro::Task<void> {
+                m_calls.restored.append(meeting.id);
+                co_return;
+            };
+        }
+        return result;
+    }
+
+    void show(const QList<Meeting>& meetings, bool isTrash = false,
+              MeetingsViewMode mode = MeetingsViewMode::list)
+    {
+        MeetingListData data;
+        data.meetings = meetings;
+        data.viewMode = mode;
+        data.isTrash = isTrash;
+        m_list.setData(data);
+        if (!meetings.isEmpty()) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return card(0).isValid(); }));
+        }
+    }
+
+    MeetingListView* view() { return m_list.view(); }
+    QRect card(int row) { return view()->cardRect(row); }
+    void click(const QPoint& at) { QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, at); }
+
+    // Clicks the row's menu glyph and gives the menu that opened.
+    QMenu* clickMenuGlyph(int row)
+    {
+        click(view()->menuButtonRect(row).center());
+        QMenu* menu = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            for (QMenu* candidate : m_list.findChildren<QMenu*>(QStringLiteral("meetingMenu"))) {
+                if (candidate->isVisible())
+                    menu = candidate;
+            }
+            return menu != nullptr;
+        });
+        return shown ? menu : nullptr;
+    }
+
+    static QStringList labels(const QMenu* menu)
+    {
+        QStringList result;
+        for (const QAction* action : menu->actions())
+            result.append(action->text());
+        return result;
+    }
+
+    void choose(QMenu* menu, const QString& value)
+    {
+        for (QAction* action : menu->actions()) {
+            if (action->data().toString() == value) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                return;
+            }
+        }
+        ADD_FAILURE() << "no menu item " << value.toStdString();
+    }
+
+    template <typename T> T* dialogChild(const char* dialogName, const char* childName)
+    {
+        QDialog* dialog = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            dialog = m_list.findChild<QDialog*>(QString::fromLatin1(dialogName));
+            return dialog && dialog->isVisible();
+        });
+        return shown ? dialog->findChild<T*>(QString::fromLatin1(childName)) : nullptr;
+    }
+
+    bool dialogGone(const char* dialogName)
+    {
+        return QTest::qWaitFor([&] { return !m_list.findChild<QDialog*>(QString::fromLatin1(dialogName)); });
+    }
+
+    Calls m_calls;
+    QTimer m_gate; // holds onDelete until it fires
+    MeetingList m_list;
+};
+
+TEST_F(MeetingListTest, ClickingACardOpensItsMeetingAndTheGlyphDoesNot)
+{
+    show({makeMeeting("a"), makeMeeting("b"), makeMeeting("c")});
+    click(QPoint(card(1).left() + 80, card(1).center().y()));
+    EXPECT_EQ(m_calls.opened, QStringList{"b"});
+
+    QMenu* menu = clickMenuGlyph(2);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(m_calls.opened, QStringList{"b"}) << "the glyph opens the menu only";
+    menu->close();
+
+    click(QPoint(card(0).center().x(), card(0).bottom() + 4));
+    EXPECT_EQ(m_calls.opened, QStringList{"b"}) << "the gap between rows is no card";
+
+    view()->setFocus();
+    view()->setCurrentIndex(view()->model()->index(2, 0));
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_EQ(m_calls.opened, QStringList({"b", "c"}));
+}
+
+TEST_F(MeetingListTest, MenuOffersRenameMoveAndTrashOutsideTheTrash)
+{
+    show({makeMeeting("a")});
+    QMenu* menu = clickMenuGlyph(0);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(labels(menu), QStringList({"Rename", "Move to all meetings", "Move to trash"}));
+}
+
+TEST_F(MeetingListTest, MenuOffersOnlyRestoreAndPermanentDeletionInTheTrash)
+{
+    show({makeMeeting("a")}, true);
+    QMenu* menu = clickMenuGlyph(0);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(labels(menu), QStringList({"Restore", "Delete permanently"}));
+    choose(menu, "restore");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_calls.restored.isEmpty(); }));
+    EXPECT_EQ(m_calls.restored, QStringList{"a"});
+    EXPECT_TRUE(m_calls.deleted.isEmpty());
+}
+
+TEST_F(MeetingListTest, CancellingPermanentDeletionDeletesNothingAndConfirmingDeletes)
+{
+    show({makeMeeting("a"), makeMeeting("b")}, true);
+    choose(clickMenuGlyph(1), "delete");
+    QDialog* dialog = m_list.findChild<QDialog*>("deleteMeetingDialog");
+    auto* cancel = dialogChild<QPushButton>("deleteMeetingDialog", "meetingDialogCancel");
+    ASSERT_NE(cancel, nullptr);
+    dialog = m_list.findChild<QDialog*>("deleteMeetingDialog");
+    EXPECT_EQ(dialog->windowTitle(), "Delete permanently");
+    QStringList shown;
+    for (const QLabel* label : dialog->findChildren<QLabel*>())
+        shown.append(label->text());
+    EXPECT_TRUE(shown.contains("This meeting will be permanently deleted and cannot be recovered."));
+    EXPECT_EQ(dialog->findChild<QPushButton*>("deleteMeetingConfirm")->text(), "Delete");
+    EXPECT_EQ(cancel->text(), "Cancel");
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(dialogGone("deleteMeetingDialog"));
+    QTest::qWait(50);
+    EXPECT_TRUE(m_calls.deleted.isEmpty());
+
+    choose(clickMenuGlyph(1), "delete");
+    QTest::keyClick(dialogChild<QPushButton>("deleteMeetingDialog", "meetingDialogCancel"), Qt::Key_Escape);
+    ASSERT_TRUE(dialogGone("deleteMeetingDialog"));
+    EXPECT_TRUE(m_calls.deleted.isEmpty()) << "Escape answers no";
+
+    choose(clickMenuGlyph(1), "delete");
+    QTest::mouseClick(dialogChild<QPushButton>("deleteMeetingDialog", "deleteMeetingConfirm"),
+                      Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_calls.deleted.isEmpty(); }));
+    EXPECT_EQ(m_calls.deleted, QStringList{"b"});
+}
+
+TEST_F(MeetingListTest, MoveToTrashActsAtOnceAndTheMenuWaitsForIt)
+{
+    show({makeMeeting("a"), makeMeeting("b")});
+    choose(clickMenuGlyph(0), "trash");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_calls.deleted.isEmpty(); }));
+    EXPECT_EQ(m_calls.deleted, QStringList{"a"});
+    EXPECT_EQ(m_list.findChild<QDialog*>(), nullptr) << "no confirmation";
+
+    EXPECT_EQ(m_list.openMenu(0), nullptr) << "busy until the callback has finished";
+    QMenu* other = m_list.openMenu(1);
+    ASSERT_NE(other, nullptr) << "other meetings stay usable";
+    other->close();
+
+    m_gate.start(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_list.openMenu(0) != nullptr; }));
+}
+
+TEST_F(MeetingListTest, MoveToAllMeetingsPassesNoFolder)
+{
+    Meeting inFolder = makeMeeting("a");
+    inFolder.folderId = "f1";
+    show({inFolder});
+    choose(clickMenuGlyph(0), "inbox");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_calls.moved.isEmpty(); }));
+    ASSERT_EQ(m_calls.moved.size(), 1);
+    EXPECT_EQ(m_calls.moved[0].first, "a");
+    EXPECT_EQ(m_calls.moved[0].second, std::nullopt);
+}
+
+TEST_F(MeetingListTest, RenameSavesTheTrimmedNameAndIgnoresAnEmptyOne)
+{
+    show({makeMeeting("a", "Weekly sync")});
+    choose(clickMenuGlyph(0), "rename");
+    auto* field = dialogChild<QLineEdit>("renameMeetingDialog", "renameMeetingField");
+    ASSERT_NE(field, nullptr);
+    QDialog* dialog = m_list.findChild<QDialog*>("renameMeetingDialog");
+    EXPECT_EQ(dialog->windowTitle(), "Rename meeting");
+    EXPECT_EQ(field->text(), "Weekly sync");
+    EXPECT_EQ(dialog->focusWidget(), field);
+    field->setText("   ");
+    QTest::mouseClick(dialog->findChild<QPushButton*>("renameMeetingSave"), Qt::LeftButton);
+    ASSERT_TRUE(dialogGone("renameMeetingDialog"));
+    QTest::qWait(50);
+    EXPECT_TRUE(m_calls.renamed.isEmpty());
+
+    choose(clickMenuGlyph(0), "rename");
+    field = dialogChild<QLineEdit>("renameMeetingDialog", "renameMeetingField");
+    ASSERT_NE(field, nullptr);
+    field->setText("Planning");
+    QTest::mouseClick(m_list.findChild<QPushButton*>("meetingDialogCancel"), Qt::LeftButton);
+    ASSERT_TRUE(dialogGone("renameMeetingDialog"));
+    EXPECT_TRUE(m_calls.renamed.isEmpty()) << "Cancel gives no result";
+
+    choose(clickMenuGlyph(0), "rename");
+    field = dialogChild<QLineEdit>("renameMeetingDialog", "renameMeetingField");
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, "  Budget review  ");
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_calls.renamed.isEmpty(); }));
+    ASSERT_EQ(m_calls.renamed.size(), 1);
+    EXPECT_EQ(m_calls.renamed[0], std::make_pair(QString("a"), QString("Budget review")));
+}
+
+TEST_F(MeetingListTest, EmptyListsSayWhy)
+{
+    show({});
+    auto* empty = m_list.findChild<QLabel*>("meetingListEmpty");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(empty->text(), "No meetings yet.\nUse Start meeting below.");
+    show({}, true);
+    EXPECT_EQ(empty->text(), "Trash is empty.");
+    show({makeMeeting("a")}, true);
+    EXPECT_FALSE(empty->isVisible());
+}
+
+TEST_F(MeetingListTest, GridHasTwoColumnsOfTilesTwelveApartWithoutMenus)
+{
+    show(makeMeetings(5), false, MeetingsViewMode::grid);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card(4).isValid(); }));
+    const QRect first = card(0);
+    const QRect second = card(1);
+    const QRect third = card(2);
+    EXPECT_EQ(second.top(), first.top());
+    EXPECT_EQ(second.left() - (first.left() + first.width()), 12);
+    EXPECT_EQ(third.left(), first.left());
+    EXPECT_EQ(third.top() - (first.top() + first.height()), 12);
+    EXPECT_NEAR(double(first.width()) / first.height(), MeetingGridCard::aspectRatio, 0.01);
+    EXPECT_NEAR(first.width() + second.width() + 12, view()->viewport()->width(), 2);
+
+    EXPECT_EQ(m_list.openMenu(0), nullptr);
+    click(second.center());
+    EXPECT_EQ(m_calls.opened, QStringList{"1"});
+
+    m_list.resize(500, 600);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card(0).width() < first.width(); })) << "tiles follow the width";
+}
+
+TEST_F(MeetingListTest, RowsAreEightApart)
+{
+    show(makeMeetings(3));
+    EXPECT_EQ(card(1).top() - (card(0).top() + card(0).height()), int(MeetingListCard::rowGap));
+    EXPECT_EQ(card(0).width(), view()->viewport()->width());
+}
+
+TEST_F(MeetingListTest, RefreshingTheSameListKeepsTheScrollPosition)
+{
+    QList<Meeting> meetings = makeMeetings(300);
+    show(meetings);
+    QScrollBar* scroll = view()->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scroll->maximum() > 5000; }));
+    QTest::qWait(200); // the batched layout finishes
+    scroll->setValue(3000);
+    const QString topId = meetings[view()->indexAt(QPoint(4, 4)).row()].id;
+
+    meetings[150].displayName = "Renamed";
+    meetings[151].categoryTopics = {"New topic"};
+    show(meetings);
+    QTest::qWait(300);
+    EXPECT_EQ(scroll->value(), 3000);
+
+    // A new meeting on top of the same list: the rows in view stay in view.
+    meetings.prepend(makeMeeting("new"));
+    const int before = view()->visualRect(view()->indexAt(QPoint(4, 4))).top();
+    show(meetings);
+    QTest::qWait(300);
+    const QModelIndex top = view()->indexAt(QPoint(4, 4));
+    ASSERT_TRUE(top.isValid());
+    EXPECT_EQ(meetings[top.row()].id, topId);
+    EXPECT_EQ(view()->visualRect(top).top(), before);
+
+    // Another list without that meeting starts at the top.
+    show(makeMeetings(20).mid(0, 2));
+    QTest::qWait(100);
+    EXPECT_EQ(scroll->value(), 0);
+}
+
+class MeetingListRenderTest : public MeetingListTest,
+                              public ::testing::WithParamInterface<std::tuple<MeetingsViewMode, int>>
+{};
+
+TEST_P(MeetingListRenderTest, PaintsOffscreen)
+{
+    const auto [mode, count] = GetParam();
+    QList<Meeting> meetings = makeMeetings(count);
+    if (count > 0) {
+        meetings[0].displayName = QString("A very long meeting name ").repeated(8);
+        meetings[0].categoryTopics = {"Budget", "Hiring", "Roadmap", "Office", "Travel", "Lunch"};
+        meetings[0].status = MeetingStatus::recording;
+        meetings[0].durationMs = 0;
+    }
+    show(meetings, false, mode);
+    QTest::qWait(300);
+    const QImage image = m_list.grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    if (count == 0)
+        return;
+    // The card's raised surface shows inside its outline, clear of the text.
+    const QRect first = card(0);
+    const QPoint inside = view()->viewport()->mapTo(&m_list, QPoint(first.center().x(), first.top() + 4));
+    EXPECT_EQ(image.pixelColor(inside).rgb(), currentVorlenColors().surfaceRaised().rgb());
+}
+
+INSTANTIATE_TEST_SUITE_P(ModesAndSizes, MeetingListRenderTest,
+                         ::testing::Combine(::testing::Values(MeetingsViewMode::list, MeetingsViewMode::grid),
+                                            ::testing::Values(0, 1, 1000)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) == MeetingsViewMode::list ? "List"
+                                                                                                  : "Grid") +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+} // namespace
+} // namespace vorlen::test

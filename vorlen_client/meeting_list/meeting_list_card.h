@@ -1,0 +1,73 @@
+#pragma once
+
+#include "vorlen_client/meeting_list/meeting_meta_chips.h"
+#include "vorlen_client/meeting_list/painted_text.h"
+
+#include <QList>
+#include <QStyledItemDelegate>
+#include <optional>
+
+class QAbstractItemView;
+
+namespace vorlen {
+
+class MeetingListModel;
+struct Meeting;
+
+// Paints one list row as a card: status icon, name with duration, summary title, facts,
+// chips and the menu glyph. Rows are 8 points apart; the gap is part of each row.
+class MeetingListCard : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    static constexpr qreal cornerRadius = 12;
+    static constexpr qreal padding = 14;
+    static constexpr qreal rowGap = 8;
+    static constexpr qreal iconSize = 44;
+    static constexpr qreal menuButtonSize = 32;
+
+    // Where everything goes in a card of a given width, relative to its top left corner.
+    struct Layout
+    {
+        qreal height = 0;
+        QRectF icon;
+        QRectF menuButton;
+        qreal columnLeft = 0;
+        qreal columnWidth = 0;
+        QString duration;
+        PaintedText name;
+        qreal nameTop = 0;
+        std::optional<PaintedText> summary;
+        qreal summaryTop = 0;
+        PaintedText facts;
+        qreal factsTop = 0;
+        std::optional<MeetingMetaChips> chips;
+        qreal chipsTop = 0;
+    };
+
+    static Layout layout(const Meeting& meeting, const QString& facts, qreal width,
+                         const VorlenColors& colors, const VorlenL10n& texts);
+    // The menu glyph's box inside a row's rectangle (which includes the gap below the card).
+    static QRect menuButtonRect(const QRect& rowRect);
+    // The shared card look: raised surface, 12-point corners, a 1-point outline.
+    static void paintFrame(QPainter& painter, const QRectF& card, const VorlenColors& colors,
+                           bool highlighted);
+
+    MeetingListCard(const MeetingListModel* model, const QAbstractItemView* view, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    void forget(int first, int last);
+
+    const MeetingListModel* m_model;
+    const QAbstractItemView* m_view;
+    // Measured card heights by row, for the width they were measured at (-1: not yet).
+    mutable QList<qreal> m_heights;
+    mutable int m_measuredWidth = -1;
+};
+
+} // namespace vorlen
