@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace vorlen {
 
@@ -106,6 +107,8 @@ FolderTree::~FolderTree()
     // Open dialogs answer "none" while the tree is still whole, so their flows end cleanly.
     delete m_createDialog.data();
     delete m_renameDialog.data();
+    // The nodes read this tree's inputs: they go before the inputs do.
+    qDeleteAll(std::exchange(m_nodes, {}));
 }
 
 void FolderTree::setData(const QList<Folder>& folders, const std::optional<QString>& selectedFolderId,
@@ -115,6 +118,13 @@ void FolderTree::setData(const QList<Folder>& folders, const std::optional<QStri
     if (folders != m_inputs.folders) {
         m_inputs.folders = folders;
         m_inputs.index = folderById(folders);
+        m_inputs.childrenByParent.clear();
+        for (const Folder& folder : folders) {
+            if (folder.parentId)
+                m_inputs.childrenByParent[*folder.parentId].append(folder);
+        }
+        for (auto it = m_inputs.childrenByParent.begin(); it != m_inputs.childrenByParent.end(); ++it)
+            *it = folderChildren(*it, it.key());
     }
     m_inputs.selectedFolderId = selectedFolderId;
 

@@ -91,7 +91,7 @@ void FolderTreeNode::setFolder(const Folder& folder, int depth, const QSet<QStri
 
     QSet<QString> below = path;
     below.insert(folder.id);
-    QList<Folder> children = folderChildren(m_inputs.folders, folder.id);
+    QList<Folder> children = m_inputs.childrenByParent.value(folder.id);
     children.removeIf([&below](const Folder& child) { return below.contains(child.id); });
     const bool expanded = m_inputs.expandedIds.contains(folder.id);
 

@@ -18,6 +18,8 @@ struct FolderTreeNodeInputs
 {
     QList<Folder> folders;
     FolderIndex index;
+    // folderChildren of every parent id, worked out once per folder list.
+    QHash<QString, QList<Folder>> childrenByParent;
     std::optional<QString> selectedFolderId;
     QSet<QString> expandedIds;
     QHash<QString, int> counts;

@@ -67,6 +67,7 @@ void SidebarRow::setCount(int count)
     if (count == m_count)
         return;
     m_count = count;
+    setAccessibleDescription(count > 0 ? QString::number(count) : QString());
     update();
 }
 
