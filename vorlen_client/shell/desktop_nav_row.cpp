@@ -9,13 +9,11 @@
 namespace vorlen {
 
 DesktopNavRow::DesktopNavRow(const QString& iconName, const QString& label, QWidget* parent)
-    : QAbstractButton(parent), m_iconName(iconName)
+    : ShellButton(parent), m_iconName(iconName)
 {
     setText(label);
     setAccessibleName(label);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -47,7 +45,7 @@ void DesktopNavRow::paintEvent(QPaintEvent*)
         painter.setBrush(colorAtOpacity(colors.surfaceRaised(), 0.5));
         painter.drawRoundedRect(box, 10, 10);
     }
-    if (hasFocus()) {
+    if (showsFocusRing()) {
         painter.setPen(QPen(colors.accent(), 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box, 10, 10);

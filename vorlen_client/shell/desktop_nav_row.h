@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "vorlen_client/shell/shell_button.h"
 
 namespace vorlen {
 
 // One destination of the primary navigation: icon and label, highlighted when selected.
-class DesktopNavRow : public QAbstractButton
+class DesktopNavRow : public ShellButton
 {
 public:
     DesktopNavRow(const QString& iconName, const QString& label, QWidget* parent = nullptr);

@@ -22,15 +22,13 @@ constexpr int kMenuOffset = 44;
 
 DesktopPillSortButton::DesktopPillSortButton(SortMode current, const VorlenL10n& texts,
                                              SelectAction onSelected, QWidget* parent)
-    : QAbstractButton(parent), m_current(current), m_texts(texts), m_onSelected(std::move(onSelected))
+    : ShellButton(parent), m_current(current), m_texts(texts), m_onSelected(std::move(onSelected))
 {
     setObjectName(QStringLiteral("sortButton"));
     setFont(shellFont(13, QFont::Medium));
     setToolTip(texts.sort());
     setAccessibleName(texts.sort());
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setText(texts.sortModeLabel(current));
     connect(this, &QAbstractButton::clicked, this, &DesktopPillSortButton::openMenu);
@@ -42,6 +40,11 @@ void DesktopPillSortButton::setCurrentMode(SortMode mode)
     setText(m_texts.sortModeLabel(mode));
     updateGeometry();
     update();
+}
+
+QMenu* DesktopPillSortButton::menu() const
+{
+    return m_menu;
 }
 
 QSize DesktopPillSortButton::sizeHint() const
@@ -89,7 +92,7 @@ void DesktopPillSortButton::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(pill.adjusted(0, 1, 0, 1), radius, radius);
 
     painter.setBrush(underMouse() ? colors.surface() : colors.surfaceRaised());
-    painter.setPen(QPen(hasFocus() ? colors.accent() : colors.border(), 1));
+    painter.setPen(QPen(showsFocusRing() ? colors.accent() : colors.border(), 1));
     painter.drawRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 
     painter.setFont(font());

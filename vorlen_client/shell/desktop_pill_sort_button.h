@@ -2,8 +2,8 @@
 
 #include "vorlen_api_client/sort_mode.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
+#include "vorlen_client/shell/shell_button.h"
 
-#include <QAbstractButton>
 #include <QPointer>
 #include <functional>
 
@@ -12,7 +12,7 @@ class QMenu;
 namespace vorlen {
 
 // The pill that shows the list's sort order and, pressed, offers every order in a menu.
-class DesktopPillSortButton : public QAbstractButton
+class DesktopPillSortButton : public ShellButton
 {
 public:
     using SelectAction = std::function<void(SortMode)>;
@@ -29,7 +29,7 @@ public:
     SortMode currentMode() const { return m_current; }
 
     // The open menu, if any.
-    QMenu* menu() const { return m_menu; }
+    QMenu* menu() const;
 
     QSize sizeHint() const override;
 

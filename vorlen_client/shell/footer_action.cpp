@@ -18,14 +18,12 @@ constexpr int kGap = 6;
 
 FooterAction::FooterAction(const QString& iconName, const QString& label, std::function<void()> onPressed,
                            QWidget* parent)
-    : QAbstractButton(parent), m_iconName(iconName), m_onPressed(std::move(onPressed))
+    : ShellButton(parent), m_iconName(iconName), m_onPressed(std::move(onPressed))
 {
     setText(label);
     setAccessibleName(label);
     setFont(shellFont(12, QFont::Medium));
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_Hover);
     setMinimumHeight(32);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_onPressed)
@@ -44,7 +42,7 @@ void FooterAction::paintEvent(QPaintEvent*)
     const VorlenColors& colors = currentVorlenColors();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (underMouse() || hasFocus()) {
+    if (underMouse() || showsFocusRing()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(colors.surface());
         painter.drawRoundedRect(QRectF(rect()), 8, 8);

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "vorlen_client/shell/shell_button.h"
+
 #include <functional>
 
 namespace vorlen {
 
 // A compact text button of a footer: a small icon and label, both muted.
-class FooterAction : public QAbstractButton
+class FooterAction : public ShellButton
 {
 public:
     FooterAction(const QString& iconName, const QString& label, std::function<void()> onPressed,

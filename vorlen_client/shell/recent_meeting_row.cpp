@@ -17,12 +17,10 @@ constexpr int kGap = 10;
 
 } // namespace
 
-RecentMeetingRow::RecentMeetingRow(QWidget* parent) : QAbstractButton(parent)
+RecentMeetingRow::RecentMeetingRow(QWidget* parent) : ShellButton(parent)
 {
     setObjectName(QStringLiteral("recentMeetingRow"));
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -61,7 +59,7 @@ void RecentMeetingRow::paintEvent(QPaintEvent*)
         painter.setBrush(colorAtOpacity(colors.surfaceRaised(), m_selected ? 0.95 : 0.5));
         painter.drawRoundedRect(box, 10, 10);
     }
-    if (hasFocus()) {
+    if (showsFocusRing()) {
         painter.setPen(QPen(colors.accent(), 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box, 10, 10);

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "vorlen_client/shell/shell_button.h"
 #include "vorlen_models/meeting.h"
-
-#include <QAbstractButton>
 
 namespace vorlen {
 
 // One entry of the sidebar's recent meetings: a tile with a play or sound-wave symbol, the
 // meeting's name over its start time, and its duration at the end.
-class RecentMeetingRow : public QAbstractButton
+class RecentMeetingRow : public ShellButton
 {
 public:
     explicit RecentMeetingRow(QWidget* parent = nullptr);

@@ -8,10 +8,9 @@
 namespace vorlen {
 
 RecordCircleButton::RecordCircleButton(int diameter, QWidget* parent)
-    : QAbstractButton(parent), m_diameter(diameter)
+    : ShellButton(parent), m_diameter(diameter)
 {
     setFixedSize(diameter, diameter);
-    setFocusPolicy(Qt::StrongFocus);
 }
 
 QSize RecordCircleButton::sizeHint() const
@@ -25,7 +24,7 @@ void RecordCircleButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF circle = QRectF(rect()).adjusted(1, 1, -1, -1);
-    painter.setPen(hasFocus() ? QPen(colors.textPrimary(), 2) : QPen(Qt::NoPen));
+    painter.setPen(showsFocusRing() ? QPen(colors.textPrimary(), 2) : QPen(Qt::NoPen));
     painter.setBrush(colors.accent());
     painter.drawEllipse(circle);
     const qreal icon = m_diameter * 0.5;

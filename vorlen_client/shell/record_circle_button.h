@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "vorlen_client/shell/shell_button.h"
 
 namespace vorlen {
 
 // The round accent button with the record symbol that starts a recording.
-class RecordCircleButton : public QAbstractButton
+class RecordCircleButton : public ShellButton
 {
 public:
     explicit RecordCircleButton(int diameter, QWidget* parent = nullptr);

@@ -34,6 +34,8 @@ StartMeetingFooterContent::StartMeetingFooterContent(Action onStart, const QStri
     subtitleLabel->setWordWrap(true);
     // Up to two lines of the caption style.
     subtitleLabel->setMaximumHeight(2 * QFontMetrics(caption).lineSpacing() + 2);
+    // One line where it fits: a wrapped label would otherwise settle for a narrow width.
+    subtitleLabel->setMinimumWidth(qMin(QFontMetrics(caption).horizontalAdvance(subtitle) + 1, 320));
     setThemeRole(subtitleLabel, "muted");
 
     auto* texts = new QVBoxLayout;

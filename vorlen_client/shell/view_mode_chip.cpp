@@ -8,13 +8,12 @@
 namespace vorlen {
 
 ViewModeChip::ViewModeChip(const QString& iconName, const QString& label, QWidget* parent)
-    : QAbstractButton(parent), m_iconName(iconName)
+    : ShellButton(parent), m_iconName(iconName)
 {
     setFixedSize(34, 30);
     setToolTip(label);
     setAccessibleName(label);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
 }
 
 void ViewModeChip::setCurrent(bool current)
@@ -36,7 +35,7 @@ void ViewModeChip::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(hasFocus() ? QPen(colors.accent(), 1.5) : QPen(Qt::NoPen));
+    painter.setPen(showsFocusRing() ? QPen(colors.accent(), 1.5) : QPen(Qt::NoPen));
     painter.setBrush(m_current ? colors.accentSoft() : QColor(Qt::transparent));
     painter.drawRoundedRect(box, 15, 15);
     paintMaterialIcon(painter, QRectF((width() - 18) / 2.0, (height() - 18) / 2.0, 18, 18), m_iconName,

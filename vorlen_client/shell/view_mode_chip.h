@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "vorlen_client/shell/shell_button.h"
 
 namespace vorlen {
 
 // One segment of the list/grid switch: an icon on the soft accent while it is the current mode.
-class ViewModeChip : public QAbstractButton
+class ViewModeChip : public ShellButton
 {
 public:
     ViewModeChip(const QString& iconName, const QString& label, QWidget* parent = nullptr);
