@@ -4,7 +4,9 @@
 #include "vorlen_client/shell/desktop_sidebar.h"
 #include "vorlen_client/shell/home_record_footer.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -159,6 +161,26 @@ TEST_F(DesktopAppShellTest, EndDrawerClosesOnRequestAndOnEscape)
     // Opening again after a close works the same.
     m_shell.openEndDrawer();
     QTRY_COMPARE(drawer->x(), 700);
+}
+
+TEST_F(DesktopAppShellTest, EndDrawerTakesTheKeyboardFocusAndGivesItBack)
+{
+    auto* drawer = new QWidget;
+    drawer->setMinimumWidth(300);
+    auto* title = new QLabel(QStringLiteral("Account"), drawer);
+    auto* name = new QLineEdit(drawer);
+    name->move(0, title->height());
+    m_shell.setEndDrawer(drawer);
+    m_shell.show();
+    QApplication::setActiveWindow(&m_shell);
+    m_body->setFocus();
+    ASSERT_TRUE(m_body->hasFocus());
+
+    m_shell.openEndDrawer();
+    EXPECT_TRUE(name->hasFocus());
+    QTest::keyClick(name, Qt::Key_Escape);
+    EXPECT_FALSE(m_shell.isEndDrawerOpen());
+    EXPECT_TRUE(m_body->hasFocus());
 }
 
 TEST_F(DesktopAppShellTest, EndDrawerFollowsAResize)

@@ -1,6 +1,7 @@
 #include "shell_test_support.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/shell/desktop_pill_sort_button.h"
+#include "vorlen_client/shell/desktop_profile_button.h"
 #include "vorlen_client/shell/desktop_search_field.h"
 #include "vorlen_client/shell/desktop_view_mode_toggle.h"
 #include "vorlen_client/shell/footer_action.h"
@@ -166,6 +167,18 @@ TEST_F(DesktopControlsTest, ReadOnlySearchFieldIsAButton)
     click(field.lineEdit());
     QTest::keyClicks(field.lineEdit(), QStringLiteral("abc"));
     EXPECT_EQ(field.text(), QString());
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(DesktopControlsTest, ProfileButtonRunsItsActionAndIsNamed)
+{
+    int taps = 0;
+    DesktopProfileButton button([&] { ++taps; });
+    button.show();
+    EXPECT_EQ(button.size(), QSize(40, 40));
+    EXPECT_EQ(button.objectName(), QStringLiteral("profileButton"));
+    EXPECT_EQ(button.accessibleName(), QStringLiteral("Account"));
+    click(&button);
     EXPECT_EQ(taps, 1);
 }
 

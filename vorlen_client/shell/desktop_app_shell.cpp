@@ -5,6 +5,7 @@
 #include "vorlen_client/shell/desktop_sidebar.h"
 #include "vorlen_client/theme/current_colors.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -105,7 +106,26 @@ void DesktopAppShell::openEndDrawer()
     m_slide->setStartValue(m_drawer->pos());
     m_slide->setEndValue(QPoint(width() - w, 0));
     m_slide->start();
-    m_drawer->setFocus(Qt::PopupFocusReason);
+    focusDrawer();
+}
+
+void DesktopAppShell::focusDrawer()
+{
+    // Keyboard users land in the drawer: on it, or on the first of its children that takes focus.
+    m_returnFocus = QApplication::focusWidget();
+    if (m_drawer->focusPolicy() & Qt::TabFocus) {
+        m_drawer->setFocus(Qt::PopupFocusReason);
+        return;
+    }
+    for (QWidget* next = m_drawer->nextInFocusChain(); next && next != m_drawer;
+         next = next->nextInFocusChain()) {
+        if (!m_drawer->isAncestorOf(next))
+            break;
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(m_drawer)) {
+            next->setFocus(Qt::PopupFocusReason);
+            return;
+        }
+    }
 }
 
 void DesktopAppShell::closeEndDrawer()
@@ -113,6 +133,9 @@ void DesktopAppShell::closeEndDrawer()
     if (!m_drawer || !m_drawerOpen)
         return;
     m_drawerOpen = false;
+    QWidget* focused = QApplication::focusWidget();
+    if (m_returnFocus && focused && (focused == m_drawer || m_drawer->isAncestorOf(focused)))
+        m_returnFocus->setFocus(Qt::PopupFocusReason);
     m_slide->stop();
     m_slide->setTargetObject(m_drawer);
     m_slide->setStartValue(m_drawer->pos());

@@ -46,6 +46,7 @@ private:
     void placeFooter();
     void placeDrawer();
     int drawerWidth() const;
+    void focusDrawer();
 
     DesktopSidebar* m_sidebar;
     QWidget* m_body;
@@ -54,6 +55,7 @@ private:
     DesktopFooterWidth m_footerWidth = DesktopFooterWidth::compact;
     QPointer<QWidget> m_drawer;
     QWidget* m_scrim;
+    QPointer<QWidget> m_returnFocus;
     QPropertyAnimation* m_slide = nullptr;
     bool m_drawerOpen = false;
 };
