@@ -4,8 +4,10 @@
 #include "vorlen_client/folders/sidebar_row.h"
 
 #include <QAction>
+#include <QCoroTimer>
 #include <QMenu>
 #include <QToolButton>
+#include <chrono>
 #include <stdexcept>
 
 namespace vorlen::test {
@@ -48,6 +50,9 @@ FolderTreeCallbacks HostRecorder::callbacks()
     callbacks.onSelect = [this](const std::optional<QString>& id) { selected.append(id); };
     callbacks.onCreate = [this](QString name, std::optional<QString> parentId) -> QCoro::Task<void> {
         created.append({name, parentId});
+        if (slowCreate)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+        ++createsFinished;
         if (failCreate)
             throw std::runtime_error("The server refused the folder");
         co_return;

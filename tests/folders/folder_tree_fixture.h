@@ -34,6 +34,9 @@ struct HostRecorder
     QStringList deleted;
     QStringList messages;
     bool failCreate = false;
+    // onCreate then waits for the event loop before it ends, as a server call does.
+    bool slowCreate = false;
+    int createsFinished = 0;
 
     FolderTreeCallbacks callbacks();
 };

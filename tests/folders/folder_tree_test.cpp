@@ -366,6 +366,30 @@ TEST_F(FolderTreeTest, DestroyingTheTreeEndsAnOpenDialogsFlow)
     EXPECT_TRUE(host.renamed.isEmpty());
 }
 
+TEST_F(FolderTreeTest, AParentIsOpenedWhenTheServerAnswersAndNotWhenTheTreeIsGoneByThen)
+{
+    host.slowCreate = true;
+    const auto createUnder = [this](const QString& parentId) {
+        setFolders({makeFolder("a", "A"), makeFolder("b", "B")}, parentId);
+        tree->toggleExpanded(parentId); // the selection opened it; start closed
+        tree->newFolderButton()->click();
+        CreateFolderDialog* dialog = tree->openCreateFolderDialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->nameField()->setText("Child");
+        dialog->createButton()->click();
+    };
+
+    createUnder("a");
+    EXPECT_FALSE(tree->state().isExpanded("a"));
+    QTRY_COMPARE(host.createsFinished, 1);
+    QTRY_VERIFY(tree->state().isExpanded("a"));
+
+    createUnder("b");
+    tree.reset();
+    QTRY_COMPARE(host.createsFinished, 2);
+    EXPECT_EQ(host.created.size(), 2);
+}
+
 TEST(SidebarRowTest, LeavesBelowTheTopLevelLineUpWithSiblingsThatHaveChildren)
 {
     SidebarRow leaf(QStringLiteral("folder"));

@@ -197,8 +197,8 @@ QCoro::Task<void> FolderTree::createFolder(std::optional<QString> initialParentI
         m_inputs.folders, initialParentId ? initialParentId : m_inputs.selectedFolderId, this);
     m_createDialog = dialog;
     dialog->open();
-    const std::optional<CreateFolderInput> input =
-        co_await DialogAnswer<CreateFolderDialog, CreateFolderInput>(dialog.data());
+    DialogAnswer<CreateFolderDialog, CreateFolderInput> answer(dialog.data());
+    const std::optional<CreateFolderInput> input = co_await answer;
     if (!self)
         co_return;
     m_createDialog = nullptr;
@@ -216,7 +216,8 @@ QCoro::Task<void> FolderTree::createFolder(std::optional<QString> initialParentI
     const auto onCreate = m_callbacks.onCreate;
     if (!onCreate)
         co_return;
-    co_await onCreate(input->name, input->parentId);
+    QCoro::Task<void> creating = onCreate(input->name, input->parentId);
+    co_await std::move(creating);
     if (self && input->parentId) {
         m_state.expand(*input->parentId);
         refreshRows();
@@ -235,7 +236,8 @@ QCoro::Task<void> FolderTree::renameFolder(QString folderId)
         new RenameFolderDialog(found != m_inputs.index.cend() ? found->name : QString(), this);
     m_renameDialog = dialog;
     dialog->open();
-    const std::optional<QString> name = co_await DialogAnswer<RenameFolderDialog, QString>(dialog.data());
+    DialogAnswer<RenameFolderDialog, QString> answer(dialog.data());
+    const std::optional<QString> name = co_await answer;
     if (!self)
         co_return;
     m_renameDialog = nullptr;
@@ -244,8 +246,10 @@ QCoro::Task<void> FolderTree::renameFolder(QString folderId)
     if (!name || name->isEmpty())
         co_return;
     const auto onRename = m_callbacks.onRename;
-    if (onRename)
-        co_await onRename(folderId, *name);
+    if (!onRename)
+        co_return;
+    QCoro::Task<void> renaming = onRename(folderId, *name);
+    co_await std::move(renaming);
 }
 
 } // namespace vorlen
