@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace vorlen {
@@ -25,11 +26,15 @@ protected:
     DesktopRecentMeetingsTest()
     {
         test::useAppFonts();
-        m_view.resize(248, 400);
+        auto* column = new QVBoxLayout(&m_page);
+        column->addWidget(&m_view);
+        m_page.resize(248, 400);
     }
 
     QList<Meeting> m_opened;
-    DesktopRecentMeetings m_view{[this](const Meeting& meeting) { m_opened.append(meeting); }};
+    QWidget m_page;
+    DesktopRecentMeetings& m_view =
+        *new DesktopRecentMeetings([this](const Meeting& meeting) { m_opened.append(meeting); });
 };
 
 TEST_F(DesktopRecentMeetingsTest, ShowsTheFiveMostRecentlyUpdatedNewestFirst)
@@ -40,7 +45,7 @@ TEST_F(DesktopRecentMeetingsTest, ShowsTheFiveMostRecentlyUpdatedNewestFirst)
          {std::pair{"a", 300}, {"b", 700}, {"c", 100}, {"d", 600}, {"e", 200}, {"f", 500}, {"g", 400}})
         meetings.append(meetingWith(QString::fromLatin1(id), updated));
     m_view.setMeetings(meetings);
-    m_view.show();
+    m_page.show();
 
     EXPECT_TRUE(m_view.isVisible());
     EXPECT_EQ(idsOf(m_view.rows()), (QStringList{"b", "d", "f", "g", "a"}));
@@ -71,7 +76,7 @@ TEST_F(DesktopRecentMeetingsTest, LeavesOutAMeetingStillRecordingWithoutDuration
 
 TEST_F(DesktopRecentMeetingsTest, AbsentWithoutAnyListedMeeting)
 {
-    m_view.show();
+    m_page.show();
     m_view.setMeetings({meetingWith(QStringLiteral("a"), 5)});
     EXPECT_TRUE(m_view.isVisible());
 
@@ -83,13 +88,28 @@ TEST_F(DesktopRecentMeetingsTest, AbsentWithoutAnyListedMeeting)
     EXPECT_FALSE(m_view.isVisible());
 }
 
+TEST(DesktopRecentMeetings, OpensNoWindowOfItsOwnBeforeItIsPlaced)
+{
+    DesktopRecentMeetings view({});
+    view.setMeetings({meetingWith(QStringLiteral("a"), 5)});
+    EXPECT_FALSE(view.isVisible());
+
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    column->addWidget(&view);
+    page.show();
+    EXPECT_TRUE(view.isVisible());
+    column->removeWidget(&view);
+    view.setParent(nullptr);
+}
+
 TEST_F(DesktopRecentMeetingsTest, RowShowsNameTimeAndShortDurationAndOpensItsMeeting)
 {
     Meeting meeting = meetingWith(QStringLiteral("m1"), 1'000, 90'000);
     meeting.displayName = QStringLiteral("Weekly sync");
     meeting.start = QDateTime(QDate(2021, 3, 3), QTime(15, 7)).toMSecsSinceEpoch();
     m_view.setMeetings({meetingWith(QStringLiteral("m0"), 2'000), meeting});
-    m_view.show();
+    m_page.show();
 
     RecentMeetingRow* row = m_view.rows().at(1);
     EXPECT_EQ(row->text(), QStringLiteral("Weekly sync"));

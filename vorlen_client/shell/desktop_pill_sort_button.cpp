@@ -30,7 +30,7 @@ DesktopPillSortButton::DesktopPillSortButton(SortMode current, const VorlenL10n&
     setAccessibleName(texts.sort());
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setText(texts.sortModeLabel(current));
+    setCurrentMode(current);
     connect(this, &QAbstractButton::clicked, this, &DesktopPillSortButton::openMenu);
 }
 
@@ -38,6 +38,7 @@ void DesktopPillSortButton::setCurrentMode(SortMode mode)
 {
     m_current = mode;
     setText(m_texts.sortModeLabel(mode));
+    setAccessibleDescription(text());
     updateGeometry();
     update();
 }

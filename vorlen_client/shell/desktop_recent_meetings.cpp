@@ -7,6 +7,7 @@
 #include "vorlen_client/shell/shell_paint.h"
 #include "vorlen_client/widgets/form_column.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -90,7 +91,21 @@ void DesktopRecentMeetings::showMeetings()
         }
         row->setVisible(i < m_used);
     }
-    setVisible(m_used > 0);
+    applyPresence();
+}
+
+void DesktopRecentMeetings::applyPresence()
+{
+    // Shown only inside a page: a parentless widget that is shown would open a window of its own.
+    if (parentWidget())
+        setVisible(m_used > 0);
+}
+
+bool DesktopRecentMeetings::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange)
+        applyPresence();
+    return QWidget::event(event);
 }
 
 } // namespace vorlen

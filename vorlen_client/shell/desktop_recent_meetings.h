@@ -35,8 +35,12 @@ public:
     // The rows in use, top to bottom.
     QList<RecentMeetingRow*> rows() const;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void showMeetings();
+    void applyPresence();
 
     OpenAction m_onOpen;
     int m_maxItems;
