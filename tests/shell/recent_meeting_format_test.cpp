@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 #include <limits>
+#include <ostream>
 
 namespace vorlen {
 namespace {
@@ -12,6 +13,8 @@ struct DurationCase
 {
     qint64 ms;
     const char* expected;
+
+    friend void PrintTo(const DurationCase& c, std::ostream* os) { *os << c.ms << " ms"; }
 };
 
 class FormatDurationShortTest : public ::testing::TestWithParam<DurationCase>
@@ -35,6 +38,8 @@ struct SubtitleCase
     QDateTime now;
     QDateTime time;
     const char* expected;
+
+    friend void PrintTo(const SubtitleCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RecentMeetingSubtitleTest : public ::testing::TestWithParam<SubtitleCase>
