@@ -278,6 +278,7 @@ TEST_F(FolderTreeTest, ABlankNameCreatesNothingAndKeepsTheDialogOpen)
     tree->newFolderButton()->click();
     CreateFolderDialog* dialog = tree->openCreateFolderDialog();
     ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->focusWidget(), dialog->nameField());
 
     QTest::keyClicks(dialog->nameField(), "   ");
     QTest::keyClick(dialog->nameField(), Qt::Key_Return);
@@ -340,7 +341,10 @@ TEST_F(FolderTreeTest, RenameHandsOnTheTrimmedNameEvenWhenUnchangedAndIgnoresABl
 TEST_F(FolderTreeTest, DeleteActsAtOnceWithoutADialog)
 {
     setFolders({makeFolder("a", "A"), makeFolder("b", "B")});
-    QMenu* menu = openFolderMenu(*tree, "b");
+    // From the keyboard this time: the menu key on the focused row.
+    SidebarRow* row = tree->folderRow("b");
+    QTest::keyClick(row, Qt::Key_Menu);
+    QMenu* menu = row->findChild<QMenu*>(QStringLiteral("folderMenu"));
     ASSERT_NE(menu, nullptr);
     menuAction(menu, "deleteAction")->trigger();
     menu->close();

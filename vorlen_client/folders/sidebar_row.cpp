@@ -4,6 +4,7 @@
 #include "vorlen_client/theme/vorlen_text_theme.h"
 #include "vorlen_client/widgets/material_icon.h"
 
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -223,6 +224,12 @@ void SidebarRow::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Space:
         emit tapped();
         return;
+    case Qt::Key_Menu:
+        if (m_menuButton) {
+            m_menuButton->click();
+            return;
+        }
+        break;
     case Qt::Key_Right:
         if (m_hasChildren && !m_expanded) {
             emit toggleRequested();
@@ -239,6 +246,16 @@ void SidebarRow::keyPressEvent(QKeyEvent* event)
         break;
     }
     QWidget::keyPressEvent(event);
+}
+
+void SidebarRow::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!m_menuButton) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    event->accept();
+    m_menuButton->click();
 }
 
 void SidebarRow::resizeEvent(QResizeEvent* event)
