@@ -30,6 +30,17 @@ QCoro::Task<void> ignoringFailure(QCoro::Task<void> task)
     }
 }
 
+// Holds its own copy of the callback: a coroutine lambda's captures live in the callable, which
+// must outlive the call even when the tree goes first.
+QCoro::Task<void> deletingFolder(std::function<QCoro::Task<void>(const QString&)> onDelete, QString folderId)
+{
+    try {
+        QCoro::Task<void> task = onDelete(folderId);
+        co_await std::move(task);
+    } catch (...) {
+    }
+}
+
 } // namespace
 
 FolderTree::FolderTree(FolderTreeCallbacks callbacks, QWidget* parent)
@@ -43,7 +54,7 @@ FolderTree::FolderTree(FolderTreeCallbacks callbacks, QWidget* parent)
     m_inputs.rename = [this](const QString& id) { ignoringFailure(renameFolder(id)); };
     m_inputs.remove = [this](const QString& id) {
         if (m_callbacks.onDelete)
-            ignoringFailure(m_callbacks.onDelete(id));
+            deletingFolder(m_callbacks.onDelete, id);
     };
     m_inputs.createChild = [this](const QString& id) { ignoringFailure(createFolder(id)); };
 
@@ -213,7 +224,7 @@ QCoro::Task<void> FolderTree::createFolder(std::optional<QString> initialParentI
             m_callbacks.showMessage(l10n().foldersCanNestLevels());
         co_return;
     }
-    const auto onCreate = m_callbacks.onCreate;
+    const auto onCreate = m_callbacks.onCreate; // outlives the call, like deletingFolder's copy
     if (!onCreate)
         co_return;
     QCoro::Task<void> creating = onCreate(input->name, input->parentId);
@@ -245,7 +256,7 @@ QCoro::Task<void> FolderTree::renameFolder(QString folderId)
         dialog->deleteLater();
     if (!name || name->isEmpty())
         co_return;
-    const auto onRename = m_callbacks.onRename;
+    const auto onRename = m_callbacks.onRename; // outlives the call, like deletingFolder's copy
     if (!onRename)
         co_return;
     QCoro::Task<void> renaming = onRename(folderId, *name);
