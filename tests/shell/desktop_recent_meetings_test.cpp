@@ -88,6 +88,20 @@ TEST_F(DesktopRecentMeetingsTest, AbsentWithoutAnyListedMeeting)
     EXPECT_FALSE(m_view.isVisible());
 }
 
+TEST(DesktopRecentMeetings, EqualUpdateTimesKeepTheListOrder)
+{
+    QList<Meeting> meetings;
+    for (const char* id : {"a", "b", "c", "d", "e", "f", "g"})
+        meetings.append(meetingWith(QString::fromLatin1(id), 50));
+    meetings[4].updatedAt = 60;
+    QStringList ids;
+    for (const Meeting& meeting : DesktopRecentMeetings::recentOf(meetings, 5))
+        ids.append(meeting.id);
+    EXPECT_EQ(ids, (QStringList{"e", "a", "b", "c", "d"}));
+    EXPECT_EQ(DesktopRecentMeetings::recentOf(meetings.mid(0, 2), 5).size(), 2);
+    EXPECT_TRUE(DesktopRecentMeetings::recentOf(meetings, 0).isEmpty());
+}
+
 TEST(DesktopRecentMeetings, OpensNoWindowOfItsOwnBeforeItIsPlaced)
 {
     DesktopRecentMeetings view({});

@@ -33,15 +33,24 @@ DesktopRecentMeetings::DesktopRecentMeetings(OpenAction onOpen, int maxItems, QW
 
 QList<Meeting> DesktopRecentMeetings::recentOf(const QList<Meeting>& meetings, int maxItems)
 {
-    QList<Meeting> recent;
-    for (const Meeting& meeting : meetings) {
-        if (isVisibleMeeting(meeting))
-            recent.append(meeting);
+    // Only the first few are wanted from a list that may hold thousands: order positions, not
+    // meetings, and only as far as needed. Ties keep the list's order.
+    QList<qsizetype> listed;
+    listed.reserve(meetings.size());
+    for (qsizetype i = 0; i < meetings.size(); ++i) {
+        if (isVisibleMeeting(meetings[i]))
+            listed.append(i);
     }
-    std::stable_sort(recent.begin(), recent.end(),
-                     [](const Meeting& a, const Meeting& b) { return a.updatedAt > b.updatedAt; });
-    if (recent.size() > maxItems)
-        recent.resize(qMax(0, maxItems));
+    const qsizetype count = std::clamp(qsizetype(maxItems), qsizetype(0), listed.size());
+    std::partial_sort(listed.begin(), listed.begin() + count, listed.end(), [&](qsizetype a, qsizetype b) {
+        const qint64 updatedA = meetings[a].updatedAt;
+        const qint64 updatedB = meetings[b].updatedAt;
+        return updatedA != updatedB ? updatedA > updatedB : a < b;
+    });
+    QList<Meeting> recent;
+    recent.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        recent.append(meetings[listed[i]]);
     return recent;
 }
 
