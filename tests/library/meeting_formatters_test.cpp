@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace vorlen {
 namespace {
@@ -36,6 +37,11 @@ struct DateTimeCase
     const char* english;
     const char* swedish;
 };
+
+void PrintTo(const DateTimeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FormatMeetingDateTimeTest : public ::testing::TestWithParam<DateTimeCase>
 {};
@@ -92,6 +98,11 @@ struct DurationCase
     const char* text;
 };
 
+void PrintTo(const DurationCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class FormatMeetingDurationTest : public ::testing::TestWithParam<DurationCase>
 {};
 
@@ -119,6 +130,11 @@ struct UpdatedCase
     const char* english;
     const char* swedish;
 };
+
+void PrintTo(const UpdatedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FormatMeetingUpdatedTest : public ::testing::TestWithParam<UpdatedCase>
 {};
@@ -160,6 +176,11 @@ struct LanguageCase
     const char* english;
     const char* swedish;
 };
+
+void PrintTo(const LanguageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FormatMeetingLanguageTest : public ::testing::TestWithParam<LanguageCase>
 {};
@@ -220,6 +241,11 @@ struct VisibilityCase
     qint64 durationMs;
     bool visible;
 };
+
+void PrintTo(const VisibilityCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class IsVisibleMeetingTest : public ::testing::TestWithParam<VisibilityCase>
 {};
