@@ -230,5 +230,27 @@ TEST(MeetingCardTest, LongNamesAndFactsStopAtTwoLines)
         << "a short row is as high as its icon";
 }
 
+TEST(MeetingCardTest, MeasuredHeightsMatchTheLaidOutCards)
+{
+    useVorlenFonts();
+    const VorlenColors colors = VorlenColors::dark();
+    QList<Meeting> meetings = makeMeetings(12);
+    meetings[0].displayName = QString("A long meeting name ").repeated(12);
+    meetings[1].categoryTopics = {"Budget", "Hiring", "Roadmap", "Office", "Travel"};
+    meetings[2].status = MeetingStatus::error;
+    meetings[3].displayName.clear();
+    meetings[4].displayName = "Line one\nline two";
+    for (const qreal width : {120.0, 360.0, 900.0}) {
+        for (const Meeting& meeting : meetings) {
+            for (const QString& facts :
+                 {QString(), QString("Today, 9:00 AM"), QString("fact ").repeated(60)}) {
+                EXPECT_EQ(MeetingListCard::measure(meeting, facts, width, english()),
+                          MeetingListCard::layout(meeting, facts, width, colors, english()).height)
+                    << meeting.id.toStdString() << " at " << width << " with " << facts.size();
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace vorlen::test

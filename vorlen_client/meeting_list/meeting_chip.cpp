@@ -1,5 +1,6 @@
 #include "vorlen_client/meeting_list/meeting_chip.h"
 
+#include "vorlen_client/meeting_list/char_widths.h"
 #include "vorlen_client/theme/vorlen_text_style.h"
 
 #include <QFontMetricsF>
@@ -20,9 +21,10 @@ QFont MeetingChip::font()
     return chipFont;
 }
 
-qreal MeetingChip::width(qreal maxWidth) const
+qreal MeetingChip::widthFor(const QString& label, qreal maxWidth)
 {
-    const qreal natural = std::ceil(QFontMetricsF(font()).horizontalAdvance(m_label)) + 2 * horizontalPadding;
+    static const CharWidths widths(font());
+    const qreal natural = std::ceil(widths.width(label)) + 2 * horizontalPadding;
     return std::max(0.0, std::min(natural, maxWidth));
 }
 

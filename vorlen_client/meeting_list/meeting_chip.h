@@ -25,7 +25,8 @@ public:
     const QColor& foreground() const { return m_foreground; }
 
     // The chip's width for its label, at most maxWidth.
-    qreal width(qreal maxWidth) const;
+    qreal width(qreal maxWidth) const { return widthFor(m_label, maxWidth); }
+    static qreal widthFor(const QString& label, qreal maxWidth);
     void paint(QPainter& painter, const QPointF& topLeft, qreal width, const QColor& outline) const;
 
     friend bool operator==(const MeetingChip&, const MeetingChip&) = default;

@@ -2,6 +2,7 @@
 
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/library/meeting_formatters.h"
+#include "vorlen_client/meeting_list/char_widths.h"
 #include "vorlen_client/meeting_list/meeting_card_content.h"
 #include "vorlen_client/meeting_list/meeting_list_model.h"
 #include "vorlen_client/meeting_list/meeting_menu_button.h"
@@ -11,6 +12,7 @@
 
 #include <QAbstractItemView>
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -25,52 +27,133 @@ constexpr qreal kMenuGap = 4;
 constexpr qreal kMenuInset = 8;
 constexpr qreal kDurationGap = 8;
 constexpr qreal kLineGap = 4;
+constexpr qreal kChipsGap = 6;
 
 VorlenTextStyle durationStyle(const QColor& color)
 {
     return VorlenTextTheme::sectionMeta(color);
 }
 
+// Fonts and metrics of the row texts, made once: measuring thousands of rows must not build
+// them for each one. Colours play no part in measuring.
+struct RowMetrics
+{
+    RowMetrics()
+        : name(VorlenTextTheme::listItem(QColor()).font()),
+          caption(VorlenTextTheme::caption(QColor()).font()), duration(durationStyle(QColor()).font()),
+          nameLine(lineHeightOf(VorlenTextTheme::listItem(QColor()))),
+          captionLine(lineHeightOf(VorlenTextTheme::caption(QColor())))
+    {}
+
+    CharWidths name;
+    CharWidths caption;
+    QFontMetricsF duration;
+    qreal nameLine;
+    qreal captionLine;
+    qreal widestDigit = 0;
+};
+
+const RowMetrics& rowMetrics()
+{
+    static const RowMetrics metrics;
+    return metrics;
+}
+
+// As paintTabularText places it.
+qreal durationWidth(const QString& duration)
+{
+    const RowMetrics& metrics = rowMetrics();
+    qreal width = 0;
+    for (const QChar c : duration)
+        width += c.isDigit() ? metrics.widestDigit : metrics.duration.horizontalAdvance(c);
+    return std::ceil(width);
+}
+
+// At most two lines: one when the text fits, two when it does not.
+int lineCount(const CharWidths& widths, const QString& text, qreal width)
+{
+    if (text.isEmpty() || width <= 0)
+        return 0;
+    return widths.width(text) <= width ? 1 : 2;
+}
+
+struct Column
+{
+    qreal left;
+    qreal width;
+    qreal menuLeft;
+};
+
+Column columnFor(qreal width)
+{
+    const qreal left = MeetingListCard::padding + MeetingListCard::iconSize + kIconGap;
+    const qreal menuLeft = width - kMenuInset - MeetingListCard::menuButtonSize;
+    return {left, std::max(0.0, menuLeft - kMenuGap - left), menuLeft};
+}
+
+qreal cardHeight(qreal column)
+{
+    return std::ceil(std::max(column, MeetingListCard::iconSize) + 2 * MeetingListCard::padding);
+}
+
 } // namespace
+
+qreal MeetingListCard::measure(const Meeting& meeting, const QString& facts, qreal width,
+                               const VorlenL10n& texts)
+{
+    const RowMetrics& metrics = rowMetrics();
+    const Column column = columnFor(width);
+    const QString duration = formatMeetingDuration(meeting.durationMs);
+    const qreal nameWidth = std::max(0.0, column.width - durationWidth(duration) - kDurationGap);
+    qreal height = std::max(1, lineCount(metrics.name, meeting.displayName, nameWidth)) * metrics.nameLine;
+    if (const auto title = summaryTitle(meeting); title && column.width > 0)
+        height += kLineGap + metrics.captionLine;
+    height += kLineGap + lineCount(metrics.caption, facts, column.width) * metrics.captionLine;
+    if (listCardShowsChips(meeting))
+        height += kChipsGap + MeetingMetaChips::heightFor(meeting, false, texts, column.width);
+    return cardHeight(height);
+}
 
 MeetingListCard::Layout MeetingListCard::layout(const Meeting& meeting, const QString& facts, qreal width,
                                                 const VorlenColors& colors, const VorlenL10n& texts)
 {
     Layout result;
-    result.columnLeft = padding + iconSize + kIconGap;
-    const qreal menuLeft = width - kMenuInset - menuButtonSize;
-    result.columnWidth = std::max(0.0, menuLeft - kMenuGap - result.columnLeft);
+    const Column place = columnFor(width);
+    result.columnLeft = place.left;
+    result.columnWidth = place.width;
+    const qreal menuLeft = place.menuLeft;
 
     result.duration = formatMeetingDuration(meeting.durationMs);
-    const VorlenTextStyle durationFont = durationStyle(colors.textMuted());
-    const qreal durationWidth = std::ceil(tabularTextWidth(durationFont.font(), result.duration));
-    const qreal nameWidth = std::max(0.0, result.columnWidth - durationWidth - kDurationGap);
+    const qreal nameWidth = std::max(0.0, result.columnWidth - durationWidth(result.duration) - kDurationGap);
 
     qreal y = padding;
     result.nameTop = y;
+    const RowMetrics& metrics = rowMetrics();
+    const int nameLines = std::max(1, lineCount(metrics.name, meeting.displayName, nameWidth));
     result.name = PaintedText::layout(meeting.displayName, VorlenTextTheme::listItem(colors.textPrimary()),
-                                      nameWidth, 2);
-    y += std::max(result.name.height(), result.name.lineHeight);
-    if (const auto title = summaryTitle(meeting)) {
+                                      nameWidth, nameLines);
+    y += nameLines * metrics.nameLine;
+    if (const auto title = summaryTitle(meeting); title && result.columnWidth > 0) {
         y += kLineGap;
         result.summaryTop = y;
         result.summary = PaintedText::layout(*title, VorlenTextTheme::caption(colors.textPrimary()),
                                              result.columnWidth, 1);
-        y += result.summary->height();
+        y += metrics.captionLine;
     }
     y += kLineGap;
     result.factsTop = y;
-    result.facts =
-        PaintedText::layout(facts, VorlenTextTheme::caption(colors.textMuted()), result.columnWidth, 2);
-    y += result.facts.height();
+    const int factsLines = lineCount(metrics.caption, facts, result.columnWidth);
+    result.facts = PaintedText::layout(facts, VorlenTextTheme::caption(colors.textMuted()),
+                                       result.columnWidth, factsLines);
+    y += factsLines * metrics.captionLine;
     if (listCardShowsChips(meeting)) {
-        y += kLineGap + 2;
+        y += kChipsGap;
         result.chipsTop = y;
         result.chips.emplace(meeting, false, colors, texts);
         y += result.chips->height(result.columnWidth);
     }
     const qreal column = y - padding;
-    result.height = std::ceil(std::max(column, iconSize) + 2 * padding);
+    result.height = cardHeight(column);
     const qreal top = padding + std::max(0.0, (column - iconSize) / 2);
     result.icon = QRectF(padding, top, iconSize, iconSize);
     // The column is centred against the icon when it is the shorter of the two.
@@ -134,9 +217,14 @@ QSize MeetingListCard::sizeHint(const QStyleOptionViewItem&, const QModelIndex& 
     if (m_heights.at(row) < 0) {
         const Meeting& meeting = m_model->meetingAt(row);
         const VorlenL10n texts = l10n();
-        const QString facts = meetingListFacts(meeting, m_model->folderNameAt(row), m_model->showFolderName(),
-                                               texts, QDateTime::currentDateTime());
-        m_heights[row] = layout(meeting, facts, width, currentVorlenColors(), texts).height;
+        // The facts' ages move slowly; one clock reading serves a whole layout pass.
+        if (!m_clock.isValid() || m_clock.elapsed() > 1000) {
+            m_now = QDateTime::currentDateTime();
+            m_clock.start();
+        }
+        const QString facts =
+            meetingListFacts(meeting, m_model->folderNameAt(row), m_model->showFolderName(), texts, m_now);
+        m_heights[row] = measure(meeting, facts, width, texts);
     }
     return QSize(width, int(m_heights.at(row) + rowGap));
 }

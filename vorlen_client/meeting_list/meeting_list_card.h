@@ -3,6 +3,8 @@
 #include "vorlen_client/meeting_list/meeting_meta_chips.h"
 #include "vorlen_client/meeting_list/painted_text.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 #include <QStyledItemDelegate>
 #include <optional>
@@ -48,6 +50,8 @@ public:
 
     static Layout layout(const Meeting& meeting, const QString& facts, qreal width,
                          const VorlenColors& colors, const VorlenL10n& texts);
+    // The height layout() gives, found without breaking any text into lines.
+    static qreal measure(const Meeting& meeting, const QString& facts, qreal width, const VorlenL10n& texts);
     // The menu glyph's box inside a row's rectangle (which includes the gap below the card).
     static QRect menuButtonRect(const QRect& rowRect);
     // The shared card look: raised surface, 12-point corners, a 1-point outline.
@@ -68,6 +72,8 @@ private:
     // Measured card heights by row, for the width they were measured at (-1: not yet).
     mutable QList<qreal> m_heights;
     mutable int m_measuredWidth = -1;
+    mutable QDateTime m_now;
+    mutable QElapsedTimer m_clock;
 };
 
 } // namespace vorlen

@@ -1,7 +1,9 @@
 #include "vorlen_client/meeting_list/meeting_meta_chips.h"
 
+#include "vorlen_client/library/meeting_formatters.h"
 #include "vorlen_client/meeting_list/meeting_card_content.h"
 #include "vorlen_client/theme/vorlen_colors.h"
+#include "vorlen_models/meeting.h"
 
 #include <QPainter>
 
@@ -14,21 +16,41 @@ MeetingMetaChips::MeetingMetaChips(const Meeting& meeting, bool compact, const V
 
 MeetingMetaChips::MeetingMetaChips(QList<MeetingChip> chips) : m_chips(std::move(chips)) {}
 
-QList<QRectF> MeetingMetaChips::boxes(qreal width) const
+namespace {
+
+// Chips left to right, a new line when the next one does not fit.
+template <typename Place> void flow(const QList<qreal>& widths, qreal width, Place place)
 {
-    QList<QRectF> result;
-    result.reserve(m_chips.size());
     qreal x = 0;
     qreal y = 0;
-    for (const MeetingChip& chip : m_chips) {
-        const qreal chipWidth = chip.width(width);
+    for (const qreal chipWidth : widths) {
         if (x > 0 && x + chipWidth > width) {
             x = 0;
-            y += MeetingChip::height + gap;
+            y += MeetingChip::height + MeetingMetaChips::gap;
         }
-        result.append(QRectF(x, y, chipWidth, MeetingChip::height));
-        x += chipWidth + gap;
+        place(QRectF(x, y, chipWidth, MeetingChip::height));
+        x += chipWidth + MeetingMetaChips::gap;
     }
+}
+
+qreal flowHeight(const QList<qreal>& widths, qreal width)
+{
+    qreal bottom = 0;
+    flow(widths, width, [&](const QRectF& box) { bottom = box.bottom(); });
+    return bottom;
+}
+
+} // namespace
+
+QList<QRectF> MeetingMetaChips::boxes(qreal width) const
+{
+    QList<qreal> widths;
+    widths.reserve(m_chips.size());
+    for (const MeetingChip& chip : m_chips)
+        widths.append(chip.width(width));
+    QList<QRectF> result;
+    result.reserve(m_chips.size());
+    flow(widths, width, [&](const QRectF& box) { result.append(box); });
     return result;
 }
 
@@ -36,6 +58,16 @@ qreal MeetingMetaChips::height(qreal width) const
 {
     const QList<QRectF> placed = boxes(width);
     return placed.isEmpty() ? 0 : placed.last().bottom();
+}
+
+qreal MeetingMetaChips::heightFor(const Meeting& meeting, bool compact, const VorlenL10n& texts, qreal width)
+{
+    QList<qreal> widths;
+    if (meeting.status != MeetingStatus::ready)
+        widths.append(MeetingChip::widthFor(meetingStatusLabel(meeting.status, texts), width));
+    for (const QString& topic : meeting.categoryTopics.mid(0, compact ? compactTopicChips : fullTopicChips))
+        widths.append(MeetingChip::widthFor(topic, width));
+    return flowHeight(widths, width);
 }
 
 void MeetingMetaChips::paint(QPainter& painter, const QPointF& topLeft, qreal width,

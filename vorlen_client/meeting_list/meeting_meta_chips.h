@@ -29,6 +29,8 @@ public:
     QList<QRectF> boxes(qreal width) const;
     // 0 for a row without chips.
     qreal height(qreal width) const;
+    // The same height from the labels alone, as list rows are measured.
+    static qreal heightFor(const Meeting& meeting, bool compact, const VorlenL10n& texts, qreal width);
     void paint(QPainter& painter, const QPointF& topLeft, qreal width, const VorlenColors& colors) const;
 
 private:
