@@ -1,6 +1,6 @@
 // The meeting list in a window with 100 and with 10,000 meetings, offscreen:
-// - FirstFrame: from handing the list its meetings to the first frame that shows a card, and on
-//   to the end of the batched layout (the scroll bar's full length);
+// - FirstFrame: from handing the list its meetings to the first frame that shows a card (the
+//   counter full_layout_ms is the time until the scroll bar stays put);
 // - PeakRss: the peak resident memory of a fresh process that shows the list, laid out in full
 //   and scrolled to its end (each case in a child process of its own; 0 meetings is the base);
 // - ScrollPage: one page down and the frame painted, over the fully laid out list of 10,000.
@@ -91,8 +91,8 @@ struct Window
     }
     ~Window() { list.view()->setItemDelegate(nullptr), delete probe; }
 
-    // Processes events until the batched layout has placed every row: the scroll bar's length
-    // stays put over a few turns of the event loop.
+    // Processes events until every row is placed: the scroll bar's length stays put over a few
+    // turns of the event loop.
     void waitForFullLayout()
     {
         const QScrollBar* scroll = list.view()->verticalScrollBar();
@@ -148,9 +148,7 @@ void BM_ScrollPage(benchmark::State& state)
     Window window;
     window.list.setData(dataOf(makeMeetings(rows)));
     QListView* view = window.list.view();
-    view->setLayoutMode(QListView::SinglePass);
     view->doItemsLayout();
-    view->setLayoutMode(QListView::Batched);
     QScrollBar* scroll = view->verticalScrollBar();
     for (auto _ : state) {
         const int next = scroll->value() + scroll->pageStep();

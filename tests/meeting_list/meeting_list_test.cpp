@@ -321,19 +321,19 @@ TEST_F(MeetingListTest, RowsAreEightApart)
 
 TEST_F(MeetingListTest, RefreshingTheSameListKeepsTheScrollPosition)
 {
-    QList<Meeting> meetings = makeMeetings(300);
+    QList<Meeting> meetings = makeMeetings(1000);
     show(meetings);
     QScrollBar* scroll = view()->verticalScrollBar();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scroll->maximum() > 5000; }));
-    QTest::qWait(200); // the batched layout finishes
-    scroll->setValue(3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scroll->maximum() > 50'000; }));
+    const int position = scroll->maximum() - 2000;
+    scroll->setValue(position);
     const QString topId = meetings[view()->indexAt(QPoint(4, 4)).row()].id;
 
-    meetings[150].displayName = "Renamed";
-    meetings[151].categoryTopics = {"New topic"};
+    meetings[950].displayName = "Renamed";
+    meetings[951].categoryTopics = {"New topic"};
     show(meetings);
     QTest::qWait(300);
-    EXPECT_EQ(scroll->value(), 3000);
+    EXPECT_EQ(scroll->value(), position);
 
     // A new meeting on top of the same list: the rows in view stay in view.
     meetings.prepend(makeMeeting("new"));

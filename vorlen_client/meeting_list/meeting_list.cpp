@@ -101,10 +101,7 @@ void MeetingList::replaceMeetings(const MeetingListData& data)
         scroll->setValue(0);
         return;
     }
-    // Heights of known meetings are remembered, so laying out at once costs little.
-    m_view->setLayoutMode(QListView::SinglePass);
     m_view->doItemsLayout();
-    m_view->setLayoutMode(QListView::Batched);
     scroll->setValue(scroll->value() + m_view->visualRect(m_model->index(row)).top() - anchorTop);
 }
 

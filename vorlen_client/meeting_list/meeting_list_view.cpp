@@ -19,9 +19,10 @@ MeetingListView::MeetingListView(QWidget* parent) : QListView(parent)
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
     setUniformItemSizes(false);
-    // Long lists are measured in batches between frames, so the first rows paint at once.
-    setLayoutMode(Batched);
-    setBatchSize(200);
+    // In one pass: a list in top-to-bottom flow shows no row before all are placed anyway, and
+    // a relayout in batches would shrink the scroll range to the first batch and lose the
+    // position on every refresh. Rows are cheap to measure (their heights are remembered).
+    setLayoutMode(SinglePass);
     setResizeMode(Adjust);
     viewport()->setAutoFillBackground(false);
     viewport()->setCursor(Qt::PointingHandCursor);
