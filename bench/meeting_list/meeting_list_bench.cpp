@@ -159,6 +159,36 @@ void BM_ScrollPage(benchmark::State& state)
 }
 BENCHMARK(BM_ScrollPage)->Arg(10'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The home screen's poll while scrolled half-way down 10,000 meetings: the same meetings with one
+// renamed (updated in place), or one more meeting on top (a new list that keeps its place).
+void BM_Refresh(benchmark::State& state)
+{
+    const bool oneMore = state.range(0) == 1;
+    const QList<Meeting> base = makeMeetings(10'000);
+    QList<Meeting> changed = base;
+    if (oneMore)
+        changed.prepend(makeMeetings(1).first()), changed.first().id = QStringLiteral("new");
+    Window window;
+    window.list.setData(dataOf(base));
+    window.waitForFullLayout();
+    QScrollBar* scroll = window.list.view()->verticalScrollBar();
+    scroll->setValue(scroll->maximum() / 2);
+    QApplication::processEvents();
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        QList<Meeting> next = flip ? changed : base;
+        if (!oneMore)
+            next[5000].displayName = flip ? QStringLiteral("Renamed") : base[5000].displayName;
+        window.probe->painted = false;
+        window.list.setData(dataOf(next));
+        while (!window.probe->painted)
+            QApplication::processEvents();
+    }
+    state.counters["scroll_kept"] = scroll->value() > 0 ? 1 : 0;
+}
+BENCHMARK(BM_Refresh)->Arg(0)->Arg(1)->ArgName("one_more")->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The parts of measuring one row: its facts text, and its card's layout.
 void BM_RowFacts(benchmark::State& state)
 {

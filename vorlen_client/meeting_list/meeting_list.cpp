@@ -141,9 +141,10 @@ void MeetingList::open(int row)
 {
     if (row < 0 || row >= m_model->rowCount() || !m_actions.onOpen)
         return;
-    // A copy: the host may replace the list while it handles the choice.
+    // Copies: the host may replace the list, or remove it, while it handles the choice.
     const Meeting meeting = m_model->meetingAt(row);
-    m_actions.onOpen(meeting);
+    const auto onOpen = m_actions.onOpen;
+    onOpen(meeting);
 }
 
 void MeetingList::showMenu(int row, const QPoint& globalPos)

@@ -194,39 +194,34 @@ void MeetingListCard::paintFrame(QPainter& painter, const QRectF& card, const Vo
 MeetingListCard::MeetingListCard(const MeetingListModel* model, const QAbstractItemView* view,
                                  QObject* parent)
     : QStyledItemDelegate(parent), m_model(model), m_view(view)
-{
-    connect(model, &QAbstractItemModel::modelReset, this, [this] { m_heights.clear(); });
-    connect(model, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& first, const QModelIndex& last) { forget(first.row(), last.row()); });
-}
-
-void MeetingListCard::forget(int first, int last)
-{
-    for (int row = std::max(0, first); row <= last && row < m_heights.size(); ++row)
-        m_heights[row] = -1;
-}
+{}
 
 QSize MeetingListCard::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     const int width = m_view->viewport()->width();
     const int row = index.row();
-    if (width != m_measuredWidth || m_heights.size() != m_model->rowCount()) {
+    if (width != m_measuredWidth || m_measured.size() > 2 * m_model->rowCount() + 64) {
         m_measuredWidth = width;
-        m_heights.fill(-1, m_model->rowCount());
+        m_measured.clear();
     }
-    if (m_heights.at(row) < 0) {
-        const Meeting& meeting = m_model->meetingAt(row);
-        const VorlenL10n texts = l10n();
-        // The facts' ages move slowly; one clock reading serves a whole layout pass.
-        if (!m_clock.isValid() || m_clock.elapsed() > 1000) {
-            m_now = QDateTime::currentDateTime();
-            m_clock.start();
-        }
-        const QString facts =
-            meetingListFacts(meeting, m_model->folderNameAt(row), m_model->showFolderName(), texts, m_now);
-        m_heights[row] = measure(meeting, facts, width, texts);
+    const Meeting& meeting = m_model->meetingAt(row);
+    const std::optional<QString> folder = m_model->folderNameAt(row);
+    const bool showFolderName = m_model->showFolderName();
+    const auto known = m_measured.constFind(meeting.id);
+    if (known != m_measured.cend() && known->meeting == meeting && known->folder == folder &&
+        known->showFolderName == showFolderName)
+        return QSize(width, int(known->height + rowGap));
+
+    // The facts' ages move slowly; one clock reading serves a whole layout pass.
+    if (!m_clock.isValid() || m_clock.elapsed() > 1000) {
+        m_now = QDateTime::currentDateTime();
+        m_clock.start();
     }
-    return QSize(width, int(m_heights.at(row) + rowGap));
+    const VorlenL10n texts = l10n();
+    const QString facts = meetingListFacts(meeting, folder, showFolderName, texts, m_now);
+    const qreal height = measure(meeting, facts, width, texts);
+    m_measured.insert(meeting.id, Measured{meeting, folder, showFolderName, height});
+    return QSize(width, int(height + rowGap));
 }
 
 void MeetingListCard::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -2,9 +2,11 @@
 
 #include "vorlen_client/meeting_list/meeting_meta_chips.h"
 #include "vorlen_client/meeting_list/painted_text.h"
+#include "vorlen_models/meeting.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QStyledItemDelegate>
 #include <optional>
@@ -14,7 +16,6 @@ class QAbstractItemView;
 namespace vorlen {
 
 class MeetingListModel;
-struct Meeting;
 
 // Paints one list row as a card: status icon, name with duration, summary title, facts,
 // chips and the menu glyph. Rows are 8 points apart; the gap is part of each row.
@@ -65,12 +66,20 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    void forget(int first, int last);
+    // A card's height and what it was measured from.
+    struct Measured
+    {
+        Meeting meeting;
+        std::optional<QString> folder;
+        bool showFolderName = false;
+        qreal height = 0;
+    };
 
     const MeetingListModel* m_model;
     const QAbstractItemView* m_view;
-    // Measured card heights by row, for the width they were measured at (-1: not yet).
-    mutable QList<qreal> m_heights;
+    // By meeting id, for the width they were measured at: a refetched list, even with meetings
+    // added or removed, measures only the meetings that changed.
+    mutable QHash<QString, Measured> m_measured;
     mutable int m_measuredWidth = -1;
     mutable QDateTime m_now;
     mutable QElapsedTimer m_clock;
