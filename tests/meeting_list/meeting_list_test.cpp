@@ -44,6 +44,13 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_list));
     }
 
+    // A deletion still waiting for the gate finishes while everything it touches is alive.
+    ~MeetingListTest() override
+    {
+        m_gate.start(0);
+        QTest::qWait(20);
+    }
+
     MeetingListActions actions(bool withRestore)
     {
         MeetingListActions result;
@@ -154,11 +161,25 @@ TEST_F(MeetingListTest, ClickingACardOpensItsMeetingAndTheGlyphDoesNot)
 
     click(QPoint(card(0).center().x(), card(0).bottom() + 4));
     EXPECT_EQ(m_calls.opened, QStringList{"b"}) << "the gap between rows is no card";
+}
 
+TEST_F(MeetingListTest, KeyboardOpensMeetingsAndTheirMenus)
+{
+    show({makeMeeting("a"), makeMeeting("b"), makeMeeting("c")});
     view()->setFocus();
-    view()->setCurrentIndex(view()->model()->index(2, 0));
+    view()->setCurrentIndex(view()->model()->index(0, 0));
+    QTest::keyClick(view(), Qt::Key_Down);
+    QTest::keyClick(view(), Qt::Key_Down);
     QTest::keyClick(view(), Qt::Key_Return);
-    EXPECT_EQ(m_calls.opened, QStringList({"b", "c"}));
+    EXPECT_EQ(m_calls.opened, QStringList{"c"});
+
+    QTest::keyClick(view(), Qt::Key_Up);
+    QTest::keyClick(view(), Qt::Key_Menu);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = m_list.findChild<QMenu*>("meetingMenu")) != nullptr; }));
+    choose(menu, "trash");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_calls.deleted.isEmpty(); }));
+    EXPECT_EQ(m_calls.deleted, QStringList{"b"});
 }
 
 TEST_F(MeetingListTest, MenuOffersRenameMoveAndTrashOutsideTheTrash)
