@@ -3,6 +3,7 @@
 #include "vorlen_client/library/meetings_query.h"
 #include "vorlen_client/library/processing_watch.h"
 #include "vorlen_client/library/trash_folder.h"
+#include "vorlen_models/meeting.h"
 
 #include <QHash>
 #include <QList>
@@ -87,10 +88,11 @@ TEST(ShouldPollProcessingTest, OnlyAProcessingMeetingNeedsPolling)
     statuses.push_back(MeetingStatus::processing);
     EXPECT_TRUE(shouldPollProcessing(statuses));
     // Any range of statuses, e.g. a projection of a meeting list.
-    const QList<std::pair<QString, MeetingStatus>> meetings = {{"a", MeetingStatus::ready},
-                                                               {"b", MeetingStatus::processing}};
-    EXPECT_TRUE(shouldPollProcessing(meetings | std::views::values));
-    EXPECT_FALSE(shouldPollProcessing(meetings | std::views::take(1) | std::views::values));
+    QList<Meeting> meetings(2);
+    meetings[1].status = MeetingStatus::processing;
+    EXPECT_TRUE(shouldPollProcessing(meetings | std::views::transform(&Meeting::status)));
+    EXPECT_FALSE(
+        shouldPollProcessing(meetings | std::views::take(1) | std::views::transform(&Meeting::status)));
 }
 
 } // namespace
