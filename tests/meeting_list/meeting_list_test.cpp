@@ -396,6 +396,11 @@ TEST_P(MeetingListRenderTest, PaintsOffscreen)
     const QRect first = card(0);
     const QPoint inside = view()->viewport()->mapTo(&m_list, QPoint(first.center().x(), first.top() + 4));
     EXPECT_EQ(image.pixelColor(inside).rgb(), currentVorlenColors().surfaceRaised().rgb());
+
+    // Narrower than a card's fixed parts: nothing to show in the text column, still no crash.
+    m_list.resize(60, 200);
+    QTest::qWait(200);
+    EXPECT_FALSE(m_list.grab().toImage().isNull());
 }
 
 INSTANTIATE_TEST_SUITE_P(ModesAndSizes, MeetingListRenderTest,

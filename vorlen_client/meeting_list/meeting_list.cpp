@@ -53,6 +53,7 @@ MeetingList::MeetingList(MeetingListActions actions, QWidget* parent)
     m_pages->addWidget(m_view);
 
     m_menu->setActions(m_actions);
+    m_listCard->setBusyCheck([menu = m_menu](const QString& meetingId) { return menu->isBusy(meetingId); });
     connect(m_view, &MeetingListView::openRequested, this, &MeetingList::open);
     connect(m_view, &MeetingListView::menuRequested, this, &MeetingList::showMenu);
     connect(m_menu, &MeetingMenuButton::busyChanged, m_view->viewport(), qOverload<>(&QWidget::update));

@@ -260,7 +260,7 @@ void MeetingListCard::paint(QPainter* painter, const QStyleOptionViewItem& optio
         placed.chips->paint(*painter, QPointF(left, origin.y() + placed.chipsTop), placed.columnWidth,
                             colors);
     MeetingMenuButton::paintGlyph(*painter, placed.menuButton.translated(origin), colors,
-                                  option.state & QStyle::State_MouseOver);
+                                  option.state & QStyle::State_MouseOver, m_isBusy && m_isBusy(meeting.id));
     painter->restore();
 }
 

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QStyledItemDelegate>
+#include <functional>
 #include <optional>
 
 class QAbstractItemView;
@@ -61,6 +62,9 @@ public:
 
     MeetingListCard(const MeetingListModel* model, const QAbstractItemView* view, QObject* parent = nullptr);
 
+    // Tells by meeting id whether the row's menu is waiting for its last choice.
+    void setBusyCheck(std::function<bool(const QString&)> isBusy) { m_isBusy = std::move(isBusy); }
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -80,6 +84,7 @@ private:
     // By meeting id, for the width they were measured at: a refetched list, even with meetings
     // added or removed, measures only the meetings that changed.
     mutable QHash<QString, Measured> m_measured;
+    std::function<bool(const QString&)> m_isBusy;
     mutable int m_measuredWidth = -1;
     mutable QDateTime m_now;
     mutable QElapsedTimer m_clock;

@@ -79,10 +79,12 @@ QList<MeetingMenuButton::Item> MeetingMenuButton::items(bool isTrash, const Vorl
 }
 
 void MeetingMenuButton::paintGlyph(QPainter& painter, const QRectF& box, const VorlenColors& colors,
-                                   bool hovered)
+                                   bool hovered, bool busy)
 {
     painter.save();
-    if (hovered) {
+    if (busy)
+        painter.setOpacity(0.35);
+    else if (hovered) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(colors.surface());

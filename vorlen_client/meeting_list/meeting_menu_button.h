@@ -35,7 +35,9 @@ public:
     };
 
     static QList<Item> items(bool isTrash, const VorlenL10n& texts);
-    static void paintGlyph(QPainter& painter, const QRectF& box, const VorlenColors& colors, bool hovered);
+    // A busy glyph is faded: its menu waits for the last choice to finish.
+    static void paintGlyph(QPainter& painter, const QRectF& box, const VorlenColors& colors, bool hovered,
+                           bool busy);
 
     // Menus and dialogs are children of dialogParent.
     MeetingMenuButton(QWidget* dialogParent, QObject* parent = nullptr);
