@@ -3,6 +3,7 @@
 #include "vorlen_client/resources/vorlen_fonts.h"
 
 #include <QDateTime>
+#include <gtest/gtest.h>
 
 namespace vorlen::test {
 
@@ -52,5 +53,20 @@ void useVorlenFonts()
     static const bool registered = registerVorlenFonts();
     (void)registered;
 }
+
+namespace {
+
+// Cards remember their fonts' metrics on first use: the app's fonts must be there before any
+// test measures a card, whichever runs first.
+class VorlenFontsEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { useVorlenFonts(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const kFonts =
+    ::testing::AddGlobalTestEnvironment(new VorlenFontsEnvironment);
+
+} // namespace
 
 } // namespace vorlen::test
