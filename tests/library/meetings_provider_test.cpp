@@ -231,7 +231,12 @@ TEST_F(MeetingsProviderTest, OnlyTheNewestComputationSetsTheList)
 
     // Every list request answers a stale list late, until the fault is lifted.
     const json stale = json::array({meetingJson("stale", MeetingStatus::ready, 1000)});
-    fault({{"method", "GET"}, {"path", "^/v1/meetings$"}, {"body", stale}, {"delayMs", 1500}, {"count", -1}});
+    fault({{"method", "GET"},
+           {"path", "^/v1/meetings$"},
+           {"status", 200},
+           {"body", stale},
+           {"delayMs", 1500},
+           {"count", -1}});
     entry->invalidate();
     pump(300); // lets the older request reach the server
     ASSERT_EQ(m_server.call("DELETE", "/__test/faults").status, 200);
