@@ -2,6 +2,7 @@
 
 #include "loopback_http_peer.h"
 #include "run_task.h"
+#include "tests/models/qt_printers.h"
 #include "vorlen_client/library/meetings_provider.h"
 #include "vorlen_client/library/trash_folder.h"
 #include "vorlen_client/providers/api_client_provider.h"
