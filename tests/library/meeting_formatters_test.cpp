@@ -86,8 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FormatMeetingDateTimeTest, NowGivenInUtcStillComparesLocalDates)
 {
-    // 23:30 UTC on 14 June is 01:30 on 15 June in Stockholm.
-    const QDateTime nowUtc(QDate(2026, 6, 14), QTime(23, 30), Qt::UTC);
+    // In Stockholm 01:30 local is still the day before in UTC.
+    const QDateTime nowUtc = local(2026, 6, 15, 1, 30).toUTC();
     EXPECT_EQ(formatMeetingDateTime(local(2026, 6, 15, 0, 5).toMSecsSinceEpoch(), english(), nowUtc),
               QStringLiteral("Today, 12:05 AM"));
 }
