@@ -85,7 +85,7 @@ protected:
     }
     QString createMeeting(const std::string& name) { return createMeeting(name, m_ada); }
 
-    void fault(const json& spec) { ASSERT_EQ(m_server.call("POST", "/__test/faults", "", spec).status, 201); }
+    void fault(const json& rule) { ASSERT_EQ(m_server.call("POST", "/__test/faults", "", rule).status, 201); }
 
     MeetingsFamily& meetings() { return m_container.read(meetingsProvider); }
     template <typename Provider> auto valueOf(Provider& provider) { return runTask(provider.result()); }
