@@ -5,9 +5,12 @@
 #include "vorlen_client/meeting_list/meeting_card_content.h"
 #include "vorlen_client/meeting_list/meeting_grid_card.h"
 #include "vorlen_client/meeting_list/meeting_list_card.h"
+#include "vorlen_client/meeting_list/painted_text.h"
 #include "vorlen_client/theme/vorlen_colors.h"
+#include "vorlen_client/theme/vorlen_text_theme.h"
 
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -222,6 +225,15 @@ TEST(MeetingCardTest, LongNamesAndFactsStopAtTwoLines)
     EXPECT_EQ(row.facts.lines.size(), 2);
     EXPECT_TRUE(row.facts.lines.last().endsWith(QChar(0x2026)));
 
+    // The name stays clear of the duration painted at the end of its first line.
+    meeting.durationMs = 88 * 3'600'000LL;
+    const auto timed = MeetingListCard::layout(meeting, facts, 420, VorlenColors::dark(), english());
+    const qreal duration =
+        tabularTextWidth(VorlenTextTheme::sectionMeta(QColor()).font(), QStringLiteral("88h 00m"));
+    for (const QString& line : timed.name.lines)
+        EXPECT_LE(QFontMetricsF(timed.name.font).horizontalAdvance(line), timed.columnWidth - duration)
+            << line.toStdString();
+
     meeting.displayName = QStringLiteral("Short");
     const auto shortRow =
         MeetingListCard::layout(meeting, QStringLiteral("Today"), 420, VorlenColors::dark(), english());
@@ -250,6 +262,40 @@ TEST(MeetingCardTest, MeasuredHeightsMatchTheLaidOutCards)
             }
         }
     }
+}
+
+TEST(MeetingCardTest, FactsWidthBoundCoversEveryDateForm)
+{
+    const VorlenL10n swedish = VorlenL10n::of(QLocale(QLocale::Swedish));
+    const QDateTime now(QDate(2026, 5, 28), QTime(22, 58));
+    const std::optional<QString> folder = QStringLiteral("Design reviews");
+    // Today, yesterday, this year, another year; updated just now, minutes, hours, days ago, and
+    // long ago; wide digits and the longest clock times.
+    const QList<QDateTime> starts = {
+        now.addSecs(-60), now.addDays(-1), QDateTime(QDate(2026, 5, 8), QTime(8, 48)),
+        QDateTime(QDate(2008, 12, 28), QTime(10, 58)), QDateTime(QDate(1999, 5, 30), QTime(0, 0))};
+    const QList<qint64> ages = {0, 59 * 60'000, 23 * 3'600'000, 6 * 86'400'000LL, 400 * 86'400'000LL};
+    for (const VorlenL10n& texts : {english(), swedish}) {
+        for (const QDateTime& start : starts) {
+            for (const qint64 age : ages) {
+                Meeting meeting = makeMeeting(QStringLiteral("m"));
+                meeting.start = start.toMSecsSinceEpoch();
+                meeting.updatedAt = now.toMSecsSinceEpoch() - age;
+                meeting.durationMs = 88 * 3'600'000LL + 58 * 60'000;
+                for (const bool show : {false, true}) {
+                    const QString facts = meetingListFacts(meeting, folder, show, texts, now);
+                    const std::optional<qreal> bound =
+                        MeetingListCard::factsWidthBound(meeting, folder, show, texts);
+                    ASSERT_TRUE(bound);
+                    EXPECT_GE(*bound, MeetingListCard::factsWidth(facts)) << facts.toStdString();
+                }
+            }
+        }
+    }
+    Meeting distant = makeMeeting(QStringLiteral("m"));
+    distant.start = QDateTime(QDate(12026, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
+    EXPECT_EQ(MeetingListCard::factsWidthBound(distant, std::nullopt, false, english()), std::nullopt)
+        << "a five-digit year is longer than the bound allows for";
 }
 
 } // namespace

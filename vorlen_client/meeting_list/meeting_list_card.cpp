@@ -13,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QDateTime>
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -43,7 +44,12 @@ struct RowMetrics
           caption(VorlenTextTheme::caption(QColor()).font()), duration(durationStyle(QColor()).font()),
           nameLine(lineHeightOf(VorlenTextTheme::listItem(QColor()))),
           captionLine(lineHeightOf(VorlenTextTheme::caption(QColor())))
-    {}
+    {
+        for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+            widestDigit = std::max(widestDigit, duration.horizontalAdvance(QChar(digit)));
+            widestCaptionDigit = std::max(widestCaptionDigit, caption.width(QString(QChar(digit))));
+        }
+    }
 
     CharWidths name;
     CharWidths caption;
@@ -51,6 +57,7 @@ struct RowMetrics
     qreal nameLine;
     qreal captionLine;
     qreal widestDigit = 0;
+    qreal widestCaptionDigit = 0;
 };
 
 const RowMetrics& rowMetrics()
@@ -96,10 +103,81 @@ qreal cardHeight(qreal column)
     return std::ceil(std::max(column, MeetingListCard::iconSize) + 2 * MeetingListCard::padding);
 }
 
+// Widths of the date parts of the facts at their widest, per language (see factsWidthBound).
+struct DateBounds
+{
+    qreal dateTime = 0;
+    qreal updated = 0;
+};
+
+DateBounds dateBoundsFor(const VorlenL10n& texts)
+{
+    const CharWidths& caption = rowMetrics().caption;
+    const qreal digit = rowMetrics().widestCaptionDigit;
+    auto width = [&](const QString& text) { return caption.width(text); };
+    // A number in a text as two digits at their widest, where the text holds a single 0.
+    auto withTwoDigits = [&](const QString& text) {
+        return width(text) - width(QStringLiteral("0")) + 2 * digit;
+    };
+
+    qreal month = 0;
+    for (int m = 1; m <= 12; ++m)
+        month = std::max(month, width(meetingMonthAbbreviation(m)));
+    const qreal clock = 4 * digit + width(QStringLiteral(": ")) +
+                        std::max(width(QStringLiteral("AM")), width(QStringLiteral("PM")));
+    const qreal day = width(QStringLiteral(" ")) + 2 * digit + width(QStringLiteral(", "));
+    DateBounds bounds;
+    bounds.dateTime = clock + std::max({width(texts.today() + QStringLiteral(", ")),
+                                        width(texts.yesterday() + QStringLiteral(", ")),
+                                        month + day + 4 * digit + width(QStringLiteral(" · "))});
+    bounds.updated =
+        std::max({width(texts.updatedJustNow()), withTwoDigits(texts.updatedMinutesAgo(0)),
+                  withTwoDigits(texts.updatedHoursAgo(0)), withTwoDigits(texts.updatedDaysAgo(0)),
+                  width(texts.updated() + QLatin1Char(' ')) + bounds.dateTime});
+    return bounds;
+}
+
+// Years of four digits, the widest the bound allows for.
+bool plainYear(qint64 ms)
+{
+    constexpr qint64 year1000 = -30'610'224'000'000;
+    constexpr qint64 year9998 = 253'370'764'800'000;
+    return ms > year1000 && ms < year9998;
+}
+
 } // namespace
 
 qreal MeetingListCard::measure(const Meeting& meeting, const QString& facts, qreal width,
                                const VorlenL10n& texts)
+{
+    return measure(meeting, lineCount(rowMetrics().caption, facts, columnFor(width).width), width, texts);
+}
+
+qreal MeetingListCard::factsWidth(const QString& facts)
+{
+    return rowMetrics().caption.width(facts);
+}
+
+std::optional<qreal> MeetingListCard::factsWidthBound(const Meeting& meeting,
+                                                      const std::optional<QString>& folder,
+                                                      bool showFolderName, const VorlenL10n& texts)
+{
+    if (!plainYear(meeting.start) || !plainYear(meeting.updatedAt))
+        return std::nullopt;
+    static const DateBounds english = dateBoundsFor(VorlenL10n::of(QLocale(QLocale::English)));
+    static const DateBounds swedish = dateBoundsFor(VorlenL10n::of(QLocale(QLocale::Swedish)));
+    const DateBounds& dates = texts.isSwedish() ? swedish : english;
+    const CharWidths& caption = rowMetrics().caption;
+    const qreal separator = caption.width(QStringLiteral(" · "));
+    qreal bound = dates.dateTime + separator + caption.width(formatMeetingDuration(meeting.durationMs)) +
+                  separator + caption.width(formatMeetingLanguage(meeting.language, texts)) + separator +
+                  dates.updated;
+    if (showFolderName && folder && !folder->isEmpty())
+        bound += caption.width(*folder) + separator;
+    return bound;
+}
+
+qreal MeetingListCard::measure(const Meeting& meeting, int factsLines, qreal width, const VorlenL10n& texts)
 {
     const RowMetrics& metrics = rowMetrics();
     const Column column = columnFor(width);
@@ -108,7 +186,7 @@ qreal MeetingListCard::measure(const Meeting& meeting, const QString& facts, qre
     qreal height = std::max(1, lineCount(metrics.name, meeting.displayName, nameWidth)) * metrics.nameLine;
     if (const auto title = summaryTitle(meeting); title && column.width > 0)
         height += kLineGap + metrics.captionLine;
-    height += kLineGap + lineCount(metrics.caption, facts, column.width) * metrics.captionLine;
+    height += kLineGap + factsLines * metrics.captionLine;
     if (listCardShowsChips(meeting))
         height += kChipsGap + MeetingMetaChips::heightFor(meeting, false, texts, column.width);
     return cardHeight(height);
@@ -212,14 +290,22 @@ QSize MeetingListCard::sizeHint(const QStyleOptionViewItem&, const QModelIndex& 
         known->showFolderName == showFolderName)
         return QSize(width, int(known->height + rowGap));
 
-    // The facts' ages move slowly; one clock reading serves a whole layout pass.
-    if (!m_clock.isValid() || m_clock.elapsed() > 1000) {
-        m_now = QDateTime::currentDateTime();
-        m_clock.start();
-    }
     const VorlenL10n texts = l10n();
-    const QString facts = meetingListFacts(meeting, folder, showFolderName, texts, m_now);
-    const qreal height = measure(meeting, facts, width, texts);
+    qreal height = 0;
+    // Formatting the dates is the dearest part of measuring; a facts line that fits on one line
+    // even with its dates at their widest needs no formatting.
+    const std::optional<qreal> bound = factsWidthBound(meeting, folder, showFolderName, texts);
+    if (bound && *bound <= columnFor(width).width) {
+        height = measure(meeting, 1, width, texts);
+    } else {
+        // The facts' ages move slowly; one clock reading serves a whole layout pass.
+        if (!m_clock.isValid() || m_clock.elapsed() > 1000) {
+            m_now = QDateTime::currentDateTime();
+            m_clock.start();
+        }
+        height =
+            measure(meeting, meetingListFacts(meeting, folder, showFolderName, texts, m_now), width, texts);
+    }
     m_measured.insert(meeting.id, Measured{meeting, folder, showFolderName, height});
     return QSize(width, int(height + rowGap));
 }

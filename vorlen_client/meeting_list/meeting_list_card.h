@@ -54,6 +54,14 @@ public:
                          const VorlenColors& colors, const VorlenL10n& texts);
     // The height layout() gives, found without breaking any text into lines.
     static qreal measure(const Meeting& meeting, const QString& facts, qreal width, const VorlenL10n& texts);
+    // The same for a facts line known to take that many lines.
+    static qreal measure(const Meeting& meeting, int factsLines, qreal width, const VorlenL10n& texts);
+    // The facts line's width as cards measure it.
+    static qreal factsWidth(const QString& facts);
+    // At least factsWidth() of the meeting's facts at any time of day and age; none for dates
+    // that it does not cover (years without four digits).
+    static std::optional<qreal> factsWidthBound(const Meeting& meeting, const std::optional<QString>& folder,
+                                                bool showFolderName, const VorlenL10n& texts);
     // The menu glyph's box inside a row's rectangle (which includes the gap below the card).
     static QRect menuButtonRect(const QRect& rowRect);
     // The shared card look: raised surface, 12-point corners, a 1-point outline.
