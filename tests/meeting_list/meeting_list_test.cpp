@@ -313,6 +313,7 @@ TEST_F(MeetingListTest, EmptyListsSayWhy)
 
 TEST_F(MeetingListTest, GridHasTwoColumnsOfTilesTwelveApartWithoutMenus)
 {
+    show(makeMeetings(5)); // the view toggle switches a shown list
     show(makeMeetings(5), false, MeetingsViewMode::grid);
     ASSERT_TRUE(QTest::qWaitFor([&] { return card(4).isValid(); }));
     const QRect first = card(0);
@@ -331,6 +332,10 @@ TEST_F(MeetingListTest, GridHasTwoColumnsOfTilesTwelveApartWithoutMenus)
 
     m_list.resize(500, 600);
     EXPECT_TRUE(QTest::qWaitFor([&] { return card(0).width() < first.width(); })) << "tiles follow the width";
+
+    show(makeMeetings(5));
+    EXPECT_EQ(card(0).width(), view()->viewport()->width()) << "back to rows";
+    EXPECT_NE(m_list.openMenu(0), nullptr);
 }
 
 TEST_F(MeetingListTest, RowsAreEightApart)
