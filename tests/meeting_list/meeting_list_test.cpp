@@ -377,6 +377,18 @@ TEST_F(MeetingListTest, RefreshingTheSameListKeepsTheScrollPosition)
     EXPECT_EQ(scroll->value(), 0);
 }
 
+TEST_F(MeetingListTest, PaintsInTheColoursOfTheMoment)
+{
+    show(makeMeetings(3));
+    const QPoint inside = view()->viewport()->mapTo(&m_list, QPoint(card(0).center().x(), card(0).top() + 4));
+    const VorlenColors before = currentVorlenColors();
+    setCurrentVorlenColors(VorlenColors::light());
+    const QImage light = m_list.grab().toImage();
+    setCurrentVorlenColors(before);
+    EXPECT_EQ(light.pixelColor(inside).rgb(), VorlenColors::light().surfaceRaised().rgb());
+    EXPECT_EQ(m_list.grab().toImage().pixelColor(inside).rgb(), before.surfaceRaised().rgb());
+}
+
 class MeetingListRenderTest : public MeetingListTest,
                               public ::testing::WithParamInterface<std::tuple<MeetingsViewMode, int>>
 {};
