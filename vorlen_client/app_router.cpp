@@ -2,6 +2,7 @@
 
 #include "vorlen_client/framework/router.h"
 #include "vorlen_client/providers/auth_providers.h"
+#include "vorlen_client/screens/home/home_screen.h"
 #include "vorlen_client/screens/login_screen.h"
 #include "vorlen_client/screens/placeholder_screen.h"
 #include "vorlen_client/screens/verify_email_screen.h"
@@ -47,7 +48,9 @@ void AppRouterHolder::rebuild()
              return new VerifyEmailScreen(container, *router, match.queryValue(QStringLiteral("email")));
          },
          {}},
-        {QStringLiteral("/"), placeholder(QStringLiteral("Home")), {}},
+        {QStringLiteral("/"),
+         [router, &container](const RouteMatch&) -> QWidget* { return new HomeScreen(container, *router); },
+         {}},
         {QStringLiteral("/teams"), placeholder(QStringLiteral("Team")),
          [&container](const RouteMatch&) -> std::optional<QString> {
              const auto& user = container.read(authUserProvider).value();

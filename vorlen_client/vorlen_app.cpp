@@ -6,6 +6,7 @@
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/library/meetings_provider.h"
 #include "vorlen_client/providers/auth_providers.h"
+#include "vorlen_client/providers/message_bar.h"
 #include "vorlen_client/screens/splash_screen.h"
 #include "vorlen_client/services/window_theme/window_theme.h"
 #include "vorlen_client/theme/current_colors.h"
@@ -73,6 +74,9 @@ VorlenApp::VorlenApp(std::unique_ptr<ProviderContainer> container, BinaryMesseng
 
     auto& notice = m_container.read(sessionNoticeProvider);
     connect(&notice, &ProviderNode::changed, this, [this, &notice] { showMessage(notice.value()); });
+    auto& messageBar = m_container.read(messageBarProvider);
+    connect(&messageBar, &ProviderNode::changed, this,
+            [this, &messageBar] { showMessage(messageBar.text()); });
 
     connect(&m_container.read(appRouterProvider), &ProviderNode::changed, this, [this] {
         if (m_ready)

@@ -126,7 +126,7 @@ ServerApp::ServerApp(ServerConfig config) : m_parts(std::make_unique<Parts>(std:
             return httplib::Server::HandlerResponse::Unhandled;
         res.status = fault->status;
         const bool isJson = !nlohmann::json::parse(fault->body, nullptr, false).is_discarded();
-        res.set_content(fault->body, isJson ? "application/json" : "text/plain");
+        res.set_content(fault->body, isJson ? jsonContentType : "text/plain");
         return httplib::Server::HandlerResponse::Handled;
     });
 

@@ -9,7 +9,7 @@ void sendJson(httplib::Response& res, const nlohmann::ordered_json& value, int s
 {
     res.status = status;
     res.set_content(value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace),
-                    "application/json");
+                    jsonContentType);
 }
 
 void sendError(httplib::Response& res, int status, const std::string& code, const std::string& message)

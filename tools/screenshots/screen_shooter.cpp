@@ -2,11 +2,16 @@
 
 #include "vorlen_client/app_router.h"
 #include "vorlen_client/app_settings_providers.h"
+#include "vorlen_client/folders/folder_tree.h"
 #include "vorlen_client/framework/provider_container.h"
 #include "vorlen_client/framework/router.h"
+#include "vorlen_client/library/trash_folder.h"
+#include "vorlen_client/meeting_list/meeting_list.h"
 #include "vorlen_client/providers/api_client_provider.h"
 #include "vorlen_client/providers/auth_providers.h"
+#include "vorlen_client/screens/home/home_screen.h"
 #include "vorlen_client/screens/splash_screen.h"
+#include "vorlen_client/shell/desktop_app_shell.h"
 #include "vorlen_client/theme/theme_mode.h"
 #include "vorlen_client/vorlen_app.h"
 
@@ -120,13 +125,46 @@ bool ScreenShooter::shootSignedIn(QMainWindow& window, ProviderContainer& contai
         complain(QStringLiteral("signing in did not lead home"));
         return false;
     }
-    bool ok = save(window, QStringLiteral("home"));
+    bool ok = shootHome(window, container);
     try {
         auto logout = container.read(authControllerProvider).logout();
         QCoro::waitFor(logout);
     } catch (const std::exception&) {
         // Signing out only tidies the server's session list; the screens are saved already.
     }
+    return ok;
+}
+
+bool ScreenShooter::shootHome(QMainWindow& window, ProviderContainer& container)
+{
+    auto* home = dynamic_cast<HomeScreen*>(router(container).currentPage());
+    if (!home) {
+        complain(QStringLiteral("the home screen is not shown"));
+        return false;
+    }
+    auto loaded = [&] {
+        return settleUntil([&] { return !home->meetingList()->data().meetings.isEmpty(); });
+    };
+    if (!loaded()) {
+        complain(QStringLiteral("the demo library did not load"));
+        return false;
+    }
+    bool ok = save(window, QStringLiteral("home-list"));
+    home->setViewMode(MeetingsViewMode::grid);
+    ok = save(window, QStringLiteral("home-grid")) && ok;
+    home->setViewMode(MeetingsViewMode::list);
+    const QList<Folder>& folders = home->folderTree()->folders();
+    if (!folders.isEmpty()) {
+        home->selectFolder(folders.first().id);
+        ok = settleUntil([&] { return !home->meetingList()->data().meetings.isEmpty(); }) && ok;
+        ok = save(window, QStringLiteral("home-folder")) && ok;
+    }
+    home->selectFolder(trashFolderId());
+    ok = save(window, QStringLiteral("home-trash")) && ok;
+    home->selectFolder(std::nullopt);
+    home->shell()->openEndDrawer();
+    ok = save(window, QStringLiteral("home-account-drawer")) && ok;
+    home->shell()->closeEndDrawer();
     return ok;
 }
 

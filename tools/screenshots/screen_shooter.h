@@ -33,6 +33,7 @@ public:
 private:
     bool shootSignedOut(QMainWindow& window, ProviderContainer& container);
     bool shootSignedIn(QMainWindow& window, ProviderContainer& container);
+    bool shootHome(QMainWindow& window, ProviderContainer& container);
     bool save(QWidget& window, const QString& screen);
     Router& router(ProviderContainer& container);
 

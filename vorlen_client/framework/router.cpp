@@ -121,7 +121,7 @@ void Router::show(const QString& requested, std::any extra, bool stack)
         }
         m_entries.clear();
     }
-    m_entries.append({location, page});
+    m_entries.append({location, page, match.extra});
     m_stack->addWidget(page);
     m_stack->setCurrentWidget(page);
     emit locationChanged(location);
@@ -175,6 +175,11 @@ QString Router::location() const
 QWidget* Router::currentPage() const
 {
     return m_entries.isEmpty() ? nullptr : m_entries.last().page;
+}
+
+std::any Router::currentExtra() const
+{
+    return m_entries.isEmpty() ? std::any() : m_entries.last().extra;
 }
 
 } // namespace vorlen

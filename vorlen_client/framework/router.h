@@ -50,6 +50,8 @@ public:
 
     QString location() const;
     QWidget* currentPage() const;
+    // The extra value the current page was built with.
+    std::any currentExtra() const;
 
     static std::optional<RouteMatch> match(const QString& pattern, const QString& location);
 
@@ -61,6 +63,7 @@ private:
     {
         QString location;
         QWidget* page;
+        std::any extra;
     };
 
     // Follows redirects (bounded, so a guard loop cannot hang the app).

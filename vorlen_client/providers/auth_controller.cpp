@@ -1,6 +1,7 @@
 #include "vorlen_client/providers/auth_controller.h"
 
 #include "vorlen_api_client/vorlen_api_client.h"
+#include "vorlen_client/framework/task_outcome.h"
 #include "vorlen_client/providers/api_client_provider.h"
 #include "vorlen_client/providers/auth_providers.h"
 #include "vorlen_models/auth_session.h"
@@ -11,22 +12,6 @@
 #include <nlohmann/json.hpp>
 
 namespace vorlen {
-
-namespace {
-
-// Whether a task finished without failing. Failures are caught here, in a coroutine of their
-// own: GCC 12 mishandles co_await inside try blocks of longer coroutines.
-QCoro::Task<bool> succeeded(QCoro::Task<void> task)
-{
-    try {
-        co_await std::move(task);
-        co_return true;
-    } catch (...) {
-        co_return false;
-    }
-}
-
-} // namespace
 
 AuthController::AuthController(ProviderContainer& container) : m_container(container) {}
 

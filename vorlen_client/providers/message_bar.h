@@ -1,0 +1,30 @@
+#pragma once
+
+#include "vorlen_client/framework/provider_container.h"
+#include "vorlen_client/framework/provider_node.h"
+
+#include <QString>
+#include <memory>
+
+namespace vorlen {
+
+// Screens ask for the app's 4-second message bar here; the root shows it. Every call shows the
+// text again, also when it repeats the last one.
+class MessageBar : public ProviderNode
+{
+public:
+    void show(const QString& text)
+    {
+        m_text = text;
+        emit changed();
+    }
+    const QString& text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+inline const ProviderDefinition<MessageBar> messageBarProvider{
+    [](ProviderContainer&) { return std::make_unique<MessageBar>(); }};
+
+} // namespace vorlen

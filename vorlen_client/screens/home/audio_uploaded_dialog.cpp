@@ -1,0 +1,59 @@
+#include "vorlen_client/screens/home/audio_uploaded_dialog.h"
+
+#include "vorlen_client/l10n/vorlen_l10n.h"
+#include "vorlen_client/widgets/form_column.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vorlen {
+
+namespace {
+
+constexpr int kDialogWidth = 420;
+
+} // namespace
+
+AudioUploadedDialog::AudioUploadedDialog(QWidget* parent) : QDialog(parent)
+{
+    const VorlenL10n texts = l10n();
+    setObjectName(QStringLiteral("audioUploadedDialog"));
+    setWindowTitle(texts.audioAlreadyUploaded());
+    setMinimumWidth(kDialogWidth);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 16);
+    column->setSpacing(16);
+    auto* title = new QLabel(texts.audioAlreadyUploaded());
+    setThemeRole(title, "dialogTitle");
+    auto* body = new QLabel(texts.audioAlreadyUploadedBody());
+    body->setWordWrap(true);
+    setThemeRole(body, "dialogContent");
+    column->addWidget(title);
+    column->addWidget(body);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* openRecorder = new QPushButton(texts.openRecorder());
+    openRecorder->setObjectName(QStringLiteral("openRecorderButton"));
+    setThemeRole(openRecorder, "text");
+    auto* processNow = new QPushButton(texts.processNow());
+    processNow->setObjectName(QStringLiteral("processNowButton"));
+    setThemeRole(processNow, "filled");
+    buttons->addWidget(openRecorder);
+    buttons->addWidget(processNow);
+    column->addLayout(buttons);
+
+    connect(openRecorder, &QPushButton::clicked, this, [this] { answerWith(false); });
+    connect(processNow, &QPushButton::clicked, this, [this] { answerWith(true); });
+}
+
+void AudioUploadedDialog::answerWith(bool processNow)
+{
+    m_answer = processNow;
+    accept();
+}
+
+} // namespace vorlen

@@ -1,0 +1,415 @@
+#include "vorlen_client/screens/home/home_screen.h"
+
+#include "vorlen_api_client/vorlen_api_client.h"
+#include "vorlen_client/folders/folder_tree.h"
+#include "vorlen_client/framework/router.h"
+#include "vorlen_client/framework/task_outcome.h"
+#include "vorlen_client/l10n/vorlen_l10n.h"
+#include "vorlen_client/library/processing_watch.h"
+#include "vorlen_client/library/trash_folder.h"
+#include "vorlen_client/meeting_list/meeting_list.h"
+#include "vorlen_client/providers/api_client_provider.h"
+#include "vorlen_client/providers/auth_providers.h"
+#include "vorlen_client/providers/message_bar.h"
+#include "vorlen_client/screens/home/app_profile_drawer.h"
+#include "vorlen_client/screens/home/audio_uploaded_dialog.h"
+#include "vorlen_client/screens/home/home_header_texts.h"
+#include "vorlen_client/screens/record_settings.h"
+#include "vorlen_client/shell/desktop_app_shell.h"
+#include "vorlen_client/shell/desktop_pill_sort_button.h"
+#include "vorlen_client/shell/desktop_primary_nav.h"
+#include "vorlen_client/shell/desktop_profile_button.h"
+#include "vorlen_client/shell/desktop_recent_meetings.h"
+#include "vorlen_client/shell/desktop_search_field.h"
+#include "vorlen_client/shell/desktop_top_bar.h"
+#include "vorlen_client/shell/desktop_view_mode_toggle.h"
+#include "vorlen_client/shell/home_record_footer.h"
+#include "vorlen_client/theme/vorlen_text_theme.h"
+#include "vorlen_client/widgets/busy_spinner.h"
+#include "vorlen_client/widgets/form_column.h"
+#include "vorlen_models/folder.h"
+#include "vorlen_models/meeting_bundle.h"
+#include "vorlen_models/processing_start_result.h"
+#include "vorlen_models/user.h"
+
+#include <QCoroSignal>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <ranges>
+
+namespace vorlen {
+
+namespace {
+
+constexpr int kHeaderHeight = 72;
+constexpr int kContentMargin = 24;
+// Room under the last row for the floating start-meeting footer.
+constexpr int kFooterClearance = 100;
+
+bool offersTeams(const std::optional<User>& user)
+{
+    return !user || !user->isSubaccount();
+}
+
+QWidget* centred(QWidget* child)
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->addStretch();
+    layout->addWidget(child, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    return page;
+}
+
+QLabel* failureLabel(const char* objectName)
+{
+    auto* label = new QLabel;
+    label->setObjectName(QString::fromLatin1(objectName));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    setThemeRole(label, "error");
+    return label;
+}
+
+} // namespace
+
+HomeScreen::HomeScreen(ProviderContainer& container, Router& router, QWidget* parent)
+    : QWidget(parent), m_container(container), m_router(router), m_pollTimer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("homeScreen"));
+    m_shell = new DesktopAppShell(buildSidebar(), buildBody());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_shell);
+    m_shell->setFooter(new HomeRecordFooter([this] { startRecord(); }), DesktopFooterWidth::compact);
+    m_shell->setEndDrawer(new AppProfileDrawer(container));
+
+    for (ProviderNode* watched : std::initializer_list<ProviderNode*>{
+             &container.read(foldersProvider), &container.read(trashedMeetingsProvider),
+             &container.read(authUserProvider)})
+        connect(watched, &ProviderNode::changed, this, &HomeScreen::rebuild);
+
+    m_pollTimer->setInterval(pollIntervalMs);
+    connect(m_pollTimer, &QTimer::timeout, this, &HomeScreen::poll);
+    m_pollTimer->start();
+    rebuild();
+}
+
+HomeScreen::~HomeScreen() = default;
+
+AudioUploadedDialog* HomeScreen::audioUploadedDialog() const
+{
+    return m_audioDialog;
+}
+
+QWidget* HomeScreen::buildSidebar()
+{
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(12, 16, 12, 16);
+    layout->setSpacing(16);
+
+    m_nav = new DesktopPrimaryNav(m_router, DesktopNavDestination::meetings,
+                                  offersTeams(m_container.read(authUserProvider).value()));
+    layout->addWidget(m_nav);
+
+    FolderTreeCallbacks callbacks;
+    callbacks.onSelect = [this](const std::optional<QString>& folderId) { selectFolder(folderId); };
+    callbacks.onCreate = [this](const QString& name, const std::optional<QString>& parentId) {
+        return createFolder(name, parentId);
+    };
+    callbacks.onRename = [this](const QString& folderId, const QString& name) {
+        return renameFolder(folderId, name);
+    };
+    callbacks.onDelete = [this](const QString& folderId) { return deleteFolder(folderId); };
+    callbacks.showMessage = [this](const QString& text) { m_container.read(messageBarProvider).show(text); };
+    m_folderTree = new FolderTree(std::move(callbacks));
+    m_folderError = failureLabel("foldersError");
+    m_folderPane = new QStackedWidget;
+    m_folderPane->addWidget(centred(new BusySpinner));
+    m_folderPane->addWidget(m_folderError);
+    m_folderPane->addWidget(m_folderTree);
+    layout->addWidget(m_folderPane, 1);
+
+    m_recent = new DesktopRecentMeetings([this](const Meeting& meeting) { openMeeting(meeting); });
+    layout->addWidget(m_recent);
+    return column;
+}
+
+QWidget* HomeScreen::buildBody()
+{
+    const VorlenL10n texts = l10n();
+    auto* body = new QWidget;
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_search = new DesktopSearchField(texts.searchMeetingsExtended());
+    m_search->setOnSubmit([this] { rebuild(); });
+    auto* profile = new DesktopProfileButton([this] { m_shell->openEndDrawer(); });
+    layout->addWidget(new DesktopTopBar(m_search, {profile}));
+
+    m_header = new QWidget;
+    m_header->setObjectName(QStringLiteral("listHeader"));
+    m_header->setFixedHeight(kHeaderHeight);
+    auto* headerRow = new QHBoxLayout(m_header);
+    headerRow->setContentsMargins(kContentMargin, 0, kContentMargin, 0);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    m_title = new QLabel;
+    m_title->setObjectName(QStringLiteral("listTitle"));
+    m_title->setFont(VorlenTextTheme::pageTitle({}).font());
+    m_count = new QLabel;
+    m_count->setObjectName(QStringLiteral("listCount"));
+    m_count->setFont(VorlenTextTheme::caption({}).font());
+    setThemeRole(m_count, "muted");
+    titles->addStretch();
+    titles->addWidget(m_title);
+    titles->addWidget(m_count);
+    titles->addStretch();
+    headerRow->addLayout(titles, 1);
+    m_sortButton = new DesktopPillSortButton(m_sortMode, texts, [this](SortMode mode) { setSortMode(mode); });
+    m_viewToggle =
+        new DesktopViewModeToggle(m_viewMode, [this](MeetingsViewMode mode) { setViewMode(mode); });
+    headerRow->addWidget(m_sortButton, 0, Qt::AlignVCenter);
+    headerRow->addSpacing(8);
+    headerRow->addWidget(m_viewToggle, 0, Qt::AlignVCenter);
+    layout->addWidget(m_header);
+
+    m_list = new MeetingList;
+    m_listError = failureLabel("meetingsError");
+    m_listPane = new QStackedWidget;
+    m_listPane->setContentsMargins(kContentMargin, 0, kContentMargin, kFooterClearance);
+    m_listPane->addWidget(centred(new BusySpinner));
+    m_listPane->addWidget(m_listError);
+    m_listPane->addWidget(m_list);
+    layout->addWidget(m_listPane, 1);
+    return body;
+}
+
+void HomeScreen::rebuild()
+{
+    const MeetingsQuery query = MeetingsQuery::forSelection(m_selectedFolderId, m_sortMode, m_search->text());
+    if (!m_entry || !(query == m_query)) {
+        m_query = query;
+        disconnect(m_entryConnection);
+        m_entry = m_container.read(meetingsProvider).watch(query);
+        m_entryConnection = connect(m_entry.get(), &ProviderNode::changed, this, &HomeScreen::rebuild);
+    }
+    showData();
+}
+
+void HomeScreen::showData()
+{
+    const VorlenL10n texts = l10n();
+    const AsyncValue<QList<Meeting>>& list = m_entry->state();
+    const AsyncValue<QList<Folder>>& folders = m_container.read(foldersProvider).state();
+    const AsyncValue<QList<Meeting>>& trash = m_container.read(trashedMeetingsProvider).state();
+    const QList<Meeting> meetings = list.value.value_or(QList<Meeting>{});
+    const QList<Folder> folderList = folders.value.value_or(QList<Folder>{});
+    const int trashCount = trash.value ? int(trash.value->size()) : 0;
+
+    m_nav->setShowTeams(offersTeams(m_container.read(authUserProvider).value()));
+    if (folders.value) {
+        m_folderTree->setData(folderList, m_selectedFolderId, meetings, trashCount);
+        m_folderPane->setCurrentWidget(m_folderTree);
+    } else if (folders.hasError()) {
+        m_folderError->setText(folders.errorText);
+        m_folderPane->setCurrentWidget(m_folderError);
+    } else {
+        m_folderPane->setCurrentIndex(0);
+    }
+    m_recent->setMeetings(meetings);
+
+    m_header->setVisible(list.value && folders.value);
+    m_title->setText(meetingsListTitle(m_selectedFolderId, folderList, texts));
+    m_count->setText(meetingsListSubtitle(meetings.size()));
+    m_sortButton->setCurrentMode(m_sortMode);
+    m_viewToggle->setMode(m_viewMode);
+
+    const bool trashView = isTrashFolder(m_selectedFolderId);
+    if (m_listShowsTrash != trashView) {
+        m_listShowsTrash = trashView;
+        MeetingListActions actions;
+        actions.onOpen = [this](const Meeting& meeting) { openMeeting(meeting); };
+        actions.onRename = [this](const Meeting& meeting, const QString& name) {
+            return renameMeeting(meeting, name);
+        };
+        actions.onMove = [this](const Meeting& meeting, const std::optional<QString>&) {
+            return moveToAllMeetings(meeting);
+        };
+        actions.onDelete = [this](const Meeting& meeting) { return deleteMeeting(meeting); };
+        if (trashView)
+            actions.onRestore = [this](const Meeting& meeting) { return restoreMeeting(meeting); };
+        m_list->setActions(std::move(actions));
+    }
+    if (list.value) {
+        m_list->setData({meetings, folderList, m_viewMode, !m_selectedFolderId.has_value(), trashView});
+        m_listPane->setCurrentWidget(m_list);
+    } else if (list.hasError()) {
+        m_listError->setText(list.errorText);
+        m_listPane->setCurrentWidget(m_listError);
+    } else {
+        m_listPane->setCurrentIndex(0);
+    }
+}
+
+void HomeScreen::selectFolder(const std::optional<QString>& folderId)
+{
+    m_selectedFolderId = folderId;
+    rebuild();
+}
+
+void HomeScreen::setSortMode(SortMode mode)
+{
+    m_sortMode = mode;
+    rebuild();
+}
+
+void HomeScreen::setViewMode(MeetingsViewMode mode)
+{
+    m_viewMode = mode;
+    rebuild();
+}
+
+void HomeScreen::poll()
+{
+    const AsyncValue<QList<Meeting>>& list = m_entry->state();
+    if (list.value && shouldPollProcessing(*list.value | std::views::transform(&Meeting::status)))
+        m_entry->invalidate();
+}
+
+void HomeScreen::startRecord()
+{
+    const std::optional<QString> folderId =
+        isTrashFolder(m_selectedFolderId) ? std::nullopt : m_selectedFolderId;
+    m_router.push(QStringLiteral("/record"),
+                  RecordSettings{l10n().untitledMeeting(), folderId, false, false});
+}
+
+namespace {
+
+// A changed meeting may appear in any kept list (another folder, a search, all meetings), not
+// only the one on screen; each refetches rather than show the meeting as it was.
+void meetingsChanged(ProviderContainer& container, bool touchesTrash)
+{
+    invalidateAllMeetings(container);
+    if (touchesTrash)
+        container.read(trashedMeetingsProvider).invalidate();
+}
+
+} // namespace
+
+// Meeting and folder actions: a failure is not reported and leaves every list as it was.
+
+QCoro::Task<void> HomeScreen::renameMeeting(Meeting meeting, QString name)
+{
+    ProviderContainer& container = m_container;
+    if (!co_await succeeded(apiClient(container).updateMeeting(meeting.id, name)))
+        co_return;
+    meetingsChanged(container, false);
+}
+
+QCoro::Task<void> HomeScreen::moveToAllMeetings(Meeting meeting)
+{
+    ProviderContainer& container = m_container;
+    if (!co_await succeeded(apiClient(container).updateMeeting(meeting.id, std::nullopt, std::nullopt, true)))
+        co_return;
+    meetingsChanged(container, false);
+}
+
+QCoro::Task<void> HomeScreen::deleteMeeting(Meeting meeting)
+{
+    ProviderContainer& container = m_container;
+    VorlenApiClient& api = apiClient(container);
+    const bool permanently = isTrashFolder(m_selectedFolderId);
+    const bool done = permanently ? co_await succeeded(api.permanentlyDeleteMeeting(meeting.id))
+                                  : co_await succeeded(api.trashMeeting(meeting.id));
+    if (!done)
+        co_return;
+    meetingsChanged(container, true);
+}
+
+QCoro::Task<void> HomeScreen::restoreMeeting(Meeting meeting)
+{
+    ProviderContainer& container = m_container;
+    if (!co_await succeeded(apiClient(container).restoreMeeting(meeting.id)))
+        co_return;
+    meetingsChanged(container, true);
+}
+
+QCoro::Task<void> HomeScreen::createFolder(QString name, std::optional<QString> parentId)
+{
+    ProviderContainer& container = m_container;
+    // A failure goes back to the tree, which then leaves the parent as it was.
+    co_await apiClient(container).createFolder(name, parentId);
+    container.read(foldersProvider).invalidate();
+}
+
+QCoro::Task<void> HomeScreen::renameFolder(QString folderId, QString name)
+{
+    ProviderContainer& container = m_container;
+    if (co_await succeeded(apiClient(container).updateFolder(folderId, name)))
+        container.read(foldersProvider).invalidate();
+}
+
+QCoro::Task<void> HomeScreen::deleteFolder(QString folderId)
+{
+    QPointer<HomeScreen> self(this);
+    ProviderContainer& container = m_container;
+    if (!co_await succeeded(apiClient(container).deleteFolder(folderId)))
+        co_return;
+    container.read(foldersProvider).invalidate();
+    if (self && self->m_selectedFolderId == folderId)
+        self->selectFolder(std::nullopt);
+}
+
+QCoro::Task<void> HomeScreen::openMeeting(Meeting meeting)
+{
+    QPointer<HomeScreen> self(this);
+    ProviderContainer& container = m_container;
+    Router& router = m_router;
+    if (meeting.status != MeetingStatus::recording) {
+        router.push(QStringLiteral("/review/") + meeting.id);
+        co_return;
+    }
+    // A bundle that cannot be fetched counts as no uploaded audio.
+    const std::optional<MeetingBundle> bundle =
+        co_await valueOrNone(apiClient(container).getMeeting(meeting.id));
+    if (!self)
+        co_return;
+    if (bundle && bundle->hasMicrophone && bundle->meeting.status == MeetingStatus::recording) {
+        const std::optional<bool> processNow = co_await self->askToProcess();
+        if (processNow == true) {
+            if (!self)
+                co_return;
+            const std::optional<QString> failure =
+                co_await failureOf(apiClient(container).startProcessing(meeting.id));
+            if (failure)
+                container.read(messageBarProvider).show(*failure);
+            else
+                meetingsChanged(container, false);
+            co_return;
+        }
+    }
+    if (self)
+        router.push(QStringLiteral("/record/") + meeting.id);
+}
+
+QCoro::Task<std::optional<bool>> HomeScreen::askToProcess()
+{
+    QPointer<AudioUploadedDialog> dialog = new AudioUploadedDialog(this);
+    m_audioDialog = dialog;
+    dialog->open();
+    co_await qCoro(dialog.data(), &QDialog::finished);
+    std::optional<bool> answer = dialog ? dialog->answer() : std::nullopt;
+    if (dialog)
+        dialog->deleteLater();
+    co_return answer;
+}
+
+} // namespace vorlen

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "vorlen_api_client/sort_mode.h"
+#include "vorlen_client/library/meetings_provider.h"
+#include "vorlen_client/library/meetings_query.h"
+#include "vorlen_client/library/meetings_view_mode.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+class QLabel;
+class QStackedWidget;
+class QTimer;
+
+namespace vorlen {
+
+class AudioUploadedDialog;
+class DesktopAppShell;
+class DesktopPillSortButton;
+class DesktopPrimaryNav;
+class DesktopRecentMeetings;
+class DesktopSearchField;
+class DesktopViewModeToggle;
+class FolderTree;
+class MeetingList;
+class ProviderContainer;
+class Router;
+struct Folder;
+struct Meeting;
+
+// The meeting library at "/": folders and recent meetings in the sidebar, the searchable,
+// sortable list of the selected folder (or the trash), and the start of a new recording.
+// The list shown is always the shared list of the query built from this screen's state.
+class HomeScreen : public QWidget
+{
+public:
+    static constexpr int pollIntervalMs = 4000;
+
+    HomeScreen(ProviderContainer& container, Router& router, QWidget* parent = nullptr);
+    ~HomeScreen() override;
+
+    const std::optional<QString>& selectedFolderId() const { return m_selectedFolderId; }
+    SortMode sortMode() const { return m_sortMode; }
+    MeetingsViewMode viewMode() const { return m_viewMode; }
+    const MeetingsQuery& currentQuery() const { return m_query; }
+
+    void selectFolder(const std::optional<QString>& folderId);
+    void setSortMode(SortMode mode);
+    void setViewMode(MeetingsViewMode mode);
+    // Opens a meeting for review, or one still recording in the recorder (offering to process
+    // audio that was uploaded but never transcribed).
+    QCoro::Task<void> openMeeting(Meeting meeting);
+    void startRecord();
+
+    DesktopAppShell* shell() const { return m_shell; }
+    DesktopSearchField* searchField() const { return m_search; }
+    FolderTree* folderTree() const { return m_folderTree; }
+    MeetingList* meetingList() const { return m_list; }
+    // Tests shorten it rather than wait for the real interval.
+    QTimer* pollTimer() const { return m_pollTimer; }
+    // The "Audio already uploaded" question while it is open.
+    AudioUploadedDialog* audioUploadedDialog() const;
+
+private:
+    QWidget* buildSidebar();
+    QWidget* buildBody();
+    // Takes up the state (and the search text) and shows the list of its query.
+    void rebuild();
+    void showData();
+    void poll();
+
+    QCoro::Task<void> renameMeeting(Meeting meeting, QString name);
+    QCoro::Task<void> moveToAllMeetings(Meeting meeting);
+    QCoro::Task<void> deleteMeeting(Meeting meeting);
+    QCoro::Task<void> restoreMeeting(Meeting meeting);
+    QCoro::Task<void> createFolder(QString name, std::optional<QString> parentId);
+    QCoro::Task<void> renameFolder(QString folderId, QString name);
+    QCoro::Task<void> deleteFolder(QString folderId);
+    QCoro::Task<std::optional<bool>> askToProcess();
+
+    ProviderContainer& m_container;
+    Router& m_router;
+    std::optional<QString> m_selectedFolderId;
+    SortMode m_sortMode = SortMode::date;
+    MeetingsViewMode m_viewMode = MeetingsViewMode::list;
+    MeetingsQuery m_query;
+    MeetingsFamily::Handle m_entry;
+    QMetaObject::Connection m_entryConnection;
+    std::optional<bool> m_listShowsTrash; // which actions the list has; none before the first
+
+    DesktopAppShell* m_shell = nullptr;
+    DesktopPrimaryNav* m_nav = nullptr;
+    QStackedWidget* m_folderPane = nullptr;
+    QLabel* m_folderError = nullptr;
+    FolderTree* m_folderTree = nullptr;
+    DesktopRecentMeetings* m_recent = nullptr;
+    DesktopSearchField* m_search = nullptr;
+    QWidget* m_header = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_count = nullptr;
+    DesktopPillSortButton* m_sortButton = nullptr;
+    DesktopViewModeToggle* m_viewToggle = nullptr;
+    QStackedWidget* m_listPane = nullptr;
+    QLabel* m_listError = nullptr;
+    MeetingList* m_list = nullptr;
+    QTimer* m_pollTimer = nullptr;
+    QPointer<AudioUploadedDialog> m_audioDialog;
+};
+
+} // namespace vorlen
