@@ -7,11 +7,15 @@
 #include "vorlen_channels/method_call.h"
 #include "vorlen_channels/method_channel.h"
 #include "vorlen_channels/method_result.h"
+#include "vorlen_client/app_router.h"
 #include "vorlen_client/app_settings_providers.h"
 #include "vorlen_client/framework/provider_container.h"
+#include "vorlen_client/framework/router.h"
 #include "vorlen_client/library/meetings_provider.h"
+#include "vorlen_client/meeting_list/meeting_list.h"
 #include "vorlen_client/providers/auth_controller.h"
 #include "vorlen_client/providers/auth_providers.h"
+#include "vorlen_client/screens/home/home_screen.h"
 #include "vorlen_client/vorlen_app.h"
 
 #include <QGuiApplication>
@@ -91,6 +95,27 @@ TEST_F(VorlenAppTest, WithoutASecretServiceSignInWorksForTheRunAndTellsOnce)
     runTask(auth.login(QStringLiteral("ada@example.test"), QStringLiteral("password123")));
     EXPECT_TRUE(container.read(authTokenProvider).value().has_value());
     EXPECT_EQ(told.count(), 1) << "told once per run, not at every sign-in";
+}
+
+TEST_F(VorlenAppTest, SigningInShowsTheLibraryOfTheNewSession)
+{
+    const std::string token = m_server.signUp("cy@example.test");
+    m_server.call("POST", "/v1/folders", token, nlohmann::json{{"name", "Plans"}, {"parentId", nullptr}});
+    VorlenApp& app = startApp();
+    ProviderContainer& container = app.container();
+    Router* router = &container.read(appRouterProvider).router();
+    ASSERT_EQ(router->location(), "/login");
+
+    runTask(container.read(authControllerProvider)
+                .login(QStringLiteral("cy@example.test"), QStringLiteral("password123")));
+    router = &container.read(appRouterProvider).router();
+    auto* home = dynamic_cast<HomeScreen*>(router->currentPage());
+    ASSERT_NE(home, nullptr);
+    // The lists are fetched by the new home page as the token changes: with that token.
+    auto& folders = container.read(foldersProvider);
+    ASSERT_TRUE(waitUntil([&] { return !folders.state().isLoading(); }));
+    ASSERT_FALSE(folders.state().hasError()) << folders.state().errorText.toStdString();
+    EXPECT_EQ(folders.state().value->size(), 1);
 }
 
 TEST_F(VorlenAppTest, ComingBackToTheForegroundRefetchesTheGoogleStatus)

@@ -16,6 +16,12 @@ ApiClientHolder::ApiClientHolder(ProviderContainer& container) : m_container(con
 
 ApiClientHolder::~ApiClientHolder() = default;
 
+VorlenApiClient& ApiClientHolder::client()
+{
+    m_client->setToken(m_container.read(authTokenProvider).value());
+    return *m_client;
+}
+
 void ApiClientHolder::rebuild()
 {
     m_client = std::make_unique<VorlenApiClient>(m_container.read(apiBaseUrlProvider).value());

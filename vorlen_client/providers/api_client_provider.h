@@ -17,7 +17,9 @@ public:
     explicit ApiClientHolder(ProviderContainer& container);
     ~ApiClientHolder() override;
 
-    VorlenApiClient& client() { return *m_client; }
+    // Always carries the current token: whoever reacts to a new token first may call the server
+    // before this holder has heard of it.
+    VorlenApiClient& client();
 
 private:
     void rebuild();
