@@ -2,10 +2,10 @@
 
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/library/folder_utils.h"
+#include "vorlen_client/widgets/dialog_buttons.h"
 #include "vorlen_client/widgets/form_column.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,19 +83,12 @@ CreateFolderDialog::CreateFolderDialog(const QList<Folder>& folders,
     m_parent->setCurrentIndex(qMax(0, initial));
     column->addWidget(m_parent);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(texts.cancel());
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    setThemeRole(m_cancel, "text");
-    buttons->addWidget(m_cancel);
-    m_create = new QPushButton(texts.create());
-    m_create->setObjectName(QStringLiteral("createButton"));
-    setThemeRole(m_create, "filled");
-    buttons->addWidget(m_create);
+    const DialogButtons buttons = makeDialogButtons(texts.cancel(), QStringLiteral("cancelButton"),
+                                                    texts.create(), QStringLiteral("createButton"));
+    m_cancel = buttons.dismiss;
+    m_create = buttons.confirm;
     column->addSpacing(4);
-    column->addLayout(buttons);
+    column->addLayout(buttons.row);
 
     // Return in the name field submits; the buttons are not default buttons, so an empty name
     // cannot close the dialog through them.

@@ -1,9 +1,9 @@
 #include "vorlen_client/folders/rename_folder_dialog.h"
 
 #include "vorlen_client/l10n/vorlen_l10n.h"
+#include "vorlen_client/widgets/dialog_buttons.h"
 #include "vorlen_client/widgets/form_column.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,19 +32,12 @@ RenameFolderDialog::RenameFolderDialog(const QString& currentName, QWidget* pare
     m_name->selectAll();
     column->addWidget(m_name);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(texts.cancel());
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    setThemeRole(m_cancel, "text");
-    buttons->addWidget(m_cancel);
-    m_save = new QPushButton(texts.save());
-    m_save->setObjectName(QStringLiteral("saveButton"));
-    setThemeRole(m_save, "filled");
-    buttons->addWidget(m_save);
+    const DialogButtons buttons = makeDialogButtons(texts.cancel(), QStringLiteral("cancelButton"),
+                                                    texts.save(), QStringLiteral("saveButton"));
+    m_cancel = buttons.dismiss;
+    m_save = buttons.confirm;
     m_save->setDefault(true);
-    column->addLayout(buttons);
+    column->addLayout(buttons.row);
 
     connect(m_cancel, &QPushButton::clicked, this, &RenameFolderDialog::reject);
     connect(m_save, &QPushButton::clicked, this, &RenameFolderDialog::save);

@@ -2,13 +2,13 @@
 
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/theme/vorlen_colors.h"
+#include "vorlen_client/widgets/dialog_buttons.h"
 #include "vorlen_client/widgets/form_column.h"
 #include "vorlen_client/widgets/material_icon.h"
 #include "vorlen_models/meeting.h"
 
 #include <QCoro/QCoroTask>
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -49,21 +49,13 @@ DialogParts makeDialog(QWidget* parent, const QString& objectName, const QString
     auto* body = new QVBoxLayout;
     column->addLayout(body);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* cancel = new QPushButton(texts.cancel());
-    cancel->setObjectName(QStringLiteral("meetingDialogCancel"));
-    setThemeRole(cancel, "text");
-    auto* confirm = new QPushButton(confirmText);
-    confirm->setObjectName(confirmName);
-    setThemeRole(confirm, confirmRole);
-    buttons->addWidget(cancel);
-    buttons->addWidget(confirm);
-    column->addLayout(buttons);
+    const DialogButtons buttons = makeDialogButtons(texts.cancel(), QStringLiteral("meetingDialogCancel"),
+                                                    confirmText, confirmName, confirmRole);
+    column->addLayout(buttons.row);
 
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
-    return {dialog, body, confirm};
+    QObject::connect(buttons.dismiss, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(buttons.confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+    return {dialog, body, buttons.confirm};
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "vorlen_client/screens/home/audio_uploaded_dialog.h"
 
 #include "vorlen_client/l10n/vorlen_l10n.h"
+#include "vorlen_client/widgets/dialog_buttons.h"
 #include "vorlen_client/widgets/form_column.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -34,20 +34,13 @@ AudioUploadedDialog::AudioUploadedDialog(QWidget* parent) : QDialog(parent)
     column->addWidget(title);
     column->addWidget(body);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* openRecorder = new QPushButton(texts.openRecorder());
-    openRecorder->setObjectName(QStringLiteral("openRecorderButton"));
-    setThemeRole(openRecorder, "text");
-    auto* processNow = new QPushButton(texts.processNow());
-    processNow->setObjectName(QStringLiteral("processNowButton"));
-    setThemeRole(processNow, "filled");
-    buttons->addWidget(openRecorder);
-    buttons->addWidget(processNow);
-    column->addLayout(buttons);
+    const DialogButtons buttons =
+        makeDialogButtons(texts.openRecorder(), QStringLiteral("openRecorderButton"), texts.processNow(),
+                          QStringLiteral("processNowButton"));
+    column->addLayout(buttons.row);
 
-    connect(openRecorder, &QPushButton::clicked, this, [this] { answerWith(false); });
-    connect(processNow, &QPushButton::clicked, this, [this] { answerWith(true); });
+    connect(buttons.dismiss, &QPushButton::clicked, this, [this] { answerWith(false); });
+    connect(buttons.confirm, &QPushButton::clicked, this, [this] { answerWith(true); });
 }
 
 void AudioUploadedDialog::answerWith(bool processNow)
