@@ -34,16 +34,36 @@ function(vorlen_add_library name)
   endif()
 endfunction()
 
-# vorlen_add_test(name [WIDGETS] SOURCES ... DEPS ... [PCH ...] [ENVIRONMENT ...] [FIXTURES ...] [LABELS ...])
+# vorlen_add_test(name [WIDGETS] [PULSE] [DEVSERVER] SOURCES ... DEPS ... [PCH ...] [ENVIRONMENT ...]
+#                 [FIXTURES ...] [LABELS ...])
 # One executable per package; ctest lists each gtest case separately.
+#   WIDGETS    a QApplication, offscreen unless the environment names a platform.
+#   PULSE      the private PulseAudio daemon (tests/recording/pulse_fixture.cmake): its address in
+#              PULSE_SERVER, its fixture (which counts as the test's one fixture), the lock that
+#              audio tests share because they play into the same virtual devices, and the path of
+#              scripts/pulse-fixture in VORLEN_PULSE_FIXTURE for tests that start a daemon of their own.
+#   DEVSERVER  the reference server as a child process: tests/server/dev_server.h.
 function(vorlen_add_test name)
-  cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;DEPS;PCH;ENVIRONMENT;FIXTURES;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS;PULSE;DEVSERVER" "" "SOURCES;DEPS;PCH;ENVIRONMENT;FIXTURES;LABELS" ${ARGN})
   add_executable(${name} ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vorlen_test_support ${ARG_DEPS})
   if(ARG_WIDGETS)
-    # QApplication, offscreen unless the environment names a platform.
     target_compile_definitions(${name} PRIVATE VORLEN_TEST_WIDGETS)
     target_link_libraries(${name} PRIVATE Qt6::Widgets)
+  endif()
+  set(props)
+  if(ARG_PULSE)
+    include(${PROJECT_SOURCE_DIR}/tests/recording/pulse_fixture.cmake)
+    target_compile_definitions(${name} PRIVATE VORLEN_PULSE_FIXTURE="${PROJECT_SOURCE_DIR}/scripts/pulse-fixture")
+    list(APPEND ARG_ENVIRONMENT PULSE_SERVER=${VORLEN_PULSE_SERVER})
+    list(APPEND ARG_FIXTURES ${VORLEN_PULSE_FIXTURE_NAME})
+    # Also as ctest's ENVIRONMENT (one entry survives), so that under ctest the private daemon
+    # wins over a PULSE_SERVER of the caller's desktop session.
+    list(APPEND props RESOURCE_LOCK ${VORLEN_PULSE_FIXTURE_NAME} ENVIRONMENT PULSE_SERVER=${VORLEN_PULSE_SERVER})
+  endif()
+  if(ARG_DEVSERVER)
+    # Defined in tests/server; it also builds vorlen-devserver first.
+    target_link_libraries(${name} PRIVATE vorlen_test_devserver)
   endif()
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   vorlen_set_warnings(${name})
@@ -60,12 +80,11 @@ function(vorlen_add_test name)
        @ONLY)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
   target_compile_definitions(${name} PRIVATE VORLEN_TEST_ENVIRONMENT_HEADER="${name}_environment.h")
-  set(props)
   # Lists do not survive gtest_discover_tests' PROPERTIES: one fixture and one label at most.
   foreach(prop FIXTURES LABELS)
     list(LENGTH ARG_${prop} count)
     if(count GREATER 1)
-      message(FATAL_ERROR "vorlen_add_test(${name}): at most one of ${prop}")
+      message(FATAL_ERROR "vorlen_add_test(${name}): at most one of ${prop} (PULSE is a fixture too)")
     endif()
   endforeach()
   if(ARG_FIXTURES)
