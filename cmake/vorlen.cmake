@@ -32,6 +32,38 @@ function(vorlen_add_library name)
   if(ARG_PCH)
     target_precompile_headers(${name} PRIVATE ${ARG_PCH})
   endif()
+  if(VORLEN_STRICT_QT_STRINGS)
+    # Whether a library uses Qt is known only once every target it links is declared. (EVAL:
+    # a deferred call would read ${name} only when it runs.)
+    cmake_language(EVAL CODE
+        "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _vorlen_strict_qt_strings [[${name}]])")
+  endif()
+endfunction()
+
+# Every conversion between QString and 8-bit text, and every narrowing signal-slot connection,
+# spelled out; only in libraries that use Qt (not the reference server).
+function(_vorlen_strict_qt_strings target)
+  set(queue ${target})
+  set(seen "")
+  while(NOT "${queue}" STREQUAL "")
+    list(POP_FRONT queue current)
+    if(current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    if(current MATCHES "^Qt6?::")
+      target_compile_definitions(${target} PRIVATE
+          QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING
+          QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
+      return()
+    endif()
+    if(TARGET ${current})
+      get_target_property(links ${current} LINK_LIBRARIES)
+      get_target_property(interface_links ${current} INTERFACE_LINK_LIBRARIES)
+      string(REGEX MATCHALL "[A-Za-z0-9_.+:-]+" names "${links};${interface_links}")
+      list(APPEND queue ${names})
+    endif()
+  endwhile()
 endfunction()
 
 # vorlen_add_test(name [WIDGETS] [PULSE] [DEVSERVER] SOURCES ... DEPS ... [PCH ...] [ENVIRONMENT ...]
