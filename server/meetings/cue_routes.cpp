@@ -38,8 +38,9 @@ void handleList(ServerContext& ctx, const Req& req, Res& res)
     const Account caller = authenticate(ctx.db, req);
     const std::string meetingId = accessibleMeeting(ctx.db, caller, req.matches[1]).text(mcol::Id);
     auto list = nlohmann::ordered_json::array();
-    for (const auto& row : ctx.db.query(
-             std::string(kCueSelect) + "WHERE meeting_id = ? ORDER BY position_ms, created_at", {meetingId}))
+    for (const auto& row : ctx.db.query(std::string(kCueSelect) +
+                                            "WHERE meeting_id = ? ORDER BY position_ms, created_at, rowid",
+                                        {meetingId}))
         list.push_back(cueJson(row));
     sendJson(res, list);
 }

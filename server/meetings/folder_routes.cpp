@@ -47,8 +47,10 @@ void handleList(ServerContext& ctx, const Req& req, Res& res)
 {
     const Account caller = authenticate(ctx.db, req);
     auto list = nlohmann::ordered_json::array();
-    for (const auto& row : ctx.db.query(
-             std::string(kFolderSelect) + "WHERE user_id = ? ORDER BY sort_order, created_at", {caller.id}))
+    // Sort orders repeat across parents and after deletions; the insertion order (rowid) breaks ties.
+    for (const auto& row :
+         ctx.db.query(std::string(kFolderSelect) + "WHERE user_id = ? ORDER BY sort_order, created_at, rowid",
+                      {caller.id}))
         list.push_back(folderJson(row));
     sendJson(res, list);
 }

@@ -97,7 +97,7 @@ nlohmann::ordered_json bundleJson(Database& db, const SqlRow& row, const std::st
     auto cues = nlohmann::ordered_json::array();
     for (const auto& cue :
          db.query("SELECT id, position_ms, kind, text, created_at FROM cues WHERE meeting_id = ? "
-                  "ORDER BY position_ms, created_at",
+                  "ORDER BY position_ms, created_at, rowid",
                   {id})) {
         nlohmann::ordered_json c;
         c["id"] = cue.text(0);

@@ -29,17 +29,19 @@ std::string queryParam(const Req& req, const std::string& key)
     return req.has_param(key) ? req.get_param_value(key) : std::string();
 }
 
-// Fixed ORDER BY clauses; the client's text only selects one of them.
+// Fixed ORDER BY clauses; the client's text only selects one of them. Each ends with the
+// insertion order (rowid, newest first like the dates), so equal rows never swap between polls.
 const std::map<std::string, std::string>& sortClauses()
 {
     static const std::map<std::string, std::string> clauses = {
-        {"date", "m.start DESC, m.created_at DESC"},
-        {"name", "m.display_name COLLATE NOCASE ASC, m.start DESC"},
-        {"folder", "(f.name IS NULL) ASC, f.name COLLATE NOCASE ASC, m.start DESC"},
-        {"duration", "m.duration_ms DESC, m.start DESC"},
-        {"language", "m.language COLLATE NOCASE ASC, m.start DESC"},
-        {"updated", "m.updated_at DESC, m.start DESC"},
-        {"topic", "(m.category_topics = '[]') ASC, m.category_topics COLLATE NOCASE ASC, m.start DESC"},
+        {"date", "m.start DESC, m.created_at DESC, m.rowid DESC"},
+        {"name", "m.display_name COLLATE NOCASE ASC, m.start DESC, m.rowid DESC"},
+        {"folder", "(f.name IS NULL) ASC, f.name COLLATE NOCASE ASC, m.start DESC, m.rowid DESC"},
+        {"duration", "m.duration_ms DESC, m.start DESC, m.rowid DESC"},
+        {"language", "m.language COLLATE NOCASE ASC, m.start DESC, m.rowid DESC"},
+        {"updated", "m.updated_at DESC, m.start DESC, m.rowid DESC"},
+        {"topic", "(m.category_topics = '[]') ASC, m.category_topics COLLATE NOCASE ASC, m.start DESC, "
+                  "m.rowid DESC"},
     };
     return clauses;
 }

@@ -32,8 +32,10 @@ ProcessingWorker::~ProcessingWorker()
 
 void ProcessingWorker::start()
 {
+    // In the order they were requested, as the earlier run would have taken them.
     for (const auto& row :
-         m_db.query("SELECT id, job_id FROM meetings WHERE status = 'processing' AND job_id IS NOT NULL"))
+         m_db.query("SELECT id, job_id FROM meetings WHERE status = 'processing' AND job_id IS NOT NULL "
+                    "ORDER BY updated_at, rowid"))
         enqueue(row.text(0), row.text(1));
     m_thread = std::thread([this] { run(); });
 }

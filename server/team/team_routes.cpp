@@ -37,7 +37,7 @@ void handleList(ServerContext& ctx, const Req& req, Res& res)
     const Account owner = requireOwner(ctx, req);
     auto list = nlohmann::ordered_json::array();
     for (const auto& row :
-         ctx.db.query("SELECT id FROM users WHERE parent_user_id = ? ORDER BY created_at", {owner.id}))
+         ctx.db.query("SELECT id FROM users WHERE parent_user_id = ? ORDER BY created_at, rowid", {owner.id}))
         if (auto member = Account::byId(ctx.db, row.text(0)))
             list.push_back(member->toTeamMemberJson());
     sendJson(res, list);
