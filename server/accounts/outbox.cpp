@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -20,15 +21,19 @@ Outbox::Outbox(std::string dir) : m_dir(std::move(dir))
         fs::create_directories(m_dir);
         fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::replace);
     }
+    for (const auto& entry : fs::directory_iterator(m_dir))
+        m_lastStamp = std::max(m_lastStamp, std::strtoll(entry.path().filename().c_str(), nullptr, 10));
 }
 
 void Outbox::send(const std::string& kind, const std::string& to, const std::string& subject,
                   const std::string& body)
 {
     std::lock_guard guard(m_mutex);
+    // The list is sorted by name: a stamp always above the previous one keeps it in send order even
+    // when the wall clock steps back or many messages share a millisecond.
+    m_lastStamp = std::max<long long>(crypto::nowMs(), m_lastStamp + 1);
     char name[96];
-    std::snprintf(name, sizeof name, "%013lld-%04u-%s.txt", static_cast<long long>(crypto::nowMs()),
-                  ++m_sequence % 10000, kind.c_str());
+    std::snprintf(name, sizeof name, "%013lld-%04u-%s.txt", m_lastStamp, ++m_sequence % 10000, kind.c_str());
     const fs::path path = fs::path(m_dir) / name;
     std::ofstream out(path, std::ios::binary);
     out << "Kind: " << kind << "\nTo: " << to << "\nSubject: " << subject << "\n\n" << body << "\n";

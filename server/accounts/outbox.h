@@ -22,6 +22,7 @@ private:
     std::string m_dir;
     mutable std::mutex m_mutex;
     unsigned m_sequence = 0;
+    long long m_lastStamp = 0; // of the newest name; names sort in send order
 };
 
 } // namespace vorlen::server
