@@ -61,13 +61,22 @@ void ProcessingWorker::stop()
         m_thread.join();
 }
 
+void ProcessingWorker::setHeld(bool held)
+{
+    {
+        std::lock_guard guard(m_mutex);
+        m_held = held;
+    }
+    m_wake.notify_all();
+}
+
 void ProcessingWorker::run()
 {
     for (;;) {
         Job job;
         {
             std::unique_lock guard(m_mutex);
-            m_wake.wait(guard, [this] { return m_stopping || !m_queue.empty(); });
+            m_wake.wait(guard, [this] { return m_stopping || (!m_held && !m_queue.empty()); });
             if (m_stopping)
                 return;
             job = m_queue.front();

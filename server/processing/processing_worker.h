@@ -24,6 +24,8 @@ public:
     void start(); // also picks up meetings left processing by an earlier run
     void enqueue(const std::string& meetingId, const std::string& jobId);
     void stop();
+    // While held, queued jobs wait and no new one starts (a test hook); a restart releases it.
+    void setHeld(bool held);
 
 private:
     struct Job
@@ -41,6 +43,7 @@ private:
     std::condition_variable m_wake;
     std::deque<Job> m_queue;
     bool m_stopping = false;
+    bool m_held = false;
     std::atomic<bool> m_cancel{false}; // set on stop: a running job is abandoned and redone at the next start
     std::thread m_thread;
 };

@@ -6,11 +6,13 @@
 #include "server/http/api_error.h"
 #include "server/http/json_body.h"
 #include "server/http/responses.h"
+#include "server/processing/processing_worker.h"
 #include "server/processing/result_writer.h"
 #include "server/processing/sample_content.h"
 #include "server/testhooks/fault_injector.h"
 
 #include <httplib.h>
+#include <map>
 #include <nlohmann/json.hpp>
 
 namespace vorlen::server {
@@ -50,6 +52,42 @@ Fault faultFrom(const nlohmann::json& in)
     return fault;
 }
 
+// The times a test may set, by body key, for each table the route names; a fixed list, so
+// neither table nor column ever comes from the request's text.
+const std::map<std::string, std::map<std::string, std::string>>& settableTimes()
+{
+    static const std::map<std::string, std::map<std::string, std::string>> tables = {
+        {"meetings", {{"start", "start"}, {"createdAt", "created_at"}, {"updatedAt", "updated_at"}}},
+        {"folders", {{"createdAt", "created_at"}}},
+        {"cues", {{"createdAt", "created_at"}}},
+        {"users", {{"createdAt", "created_at"}}},
+    };
+    return tables;
+}
+
+void handleSetTimes(ServerContext& ctx, const Req& req, Res& res)
+{
+    const auto table = settableTimes().find(req.matches[1]);
+    if (table == settableTimes().end())
+        throw notFound("Not found");
+    const auto in = body::object(req);
+    std::string assignments;
+    std::vector<SqlValue> params;
+    for (const auto& [key, value] : in.items()) {
+        const auto column = table->second.find(key);
+        if (column == table->second.end())
+            throw badRequest("\"" + key + "\" cannot be set on " + table->first, "INVALID_FIELD");
+        assignments += (assignments.empty() ? "" : ", ") + column->second + " = ?";
+        params.emplace_back(body::requiredInteger(in, key));
+    }
+    if (assignments.empty())
+        throw badRequest("Name at least one time to set", "MISSING_FIELD");
+    params.emplace_back(std::string(req.matches[2]));
+    if (ctx.db.exec("UPDATE " + table->first + " SET " + assignments + " WHERE id = ?", params) == 0)
+        throw notFound("Not found");
+    sendJson(res, nlohmann::ordered_json::object());
+}
+
 } // namespace
 
 void registerTestHookRoutes(httplib::Server& server, ServerContext& ctx, FaultInjector& faults)
@@ -77,6 +115,15 @@ void registerTestHookRoutes(httplib::Server& server, ServerContext& ctx, FaultIn
             writeReady(ctx.db, id, std::nullopt, SampleContent::transcript(0));
         else
             throw badRequest("\"status\" must be \"ready\" or \"error\"", "INVALID_FIELD");
+        sendJson(res, nlohmann::ordered_json::object());
+    });
+    server.Post(R"(/__test/(meetings|folders|cues|users)/([^/]+)/times)",
+                [&ctx](const Req& req, Res& res) { handleSetTimes(ctx, req, res); });
+    server.Post("/__test/processing", [&ctx](const Req& req, Res& res) {
+        const auto in = body::object(req);
+        if (body::isNull(in, "held"))
+            throw badRequest("Missing field \"held\"", "MISSING_FIELD");
+        ctx.worker.setHeld(body::optionalBool(in, "held", false));
         sendJson(res, nlohmann::ordered_json::object());
     });
 }

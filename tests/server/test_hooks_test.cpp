@@ -74,11 +74,42 @@ TEST_F(TestHooksTest, ClearingFaultsAndFastForwardingToAnError)
     EXPECT_EQ(m["errorMessage"], "Nope");
 }
 
+TEST_F(TestHooksTest, TimesAreSetOnlyForKnownColumnsAndRows)
+{
+    const std::string token = server.signUp("times@example.test");
+    const std::string meeting = server
+                                    .call("POST", "/v1/meetings", token,
+                                          json{{"displayName", "T"},
+                                               {"folderId", nullptr},
+                                               {"includeCamera", false},
+                                               {"includeSystemAudio", false}})
+                                    .body["id"];
+    const std::string path = "/__test/meetings/" + meeting + "/times";
+    ASSERT_EQ(server.call("POST", path, "", json{{"start", 1000}, {"updatedAt", 3000}}).status, 200);
+    const auto m = server.call("GET", "/v1/meetings/" + meeting, token).body["meeting"];
+    EXPECT_EQ(m["start"], 1000);
+    EXPECT_EQ(m["updatedAt"], 3000);
+
+    const std::string before = server.call("GET", "/v1/meetings/" + meeting, token).raw;
+    EXPECT_EQ(server.call("POST", path, "", json{{"start", 5}, {"title", 1}}).status, 400);
+    EXPECT_EQ(server.call("POST", path, "", json{{"start", "soon"}}).status, 400);
+    EXPECT_EQ(server.call("POST", path, "", json::object()).status, 400);
+    EXPECT_EQ(server.call("POST", "/__test/folders/" + meeting + "/times", "", json{{"createdAt", 5}}).status,
+              404);
+    EXPECT_EQ(server.call("POST", "/__test/tokens/x/times", "", json{{"createdAt", 5}}).status, 404);
+    EXPECT_EQ(server.call("GET", "/v1/meetings/" + meeting, token).raw, before);
+}
+
 TEST(TestHooksAbsentTest, WithoutTheFlagTheHooksDoNotExist)
 {
     DevServer server(false);
-    for (const auto& [method, path] : std::vector<std::pair<std::string, std::string>>{
-             {"GET", "/__test/outbox"}, {"POST", "/__test/faults"}, {"DELETE", "/__test/faults"}}) {
+    // With the hooks, each of these would answer something other than 404.
+    for (const auto& [method, path] :
+         std::vector<std::pair<std::string, std::string>>{{"GET", "/__test/outbox"},
+                                                          {"POST", "/__test/faults"},
+                                                          {"DELETE", "/__test/faults"},
+                                                          {"POST", "/__test/meetings/any/times"},
+                                                          {"POST", "/__test/processing"}}) {
         const auto reply = server.call(method, path, "", std::string("{\"status\": 500}"));
         EXPECT_EQ(reply.status, 404) << path;
     }
