@@ -98,8 +98,14 @@ TEST_F(LibraryTest, ListFiltersByFolderAndSearchAndSorts)
     const std::string a = createMeeting("Alpha kickoff", folder);
     const std::string b = createMeeting("beta review");
     const std::string c = createMeeting("Gamma planning", folder);
+    // Dates of our choosing, in neither the creation order nor its reverse.
+    const std::vector<std::pair<std::string, std::int64_t>> starts = {
+        {a, 1'700'000'002'000}, {b, 1'700'000'003'000}, {c, 1'700'000'001'000}};
+    for (const auto& [id, start] : starts)
+        ASSERT_EQ(server.call("POST", "/__test/meetings/" + id + "/times", "", json{{"start", start}}).status,
+                  200);
     EXPECT_EQ(listIds("sort=name"), (std::vector<std::string>{a, b, c}));
-    EXPECT_EQ(listIds("sort=date"), (std::vector<std::string>{c, b, a}));
+    EXPECT_EQ(listIds("sort=date"), (std::vector<std::string>{b, a, c}));
     EXPECT_EQ(listIds("sort=name&folderId=" + folder), (std::vector<std::string>{a, c}));
     EXPECT_EQ(listIds("sort=date&query=REVIEW"), std::vector<std::string>{b});
     EXPECT_EQ(server.call("GET", "/v1/meetings?sort=colour", token).status, 400);
