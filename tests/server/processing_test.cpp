@@ -48,6 +48,12 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
+    // Held, the server queues processing requests without starting them; tests see "processing"
+    // for as long as they need, whatever the speed of the machine.
+    void holdProcessing(bool held)
+    {
+        ASSERT_EQ(server.call("POST", "/__test/processing", "", json{{"held", held}}).status, 200);
+    }
     json waitUntilProcessed()
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
@@ -82,11 +88,13 @@ TEST_F(ProcessingTest, SpokenWavBecomesATranscriptOfTwoSpeakersWithASummary)
         vorlen::test::uploadFile(server, token, meeting, "system", sys, "x-system.wav", "audio/wav").status,
         200);
 
+    holdProcessing(true);
     const auto started = server.call("POST", "/v1/meetings/" + meeting + "/process", token);
     ASSERT_EQ(started.status / 100, 2) << started.raw;
     EXPECT_EQ(started.body["meetingId"], meeting);
     EXPECT_TRUE(started.body["jobId"].is_string());
     EXPECT_EQ(server.call("GET", "/v1/meetings/" + meeting, token).body["meeting"]["status"], "processing");
+    holdProcessing(false);
 
     const json bundle = waitUntilProcessed();
     ASSERT_EQ(bundle["meeting"]["status"], "ready") << bundle.dump();
@@ -141,18 +149,19 @@ TEST_F(ProcessingTest, UnreadableRecordingEndsInErrorWithAMessage)
 
 TEST_F(ProcessingTest, ARestartDuringProcessingStillFinishesTheMeeting)
 {
-    // A minute of tone bursts keeps the recogniser busy while the server is restarted.
+    // Ten seconds of tone bursts; the job is held, so the server surely stops with it unfinished.
     const std::string mic = dir + "/tone.wav";
     ASSERT_TRUE(run({"sox", "-n",   "-r",  "44100", "-c",  "1",   "-b", "16", mic,      "synth",
-                     "1",   "sine", "300", "vol",   "0.5", "pad", "0",  "1",  "repeat", "29"}));
+                     "1",   "sine", "300", "vol",   "0.5", "pad", "0",  "1",  "repeat", "4"}));
     ASSERT_EQ(
         vorlen::test::uploadFile(server, token, meeting, "microphone", mic, "tone.wav", "audio/wav").status,
         200);
+    holdProcessing(true);
     ASSERT_EQ(server.call("POST", "/v1/meetings/" + meeting + "/process", token).status / 100, 2);
-    server.restart();
+    server.restart(); // the new run is not held
     const json bundle = waitUntilProcessed();
     EXPECT_EQ(bundle["meeting"]["status"], "ready") << bundle.dump();
-    EXPECT_NEAR(bundle["meeting"]["durationMs"].get<double>(), 60000, 100);
+    EXPECT_NEAR(bundle["meeting"]["durationMs"].get<double>(), 10000, 100);
     EXPECT_EQ(bundle["hasMicrophone"], true);
 }
 
