@@ -71,16 +71,19 @@ protected:
 
 TEST_F(ProcessingTest, SpokenWavBecomesATranscriptOfTwoSpeakersWithASummary)
 {
-    // Microphone as the app records it (44.1 kHz mono), the far side as 48 kHz stereo, later.
+    // Microphone as the app records it (44.1 kHz mono), the far side as 48 kHz stereo, later. sox -R
+    // seeds its dither, so every run hands the recogniser the same samples (and the same words).
     const std::string mic = dir + "/mic.wav", sys = dir + "/system.wav";
     ASSERT_TRUE(
         run({"espeak-ng", "-w", dir + "/a.wav",
              "Hello everyone. We need to finish the budget report by Friday. Let us schedule the review "
              "meeting next week."}));
-    ASSERT_TRUE(run({"sox", dir + "/a.wav", "-r", "44100", "-c", "1", "-b", "16", mic, "pad", "0.5", "1"}));
+    ASSERT_TRUE(
+        run({"sox", "-R", dir + "/a.wav", "-r", "44100", "-c", "1", "-b", "16", mic, "pad", "0.5", "1"}));
     ASSERT_TRUE(
         run({"espeak-ng", "-w", dir + "/b.wav", "Please send the project plan to the team tomorrow."}));
-    ASSERT_TRUE(run({"sox", dir + "/b.wav", "-r", "48000", "-c", "2", "-b", "16", sys, "pad", "8", "0"}));
+    ASSERT_TRUE(
+        run({"sox", "-R", dir + "/b.wav", "-r", "48000", "-c", "2", "-b", "16", sys, "pad", "8", "0"}));
     ASSERT_EQ(
         vorlen::test::uploadFile(server, token, meeting, "microphone", mic, "x-mic.wav", "audio/wav").status,
         200);
@@ -151,8 +154,8 @@ TEST_F(ProcessingTest, ARestartDuringProcessingStillFinishesTheMeeting)
 {
     // Ten seconds of tone bursts; the job is held, so the server surely stops with it unfinished.
     const std::string mic = dir + "/tone.wav";
-    ASSERT_TRUE(run({"sox", "-n",   "-r",  "44100", "-c",  "1",   "-b", "16", mic,      "synth",
-                     "1",   "sine", "300", "vol",   "0.5", "pad", "0",  "1",  "repeat", "4"}));
+    ASSERT_TRUE(run({"sox", "-R",   "-n",  "-r",  "44100", "-c",  "1", "-b", "16",     mic, "synth",
+                     "1",   "sine", "300", "vol", "0.5",   "pad", "0", "1",  "repeat", "4"}));
     ASSERT_EQ(
         vorlen::test::uploadFile(server, token, meeting, "microphone", mic, "tone.wav", "audio/wav").status,
         200);
