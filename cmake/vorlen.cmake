@@ -32,12 +32,10 @@ function(vorlen_add_library name)
   if(ARG_PCH)
     target_precompile_headers(${name} PRIVATE ${ARG_PCH})
   endif()
-  if(VORLEN_STRICT_QT_STRINGS)
-    # Whether a library uses Qt is known only once every target it links is declared. (EVAL:
-    # a deferred call would read ${name} only when it runs.)
-    cmake_language(EVAL CODE
-        "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _vorlen_strict_qt_strings [[${name}]])")
-  endif()
+  # Whether a library uses Qt is known only once every target it links is declared. (EVAL:
+  # a deferred call would read ${name} only when it runs.)
+  cmake_language(EVAL CODE
+      "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _vorlen_strict_qt_strings [[${name}]])")
 endfunction()
 
 # Every conversion between QString and 8-bit text, and every narrowing signal-slot connection,

@@ -1,6 +1,6 @@
 #include "host/app_library.h"
 
-#include "vorlen_client/app_entry.h"
+#include "vorlen_client/entry/app_entry.h"
 
 #include <QCoreApplication>
 #include <QDir>

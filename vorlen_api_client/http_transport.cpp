@@ -1,6 +1,6 @@
 #include "vorlen_api_client/http_transport.h"
 
-#include "vorlen_api_client/http_error.h"
+#include "vorlen_api_client/vorlen_api_exception.h"
 
 #include <QCoroNetworkReply>
 #include <QCoroTask>
@@ -14,10 +14,12 @@ namespace vorlen {
 
 namespace {
 
-HttpError::Kind kindOf(QNetworkReply::NetworkError error, bool responded)
+using Kind = VorlenApiException::Kind;
+
+Kind kindOf(QNetworkReply::NetworkError error, bool responded)
 {
     if (responded)
-        return HttpError::Kind::badStatus;
+        return Kind::httpStatus;
     switch (error) {
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::RemoteHostClosedError:
@@ -27,12 +29,16 @@ HttpError::Kind kindOf(QNetworkReply::NetworkError error, bool responded)
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyConnectionClosedError:
     case QNetworkReply::ProxyNotFoundError:
-        return HttpError::Kind::connectionFailed;
+        return Kind::connectionFailed;
     case QNetworkReply::TimeoutError:
     case QNetworkReply::ProxyTimeoutError:
-        return HttpError::Kind::timedOut;
+        return Kind::timedOut;
+    case QNetworkReply::SslHandshakeFailedError:
+        return Kind::tls;
+    case QNetworkReply::OperationCanceledError:
+        return Kind::cancelled;
     default:
-        return HttpError::Kind::other;
+        return Kind::other;
     }
 }
 
@@ -118,9 +124,10 @@ QCoro::Task<HttpResponse> HttpTransport::finish(QNetworkReply* rawReply)
 
     const bool responded = status.isValid();
     if (reply->error() != QNetworkReply::NoError || response.status < 200 || response.status > 299) {
-        throw HttpError(kindOf(reply->error(), responded), reply->errorString(),
-                        responded ? std::optional<int>(response.status) : std::nullopt,
-                        std::move(response.body), std::move(response.contentType));
+        throw VorlenApiException::fromTransport(kindOf(reply->error(), responded), reply->errorString(),
+                                                responded ? std::optional<int>(response.status)
+                                                          : std::nullopt,
+                                                response.body, response.contentType);
     }
     co_return response;
 }

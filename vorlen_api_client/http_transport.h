@@ -26,7 +26,8 @@ struct HttpResponse
 using QueryItems = QList<std::pair<QString, QString>>;
 
 // One request at a time as the API client needs it: base address, default headers, the
-// bearer token read when each request is sent, and failures raised as HttpError.
+// bearer token read when each request is sent, and failures raised as VorlenApiException
+// with the HTTP layer's own wording.
 class HttpTransport
 {
 public:

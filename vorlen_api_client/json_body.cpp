@@ -3,6 +3,7 @@
 #include "vorlen_models/json_type_error.h"
 
 #include <QByteArray>
+#include <QList>
 #include <nlohmann/json.hpp>
 
 namespace vorlen {

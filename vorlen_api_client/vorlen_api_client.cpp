@@ -1,12 +1,10 @@
 #include "vorlen_api_client/vorlen_api_client.h"
 
 #include "vorlen_api_client/calendar_events_result.h"
-#include "vorlen_api_client/http_error.h"
 #include "vorlen_api_client/http_transport.h"
 #include "vorlen_api_client/json_body.h"
 #include "vorlen_api_client/media_kind.h"
 #include "vorlen_api_client/media_type.h"
-#include "vorlen_api_client/sort_mode.h"
 #include "vorlen_api_client/vorlen_api_exception.h"
 #include "vorlen_models/account_usage.h"
 #include "vorlen_models/auth_session.h"
@@ -23,6 +21,7 @@
 #include "vorlen_models/meeting_cue_kind.h"
 #include "vorlen_models/processing_start_result.h"
 #include "vorlen_models/segment_translation.h"
+#include "vorlen_models/sort_mode.h"
 #include "vorlen_models/team_member.h"
 #include "vorlen_models/user.h"
 
@@ -31,7 +30,6 @@
 #include <QHttpMultiPart>
 #include <QNetworkRequest>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 
 namespace vorlen {
 
@@ -54,21 +52,29 @@ QString meetingPath(const QString& meetingId, const QString& rest = {})
     return QStringLiteral("/v1/meetings/") + HttpTransport::encodePathSegment(meetingId) + rest;
 }
 
-Json bodyOf(const HttpResponse& response)
+using Kind = VorlenApiException::Kind;
+
+// Reads a success body; a body of the wrong shape fails as a bad body with the type error's text,
+// and without a status, since the request itself succeeded.
+template <typename Read> auto readBody(const HttpResponse& response, Read read)
 {
-    return decodeBody(response.body, response.contentType);
+    try {
+        return read(decodeBody(response.body, response.contentType));
+    } catch (const JsonTypeError& failure) {
+        throw VorlenApiException(Kind::badBody, QString::fromUtf8(failure.what()));
+    }
 }
 
-void requireObject(const Json& json)
+void requireObject(const Json& json, const char* path = "response")
 {
     if (!json.is_object())
-        throw JsonTypeError(QStringLiteral("response"), QStringLiteral("an object"),
+        throw JsonTypeError(QString::fromLatin1(path), QStringLiteral("an object"),
                             QString::fromUtf8(json.type_name()));
 }
 
 template <typename T> T readRecord(const HttpResponse& response)
 {
-    return T::fromJson(bodyOf(response));
+    return readBody(response, [](const Json& json) { return T::fromJson(json); });
 }
 
 template <typename T> QList<T> readList(const Json& json, const QString& path)
@@ -82,12 +88,22 @@ template <typename T> QList<T> readList(const Json& json, const QString& path)
     return records;
 }
 
+template <typename T> QList<T> readList(const HttpResponse& response)
+{
+    return readBody(response, [](const Json& json) { return readList<T>(json, QString()); });
+}
+
+void readObject(const HttpResponse& response)
+{
+    readBody(response, [](const Json& json) { requireObject(json); });
+}
+
 // Turns the HTTP layer's failure into what screens show, for the operations that map.
 QCoro::Task<HttpResponse> mapped(QCoro::Task<HttpResponse> request)
 {
     try {
         co_return co_await std::move(request);
-    } catch (const HttpError& failure) {
+    } catch (const VorlenApiException& failure) {
         throw VorlenApiException::fromTransportError(failure);
     }
 }
@@ -152,7 +168,7 @@ QCoro::Task<void> VorlenApiClient::registerAccount(QString email, QString name, 
     const Json body = {{"email", utf8(email)}, {"password", utf8(password)}, {"name", utf8(name)}};
     const auto response =
         co_await mapped(m_transport->send("POST", QStringLiteral("/v1/auth/register"), {}, dump(body)));
-    requireObject(bodyOf(response));
+    readObject(response);
 }
 
 QCoro::Task<AuthSession> VorlenApiClient::verifyEmail(QString code, QString email)
@@ -229,21 +245,22 @@ QCoro::Task<CalendarEventsResult> VorlenApiClient::createCalendarEvents(QString 
     const Json body = {{"meetingId", utf8(meetingId)}, {"events", std::move(events)}};
     const auto response =
         co_await m_transport->send("POST", QStringLiteral("/v1/google/calendar"), {}, dump(body));
-    co_return CalendarEventsResult::fromJson(bodyOf(response));
+    co_return readRecord<CalendarEventsResult>(response);
 }
 
 QCoro::Task<CalendarEventsResult> VorlenApiClient::createActionCalendarEvent(QString meetingId,
                                                                              int actionIndex, Json event)
 {
     if (!event.is_object())
-        throw JsonTypeError(QStringLiteral("event"), QStringLiteral("an object"),
-                            QString::fromUtf8(event.type_name()));
+        throw VorlenApiException(Kind::invalidRequest,
+                                 QStringLiteral("The calendar event must be a JSON object, not %1.")
+                                     .arg(QString::fromUtf8(event.type_name())));
     Json body = {{"meetingId", utf8(meetingId)}, {"actionIndex", actionIndex}};
     for (auto& [key, value] : event.items())
         body[key] = std::move(value);
     const auto response =
         co_await m_transport->send("POST", QStringLiteral("/v1/google/calendar/action"), {}, dump(body));
-    co_return CalendarEventsResult::fromJson(bodyOf(response));
+    co_return readRecord<CalendarEventsResult>(response);
 }
 
 QCoro::Task<qint64> VorlenApiClient::syncActionItemsToSheet(QString meetingId)
@@ -251,15 +268,16 @@ QCoro::Task<qint64> VorlenApiClient::syncActionItemsToSheet(QString meetingId)
     const Json body = {{"meetingId", utf8(meetingId)}};
     const auto response = co_await mapped(
         m_transport->send("POST", QStringLiteral("/v1/google/sheets/actions"), {}, dump(body)));
-    const Json answer = bodyOf(response);
-    requireObject(answer);
-    const auto appended = answer.find("appended");
-    if (appended == answer.end() || appended->is_null())
-        co_return 0;
-    if (!appended->is_number_integer())
-        throw JsonTypeError(QStringLiteral("appended"), QStringLiteral("an integer"),
-                            QString::fromStdString(appended->dump()));
-    co_return appended->get<qint64>();
+    co_return readBody(response, [](const Json& answer) -> qint64 {
+        requireObject(answer);
+        const auto appended = answer.find("appended");
+        if (appended == answer.end() || appended->is_null())
+            return 0;
+        if (!appended->is_number_integer())
+            throw JsonTypeError(QStringLiteral("appended"), QStringLiteral("an integer"),
+                                QString::fromStdString(appended->dump()));
+        return appended->get<qint64>();
+    });
 }
 
 QCoro::Task<int> VorlenApiClient::syncMeetingToDrive(QString meetingId)
@@ -267,15 +285,16 @@ QCoro::Task<int> VorlenApiClient::syncMeetingToDrive(QString meetingId)
     const Json body = {{"meetingId", utf8(meetingId)}};
     const auto response =
         co_await m_transport->send("POST", QStringLiteral("/v1/google/drive/sync"), {}, dump(body));
-    const Json answer = bodyOf(response);
-    requireObject(answer);
-    const auto uploaded = answer.find("uploaded");
-    if (uploaded == answer.end() || uploaded->is_null())
-        co_return 0;
-    if (!uploaded->is_array())
-        throw JsonTypeError(QStringLiteral("uploaded"), QStringLiteral("an array"),
-                            QString::fromUtf8(uploaded->type_name()));
-    co_return static_cast<int>(uploaded->size());
+    co_return readBody(response, [](const Json& answer) -> int {
+        requireObject(answer);
+        const auto uploaded = answer.find("uploaded");
+        if (uploaded == answer.end() || uploaded->is_null())
+            return 0;
+        if (!uploaded->is_array())
+            throw JsonTypeError(QStringLiteral("uploaded"), QStringLiteral("an array"),
+                                QString::fromUtf8(uploaded->type_name()));
+        return static_cast<int>(uploaded->size());
+    });
 }
 
 // ---- Meetings ----
@@ -292,7 +311,7 @@ QCoro::Task<QList<Meeting>> VorlenApiClient::listMeetings(bool trashed, std::opt
     if (trashed)
         items.append({QStringLiteral("trashed"), QStringLiteral("true")});
     const auto response = co_await m_transport->send("GET", QStringLiteral("/v1/meetings"), items);
-    co_return readList<Meeting>(bodyOf(response), QString());
+    co_return readList<Meeting>(response);
 }
 
 QCoro::Task<QList<Meeting>> VorlenApiClient::listMeetings(bool trashed)
@@ -369,12 +388,12 @@ QCoro::Task<void> VorlenApiClient::uploadMedia(QString filePath, QString fileNam
                                                QString meetingId, QString contentType)
 {
     if (!isValidMediaType(contentType))
-        throw std::invalid_argument(
-            QStringLiteral("Invalid content type: %1").arg(contentType).toStdString());
+        throw VorlenApiException(Kind::invalidRequest,
+                                 QStringLiteral("Invalid content type: %1").arg(contentType));
     auto file = std::make_unique<QFile>(filePath);
     if (!file->open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            QStringLiteral("Cannot read %1: %2").arg(filePath, file->errorString()).toStdString());
+        throw VorlenApiException(Kind::invalidRequest,
+                                 QStringLiteral("Cannot read %1: %2").arg(filePath, file->errorString()));
 
     auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QHttpPart kindPart;
@@ -399,7 +418,7 @@ QCoro::Task<DownloadedMedia> VorlenApiClient::downloadMedia(QString meetingId, M
     auto response = co_await mapped(m_transport->send("GET", path));
     if (response.hasContentType && hasSeveralValues(response.contentType))
         throw VorlenApiException(
-            QStringLiteral("The server sent more than one content type for the media file."),
+            Kind::badBody, QStringLiteral("The server sent more than one content type for the media file."),
             response.status);
     DownloadedMedia media;
     media.bytes = std::move(response.body);
@@ -439,19 +458,21 @@ QCoro::Task<QList<ChatMessage>> VorlenApiClient::askMeeting(QString meetingId, Q
     const Json body = {{"question", utf8(question)}};
     const auto response =
         co_await m_transport->send("POST", meetingPath(meetingId, QStringLiteral("/ask")), {}, dump(body));
-    const Json answer = bodyOf(response);
-    requireObject(answer);
-    const auto chat = answer.find("chat");
-    if (chat == answer.end())
-        throw JsonTypeError(QStringLiteral("chat"), QStringLiteral("an array"), QStringLiteral("nothing"));
-    co_return readList<ChatMessage>(*chat, QStringLiteral("chat"));
+    co_return readBody(response, [](const Json& answer) {
+        requireObject(answer);
+        const auto chat = answer.find("chat");
+        if (chat == answer.end())
+            throw JsonTypeError(QStringLiteral("chat"), QStringLiteral("an array"),
+                                QStringLiteral("nothing"));
+        return readList<ChatMessage>(*chat, QStringLiteral("chat"));
+    });
 }
 
 QCoro::Task<void> VorlenApiClient::emailMeeting(QString meetingId)
 {
     const auto response =
         co_await m_transport->send("POST", meetingPath(meetingId, QStringLiteral("/email")));
-    requireObject(bodyOf(response));
+    readObject(response);
 }
 
 // ---- Cues ----
@@ -460,7 +481,7 @@ QCoro::Task<QList<MeetingCue>> VorlenApiClient::listMeetingCues(QString meetingI
 {
     const auto response =
         co_await mapped(m_transport->send("GET", meetingPath(meetingId, QStringLiteral("/cues"))));
-    co_return readList<MeetingCue>(bodyOf(response), QString());
+    co_return readList<MeetingCue>(response);
 }
 
 QCoro::Task<MeetingCue> VorlenApiClient::createMeetingCue(QString meetingId, MeetingCueKind kind,
@@ -486,7 +507,7 @@ QCoro::Task<void> VorlenApiClient::deleteMeetingCue(QString meetingId, QString c
 QCoro::Task<QList<Folder>> VorlenApiClient::listFolders()
 {
     const auto response = co_await m_transport->send("GET", QStringLiteral("/v1/folders"));
-    co_return readList<Folder>(bodyOf(response), QString());
+    co_return readList<Folder>(response);
 }
 
 QCoro::Task<Folder> VorlenApiClient::createFolder(QString name, std::optional<QString> parentId)
@@ -515,7 +536,7 @@ QCoro::Task<void> VorlenApiClient::deleteFolder(QString folderId)
 QCoro::Task<QList<TeamMember>> VorlenApiClient::listTeamMembers()
 {
     const auto response = co_await mapped(m_transport->send("GET", QStringLiteral("/v1/team/members")));
-    co_return readList<TeamMember>(bodyOf(response), QString());
+    co_return readList<TeamMember>(response);
 }
 
 QCoro::Task<TeamMember> VorlenApiClient::createTeamMember(QString email, QString name, QString password)

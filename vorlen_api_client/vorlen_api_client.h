@@ -31,9 +31,10 @@ enum class MediaKind;
 enum class MeetingCueKind;
 enum class SortMode;
 
-// Every operation of the server's /v1 API. Operations whose failures reach screens as
-// VorlenApiException say so; the others raise the HTTP layer's HttpError. A success body
-// of the wrong shape raises JsonTypeError either way. Ids are percent-encoded into paths.
+// Every operation of the server's /v1 API. Every failure is a VorlenApiException. Operations
+// marked "mapped" give it the text users are shown (fromTransportError); the others keep the
+// HTTP layer's wording. A success body of the wrong shape fails with kind badBody either way.
+// Ids are percent-encoded into paths.
 class VorlenApiClient
 {
 public:

@@ -1,38 +1,64 @@
 #include "vorlen_api_client/vorlen_api_exception.h"
 
-#include "vorlen_api_client/http_error.h"
 #include "vorlen_api_client/json_body.h"
 
 #include <nlohmann/json.hpp>
 
 namespace vorlen {
 
+namespace {
+
+const QString kUnreachable = QStringLiteral("Cannot reach the server. Make sure it is running.");
+
+} // namespace
+
 VorlenApiException::VorlenApiException(QString message, std::optional<int> statusCode,
                                        std::optional<QString> code)
-    : m_message(std::move(message)), m_statusCode(statusCode), m_code(std::move(code)),
-      m_what(m_message.toStdString())
+    : VorlenApiException(statusCode ? Kind::httpStatus : Kind::other, std::move(message), statusCode)
+{
+    m_code = std::move(code);
+}
+
+VorlenApiException::VorlenApiException(Kind kind, QString message, std::optional<int> statusCode)
+    : m_kind(kind), m_message(std::move(message)), m_statusCode(statusCode), m_what(m_message.toStdString())
 {}
 
-VorlenApiException VorlenApiException::fromTransportError(const HttpError& failure)
+VorlenApiException VorlenApiException::fromTransport(Kind kind, const QString& description,
+                                                     std::optional<int> statusCode, const QByteArray& body,
+                                                     const QByteArray& contentType)
 {
-    if (failure.statusCode() && isJsonContentType(failure.contentType())) {
-        const auto body = nlohmann::ordered_json::parse(
-            failure.body().constBegin(), failure.body().constEnd(), nullptr, /*allow_exceptions=*/false);
-        if (body.is_object()) {
-            const auto error = body.find("error");
-            if (error != body.end() && error->is_string() && !error->get_ref<const std::string&>().empty()) {
-                std::optional<QString> code;
-                const auto codeValue = body.find("code");
-                if (codeValue != body.end() && codeValue->is_string())
-                    code = QString::fromStdString(codeValue->get<std::string>());
-                return VorlenApiException(QString::fromStdString(error->get<std::string>()),
-                                          failure.statusCode(), code);
-            }
-        }
+    VorlenApiException failure(kind, description.isEmpty() ? QStringLiteral("Request failed") : description,
+                               statusCode);
+    if (!statusCode || !isJsonContentType(contentType))
+        return failure;
+    const auto json = nlohmann::ordered_json::parse(body.constBegin(), body.constEnd(), nullptr,
+                                                    /*allow_exceptions=*/false);
+    if (!json.is_object())
+        return failure;
+    const auto error = json.find("error");
+    if (error != json.end() && error->is_string() && !error->get_ref<const std::string&>().empty()) {
+        failure.m_serverMessage = QString::fromStdString(error->get<std::string>());
+        const auto code = json.find("code");
+        if (code != json.end() && code->is_string())
+            failure.m_code = QString::fromStdString(code->get<std::string>());
     }
-    if (failure.kind() == HttpError::Kind::connectionFailed || failure.kind() == HttpError::Kind::timedOut)
-        return VorlenApiException(QStringLiteral("Cannot reach the server. Make sure it is running."));
-    return VorlenApiException(QString::fromUtf8(failure.what()), failure.statusCode());
+    return failure;
+}
+
+VorlenApiException VorlenApiException::fromTransportError(const VorlenApiException& failure)
+{
+    VorlenApiException mapped = failure;
+    if (failure.m_serverMessage)
+        mapped.m_message = *failure.m_serverMessage;
+    else if (failure.isUnreachable())
+        mapped.m_message = kUnreachable;
+    mapped.m_what = mapped.m_message.toStdString();
+    return mapped;
+}
+
+bool VorlenApiException::isUnreachable() const
+{
+    return m_kind == Kind::connectionFailed || m_kind == Kind::timedOut;
 }
 
 } // namespace vorlen

@@ -1,5 +1,5 @@
 #include "vorlen_build_config.h"
-#include "vorlen_client/app_entry.h"
+#include "vorlen_client/entry/app_entry.h"
 #include "vorlen_client/framework/provider_container.h"
 #include "vorlen_client/providers/api_client_provider.h"
 #include "vorlen_client/resources/vorlen_fonts.h"

@@ -1,6 +1,6 @@
 #include "vorlen_client/app_router.h"
 
-#include "vorlen_client/framework/router.h"
+#include "vorlen_client/framework/router/router.h"
 #include "vorlen_client/providers/auth_providers.h"
 #include "vorlen_client/screens/home/home_screen.h"
 #include "vorlen_client/screens/login_screen.h"

@@ -2,7 +2,7 @@
 
 #include "vorlen_client/app_router.h"
 #include "vorlen_client/app_settings_providers.h"
-#include "vorlen_client/framework/router.h"
+#include "vorlen_client/framework/router/router.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/library/meetings_provider.h"
 #include "vorlen_client/providers/auth_providers.h"

@@ -6,7 +6,7 @@
 //   bench_home [repetitions]      prints the medians of both cases and their ratios
 
 #include "vorlen_client/framework/provider_container.h"
-#include "vorlen_client/framework/router.h"
+#include "vorlen_client/framework/router/router.h"
 #include "vorlen_client/library/meetings_provider.h"
 #include "vorlen_client/meeting_list/meeting_list.h"
 #include "vorlen_client/meeting_list/meeting_list_view.h"

@@ -12,7 +12,6 @@
 
 #include "dev_server.h"
 #include "run_task.h"
-#include "vorlen_api_client/sort_mode.h"
 #include "vorlen_api_client/vorlen_api_client.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/library/folder_utils.h"
@@ -20,6 +19,7 @@
 #include "vorlen_client/library/meetings_provider.h"
 #include "vorlen_client/providers/api_client_provider.h"
 #include "vorlen_client/providers/auth_providers.h"
+#include "vorlen_models/sort_mode.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

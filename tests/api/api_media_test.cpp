@@ -94,9 +94,13 @@ TEST_F(ApiMediaTest, UnparsableContentTypeFailsBeforeSending)
     writePatternFile(path, 10);
     for (const char* type :
          {"audio", "audio/", "audio wav", "audio/wav;", "audio/wav; x", "audio/wav\r\nX-Evil: 1"}) {
-        EXPECT_ANY_THROW(runTask(m_client->uploadMedia(path, QStringLiteral("a.wav"), MediaKind::microphone,
-                                                       QStringLiteral("m1"), QString::fromLatin1(type))))
-            << type;
+        try {
+            runTask(m_client->uploadMedia(path, QStringLiteral("a.wav"), MediaKind::microphone,
+                                          QStringLiteral("m1"), QString::fromLatin1(type)));
+            ADD_FAILURE() << "no failure for " << type;
+        } catch (const VorlenApiException& e) {
+            EXPECT_EQ(e.kind(), VorlenApiException::Kind::invalidRequest) << type;
+        }
     }
     EXPECT_TRUE(m_peer.requests().empty());
 }
@@ -108,7 +112,8 @@ TEST_F(ApiMediaTest, MissingFileFailsWithItsPathBeforeSending)
         runTask(m_client->uploadMedia(path, QStringLiteral("gone.wav"), MediaKind::system,
                                       QStringLiteral("m1"), QStringLiteral("audio/wav")));
         FAIL() << "no failure";
-    } catch (const std::exception& e) {
+    } catch (const VorlenApiException& e) {
+        EXPECT_EQ(e.kind(), VorlenApiException::Kind::invalidRequest);
         EXPECT_THAT(e.what(), ::testing::HasSubstr("gone.wav"));
     }
     EXPECT_TRUE(m_peer.requests().empty());

@@ -4,7 +4,6 @@
 #include "run_task.h"
 #include "vorlen_api_client/calendar_events_result.h"
 #include "vorlen_api_client/media_kind.h"
-#include "vorlen_api_client/sort_mode.h"
 #include "vorlen_api_client/vorlen_api_client.h"
 #include "vorlen_models/account_usage.h"
 #include "vorlen_models/auth_session.h"
@@ -20,6 +19,7 @@
 #include "vorlen_models/meeting_cue_kind.h"
 #include "vorlen_models/processing_start_result.h"
 #include "vorlen_models/segment_translation.h"
+#include "vorlen_models/sort_mode.h"
 #include "vorlen_models/team_member.h"
 #include "vorlen_models/user.h"
 

@@ -2,16 +2,15 @@
 
 #include "api_test_fixture.h"
 #include "run_task.h"
-#include "vorlen_api_client/http_error.h"
 #include "vorlen_api_client/vorlen_api_client.h"
 #include "vorlen_api_client/vorlen_api_exception.h"
-#include "vorlen_models/json_type_error.h"
 #include "vorlen_models/meeting.h"
 #include "vorlen_models/meeting_bundle.h"
 #include "vorlen_models/user.h"
 
 #include <QCoroTask>
 #include <QTcpServer>
+#include <functional>
 
 namespace vorlen::test {
 namespace {
@@ -88,6 +87,7 @@ TEST_P(ApiErrorMappingTest, MappedFailureCarriesMessageStatusAndCode)
         runTask(m_client->me());
         FAIL() << "no failure";
     } catch (const VorlenApiException& e) {
+        EXPECT_EQ(e.kind(), VorlenApiException::Kind::httpStatus);
         EXPECT_EQ(e.statusCode(), c.status);
         if (c.expectedMessage.empty()) {
             EXPECT_FALSE(e.message().isEmpty());
@@ -146,6 +146,8 @@ TEST(ApiUnreachableTest, MappedAndRawFailuresOfARefusedConnection)
         runTask(client.me());
         FAIL() << "no failure";
     } catch (const VorlenApiException& e) {
+        EXPECT_EQ(e.kind(), VorlenApiException::Kind::connectionFailed);
+        EXPECT_TRUE(e.isUnreachable());
         EXPECT_EQ(e.message(), "Cannot reach the server. Make sure it is running.");
         EXPECT_FALSE(e.statusCode());
         EXPECT_FALSE(e.code());
@@ -153,28 +155,47 @@ TEST(ApiUnreachableTest, MappedAndRawFailuresOfARefusedConnection)
     try {
         runTask(client.listMeetings());
         FAIL() << "no failure";
-    } catch (const HttpError& e) {
-        EXPECT_EQ(e.kind(), HttpError::Kind::connectionFailed);
+    } catch (const VorlenApiException& e) {
+        EXPECT_EQ(e.kind(), VorlenApiException::Kind::connectionFailed) << "the same kind, unmapped";
         EXPECT_FALSE(e.statusCode());
-        EXPECT_STRNE(e.what(), "");
+        EXPECT_FALSE(e.message().isEmpty());
+        EXPECT_NE(e.message(), "Cannot reach the server. Make sure it is running.");
     }
 }
 
-TEST_F(ApiTest, RawOperationsPassTheHttpFailureThrough)
+// A TLS client meeting a plain HTTP peer fails its handshake.
+TEST_F(ApiTest, FailedHandshakeIsATlsFailure)
+{
+    m_peer.setDefault({200, samples::user});
+    VorlenApiClient client(
+        QString::fromStdString(m_peer.baseUrl()).replace(QStringLiteral("http:"), QStringLiteral("https:")));
+    try {
+        runTask(client.me());
+        FAIL() << "no failure";
+    } catch (const VorlenApiException& e) {
+        EXPECT_EQ(e.kind(), VorlenApiException::Kind::tls) << e.what();
+        EXPECT_FALSE(e.statusCode());
+    }
+}
+
+TEST_F(ApiTest, RawOperationsKeepTheHttpLayersWording)
 {
     m_peer.setDefault({404, R"({"error":"Meeting not found","code":"NOT_FOUND"})"});
     try {
         runTask(m_client->getMeeting("m1"));
         FAIL() << "no failure";
-    } catch (const VorlenApiException&) {
-        FAIL() << "getMeeting must not map its failure";
-    } catch (const HttpError& e) {
-        EXPECT_EQ(e.kind(), HttpError::Kind::badStatus);
+    } catch (const VorlenApiException& e) {
+        EXPECT_EQ(e.kind(), VorlenApiException::Kind::httpStatus);
         EXPECT_EQ(e.statusCode(), 404);
+        EXPECT_NE(e.message(), "Meeting not found") << "getMeeting must not map its failure";
+        EXPECT_EQ(e.serverMessage(), "Meeting not found");
+        EXPECT_EQ(e.code(), "NOT_FOUND");
         // The raw failure still lets a caller map it later.
         const VorlenApiException mapped = VorlenApiException::fromTransportError(e);
         EXPECT_EQ(mapped.message(), "Meeting not found");
+        EXPECT_STREQ(mapped.what(), "Meeting not found");
         EXPECT_EQ(mapped.code(), "NOT_FOUND");
+        EXPECT_EQ(mapped.kind(), VorlenApiException::Kind::httpStatus);
     }
 }
 
@@ -202,15 +223,28 @@ void PrintTo(const ShapeCase& c, std::ostream* os)
     *os << c.name;
 }
 
+using Kind = VorlenApiException::Kind;
+
 class ApiResponseShapeTest : public ApiTest, public ::testing::WithParamInterface<ShapeCase>
 {};
 
-// A wrong shape is a type error, never mapped, whatever kind the operation is.
-TEST_P(ApiResponseShapeTest, WrongShapeIsATypeError)
+Kind failureKind(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const VorlenApiException& e) {
+        return e.kind();
+    }
+    ADD_FAILURE() << "no failure";
+    return Kind::other;
+}
+
+// A wrong shape is a bad body, never mapped, whatever kind the operation is.
+TEST_P(ApiResponseShapeTest, WrongShapeIsABadBody)
 {
     m_peer.setDefault({200, GetParam().body, GetParam().contentTypes});
-    EXPECT_THROW(runTask(m_client->me()), JsonTypeError) << "mapped operation";
-    EXPECT_THROW(runTask(m_client->listMeetings()), JsonTypeError) << "raw operation";
+    EXPECT_EQ(failureKind([&] { runTask(m_client->me()); }), Kind::badBody) << "mapped operation";
+    EXPECT_EQ(failureKind([&] { runTask(m_client->listMeetings()); }), Kind::badBody) << "raw operation";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -229,7 +263,9 @@ TEST_F(ApiTest, TypeErrorNamesTheListElementAndKey)
     try {
         runTask(m_client->listMeetings());
         FAIL() << "no failure";
-    } catch (const JsonTypeError& e) {
+    } catch (const VorlenApiException& e) {
+        EXPECT_EQ(e.kind(), Kind::badBody);
+        EXPECT_FALSE(e.statusCode()) << "the request itself succeeded";
         EXPECT_THAT(e.what(), ::testing::HasSubstr("[1].start"));
         EXPECT_THAT(e.what(), ::testing::HasSubstr("1.5"));
     }
@@ -238,8 +274,8 @@ TEST_F(ApiTest, TypeErrorNamesTheListElementAndKey)
 TEST_F(ApiTest, AnswerMustBeAnObjectEvenWhereItIsNotRead)
 {
     m_peer.setDefault({200, "[]"});
-    EXPECT_THROW(runTask(m_client->registerAccount("a", "b", "c")), JsonTypeError);
-    EXPECT_THROW(runTask(m_client->emailMeeting("m1")), JsonTypeError);
+    EXPECT_EQ(failureKind([&] { runTask(m_client->registerAccount("a", "b", "c")); }), Kind::badBody);
+    EXPECT_EQ(failureKind([&] { runTask(m_client->emailMeeting("m1")); }), Kind::badBody);
     m_peer.setDefault({200, "", {}});
     EXPECT_NO_THROW(runTask(m_client->logout())) << "bodies of operations without a result are ignored";
     EXPECT_NO_THROW(runTask(m_client->trashMeeting("m1")));

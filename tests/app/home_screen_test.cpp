@@ -7,7 +7,7 @@
 #include "vorlen_client/folders/folder_tree_node.h"
 #include "vorlen_client/folders/rename_folder_dialog.h"
 #include "vorlen_client/framework/provider_container.h"
-#include "vorlen_client/framework/router.h"
+#include "vorlen_client/framework/router/router.h"
 #include "vorlen_client/library/meetings_provider.h"
 #include "vorlen_client/library/trash_folder.h"
 #include "vorlen_client/meeting_list/meeting_list.h"

@@ -10,7 +10,7 @@
 #include "vorlen_client/app_router.h"
 #include "vorlen_client/app_settings_providers.h"
 #include "vorlen_client/framework/provider_container.h"
-#include "vorlen_client/framework/router.h"
+#include "vorlen_client/framework/router/router.h"
 #include "vorlen_client/library/meetings_provider.h"
 #include "vorlen_client/meeting_list/meeting_list.h"
 #include "vorlen_client/providers/auth_controller.h"

@@ -1,6 +1,6 @@
 // A stand-in for the app library: records what the host hands its entry.
 
-#include "vorlen_client/app_entry.h"
+#include "vorlen_client/entry/app_entry.h"
 
 #include <QMainWindow>
 #include <QTimer>

@@ -1,6 +1,6 @@
 // Folder rules over flat folder lists as the server sends them.
 
-#include "tests/models/qt_printers.h"
+#include "qt_printers.h"
 #include "vorlen_client/library/folder_utils.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Meeting text formats over a fixed "now", in local time (the test runs in Europe/Stockholm).
 
-#include "tests/models/qt_printers.h"
+#include "qt_printers.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/library/meeting_formatters.h"
 #include "vorlen_models/meeting.h"

@@ -1,6 +1,6 @@
 // The key of a meeting list as the home screen builds it.
 
-#include "tests/models/qt_printers.h"
+#include "qt_printers.h"
 #include "vorlen_client/library/meetings_query.h"
 #include "vorlen_client/library/processing_watch.h"
 #include "vorlen_client/library/trash_folder.h"

@@ -1,8 +1,8 @@
 // What the meeting providers ask for, as a recording peer on loopback receives it.
 
 #include "loopback_http_peer.h"
+#include "qt_printers.h"
 #include "run_task.h"
-#include "tests/models/qt_printers.h"
 #include "vorlen_client/library/meetings_provider.h"
 #include "vorlen_client/library/trash_folder.h"
 #include "vorlen_client/providers/api_client_provider.h"

@@ -100,6 +100,19 @@ INSTANTIATE_TEST_SUITE_P(
         HintCase{"processing", RecordingStopStage::startingProcessing,
                  std::make_exception_ptr(VorlenApiException("Server error", 500)), "Starting transcription",
                  "Server error", kProcessing},
+        // The kind of an API failure decides, not its words: the unreachable server's text names
+        // no network word, and a server's own text may name one while the network is fine.
+        HintCase{"unreachable_while_processing", RecordingStopStage::startingProcessing,
+                 std::make_exception_ptr(VorlenApiException::fromTransportError(
+                     VorlenApiException(VorlenApiException::Kind::connectionFailed, "Connection refused"))),
+                 "Starting transcription", "Cannot reach the server. Make sure it is running.", kConnection},
+        HintCase{"tls_while_processing", RecordingStopStage::waitingForProcessing,
+                 std::make_exception_ptr(VorlenApiException(VorlenApiException::Kind::tls,
+                                                            "SSL handshake failed")),
+                 "Waiting for transcription", "SSL handshake failed", kConnection},
+        HintCase{"server_text_names_connection", RecordingStopStage::startingProcessing,
+                 std::make_exception_ptr(VorlenApiException("Database connection lost", 503)),
+                 "Starting transcription", "Database connection lost", kProcessing},
         HintCase{"waiting", RecordingStopStage::waitingForProcessing,
                  std::make_exception_ptr(StateError("Still busy")), "Waiting for transcription", "Still busy",
                  kProcessing},

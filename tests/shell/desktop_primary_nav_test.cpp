@@ -1,5 +1,5 @@
 #include "shell_test_support.h"
-#include "vorlen_client/framework/router.h"
+#include "vorlen_client/framework/router/router.h"
 #include "vorlen_client/shell/desktop_nav_row.h"
 #include "vorlen_client/shell/desktop_primary_nav.h"
 

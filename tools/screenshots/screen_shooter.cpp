@@ -4,7 +4,7 @@
 #include "vorlen_client/app_settings_providers.h"
 #include "vorlen_client/folders/folder_tree.h"
 #include "vorlen_client/framework/provider_container.h"
-#include "vorlen_client/framework/router.h"
+#include "vorlen_client/framework/router/router.h"
 #include "vorlen_client/library/trash_folder.h"
 #include "vorlen_client/meeting_list/meeting_list.h"
 #include "vorlen_client/providers/api_client_provider.h"

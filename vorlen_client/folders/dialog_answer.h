@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <coroutine>
 #include <optional>
+#include <qcorotask.h>
 #include <utility>
 
 namespace vorlen {
@@ -36,5 +37,13 @@ private:
     QMetaObject::Connection m_connection;
     std::optional<T> m_answer;
 };
+
+// The dialog's answer as a task, so that it can be awaited on behalf of an owner (whileAlive).
+template <typename Dialog, typename T> QCoro::Task<std::optional<T>> dialogAnswer(Dialog* dialog)
+{
+    DialogAnswer<Dialog, T> answer(dialog);
+    std::optional<T> value = co_await answer;
+    co_return value;
+}
 
 } // namespace vorlen

@@ -6,6 +6,7 @@
 #include "vorlen_client/folders/rename_folder_dialog.h"
 #include "vorlen_client/folders/round_icon_button.h"
 #include "vorlen_client/folders/sidebar_row.h"
+#include "vorlen_client/framework/owned_task.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/library/trash_folder.h"
 #include "vorlen_client/theme/vorlen_text_theme.h"
@@ -19,30 +20,6 @@
 
 namespace vorlen {
 
-namespace {
-
-// Failures of the host's callbacks are the host's to show; a flow started from a click ends here.
-QCoro::Task<void> ignoringFailure(QCoro::Task<void> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-    }
-}
-
-// Holds its own copy of the callback: a coroutine lambda's captures live in the callable, which
-// must outlive the call even when the tree goes first.
-QCoro::Task<void> deletingFolder(std::function<QCoro::Task<void>(const QString&)> onDelete, QString folderId)
-{
-    try {
-        QCoro::Task<void> task = onDelete(folderId);
-        co_await std::move(task);
-    } catch (...) {
-    }
-}
-
-} // namespace
-
 FolderTree::FolderTree(FolderTreeCallbacks callbacks, QWidget* parent)
     : QWidget(parent), m_callbacks(std::move(callbacks))
 {
@@ -51,12 +28,13 @@ FolderTree::FolderTree(FolderTreeCallbacks callbacks, QWidget* parent)
 
     m_inputs.toggleExpanded = [this](const QString& id) { toggleExpanded(id); };
     m_inputs.select = [this](const QString& id) { select(id); };
-    m_inputs.rename = [this](const QString& id) { ignoringFailure(renameFolder(id)); };
+    // Failures of the host's callbacks are the host's to show; a flow started here ends quietly.
+    m_inputs.rename = [this](const QString& id) { runOwned(this, renameFolder(id)); };
     m_inputs.remove = [this](const QString& id) {
         if (m_callbacks.onDelete)
-            deletingFolder(m_callbacks.onDelete, id);
+            runOwned(this, callHeld(m_callbacks.onDelete, id));
     };
-    m_inputs.createChild = [this](const QString& id) { ignoringFailure(createFolder(id)); };
+    m_inputs.createChild = [this](const QString& id) { runOwned(this, createFolder(id)); };
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -108,7 +86,7 @@ FolderTree::FolderTree(FolderTreeCallbacks callbacks, QWidget* parent)
     column->addWidget(scroll, 1);
 
     connect(m_newFolderButton, &QAbstractButton::clicked, this,
-            [this] { ignoringFailure(createFolder(std::nullopt)); });
+            [this] { runOwned(this, createFolder(std::nullopt)); });
     connect(m_allMeetingsRow, &SidebarRow::tapped, this, [this] { select(std::nullopt); });
     connect(m_trashRow, &SidebarRow::tapped, this, [this] { select(trashFolderId()); });
 }
@@ -203,18 +181,16 @@ QCoro::Task<void> FolderTree::createFolder(std::optional<QString> initialParentI
         m_createDialog->raise();
         co_return;
     }
-    QPointer<FolderTree> self(this);
-    QPointer<CreateFolderDialog> dialog = new CreateFolderDialog(
+    auto* dialog = new CreateFolderDialog(
         m_inputs.folders, initialParentId ? initialParentId : m_inputs.selectedFolderId, this);
     m_createDialog = dialog;
     dialog->open();
-    DialogAnswer<CreateFolderDialog, CreateFolderInput> answer(dialog.data());
-    const std::optional<CreateFolderInput> input = co_await answer;
-    if (!self)
-        co_return;
+    // The dialog answers once, also when it goes with the tree.
+    const std::optional<CreateFolderInput> input =
+        co_await whileAlive(this, dialogAnswer<CreateFolderDialog, CreateFolderInput>(dialog));
+    if (m_createDialog)
+        m_createDialog->deleteLater();
     m_createDialog = nullptr;
-    if (dialog)
-        dialog->deleteLater();
     if (!input || input->name.isEmpty())
         co_return;
 
@@ -224,12 +200,10 @@ QCoro::Task<void> FolderTree::createFolder(std::optional<QString> initialParentI
             m_callbacks.showMessage(l10n().foldersCanNestLevels());
         co_return;
     }
-    const auto onCreate = m_callbacks.onCreate; // outlives the call, like deletingFolder's copy
-    if (!onCreate)
+    if (!m_callbacks.onCreate)
         co_return;
-    QCoro::Task<void> creating = onCreate(input->name, input->parentId);
-    co_await std::move(creating);
-    if (self && input->parentId) {
+    co_await whileAlive(this, callHeld(m_callbacks.onCreate, input->name, input->parentId));
+    if (input->parentId) {
         m_state.expand(*input->parentId);
         refreshRows();
     }
@@ -241,26 +215,18 @@ QCoro::Task<void> FolderTree::renameFolder(QString folderId)
         m_renameDialog->raise();
         co_return;
     }
-    QPointer<FolderTree> self(this);
     const auto found = m_inputs.index.constFind(folderId);
-    QPointer<RenameFolderDialog> dialog =
-        new RenameFolderDialog(found != m_inputs.index.cend() ? found->name : QString(), this);
+    auto* dialog = new RenameFolderDialog(found != m_inputs.index.cend() ? found->name : QString(), this);
     m_renameDialog = dialog;
     dialog->open();
-    DialogAnswer<RenameFolderDialog, QString> answer(dialog.data());
-    const std::optional<QString> name = co_await answer;
-    if (!self)
-        co_return;
+    const std::optional<QString> name =
+        co_await whileAlive(this, dialogAnswer<RenameFolderDialog, QString>(dialog));
+    if (m_renameDialog)
+        m_renameDialog->deleteLater();
     m_renameDialog = nullptr;
-    if (dialog)
-        dialog->deleteLater();
-    if (!name || name->isEmpty())
+    if (!name || name->isEmpty() || !m_callbacks.onRename)
         co_return;
-    const auto onRename = m_callbacks.onRename; // outlives the call, like deletingFolder's copy
-    if (!onRename)
-        co_return;
-    QCoro::Task<void> renaming = onRename(folderId, *name);
-    co_await std::move(renaming);
+    co_await whileAlive(this, callHeld(m_callbacks.onRename, folderId, *name));
 }
 
 } // namespace vorlen

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vorlen_client/framework/async_value.h"
+#include "vorlen_client/framework/failure_text.h"
 #include "vorlen_client/framework/provider_node.h"
 #include "vorlen_client/framework/provider_scope.h"
 
@@ -79,24 +80,20 @@ private:
                 co_return;
             self->m_state.status = AsyncValue<T>::Status::data;
             self->m_state.value = std::move(value);
-        } catch (const std::exception& e) {
-            if (!self || self->m_generation != generation)
-                co_return;
-            self->fail(std::current_exception(), QString::fromUtf8(e.what()));
         } catch (...) {
             if (!self || self->m_generation != generation)
                 co_return;
-            self->fail(std::current_exception(), QStringLiteral("Unknown error"));
+            self->fail(std::current_exception());
         }
         emit self->changed();
     }
 
-    void fail(std::exception_ptr error, QString text)
+    void fail(std::exception_ptr error)
     {
         m_state.status = AsyncValue<T>::Status::error;
         m_state.value.reset();
+        m_state.errorText = failureText(error);
         m_state.error = std::move(error);
-        m_state.errorText = std::move(text);
     }
 
     Compute m_compute;

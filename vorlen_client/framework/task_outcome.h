@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <optional>
 #include <qcorotask.h>
 
@@ -16,19 +15,6 @@ template <typename T> QCoro::Task<bool> succeeded(QCoro::Task<T> task)
         co_return true;
     } catch (...) {
         co_return false;
-    }
-}
-
-// The failure's text, or none when the task succeeded.
-template <typename T> QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<T> task)
-{
-    try {
-        co_await std::move(task);
-        co_return std::nullopt;
-    } catch (const std::exception& e) {
-        co_return QString::fromUtf8(e.what());
-    } catch (...) {
-        co_return QStringLiteral("Unknown error");
     }
 }
 

@@ -1,7 +1,7 @@
 #include "vorlen_client/l10n/vorlen_l10n.h"
 
-#include "vorlen_api_client/sort_mode.h"
 #include "vorlen_client/l10n/l10n_map.h"
+#include "vorlen_models/sort_mode.h"
 
 #include <QLocale>
 #include <initializer_list>

@@ -1,10 +1,10 @@
 #include "vorlen_client/library/meetings_provider.h"
 
-#include "vorlen_api_client/sort_mode.h"
 #include "vorlen_api_client/vorlen_api_client.h"
 #include "vorlen_client/library/meeting_formatters.h"
 #include "vorlen_client/providers/api_client_provider.h"
 #include "vorlen_client/providers/auth_providers.h"
+#include "vorlen_models/sort_mode.h"
 
 namespace vorlen {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorlen_api_client/sort_mode.h"
+#include "vorlen_models/sort_mode.h"
 
 #include <QString>
 #include <cstddef>

@@ -1,5 +1,7 @@
 #include "vorlen_client/meeting_list/meeting_menu_button.h"
 
+#include "vorlen_client/framework/owned_task.h"
+#include "vorlen_client/framework/task_outcome.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/theme/vorlen_colors.h"
 #include "vorlen_client/widgets/dialog_buttons.h"
@@ -173,20 +175,14 @@ void MeetingMenuButton::askForName(const Meeting& meeting)
 void MeetingMenuButton::run(const QString& meetingId, std::function<QCoro::Task<void>()> call)
 {
     setBusy(meetingId, true);
-    runAndWait(meetingId, std::move(call));
+    runOwned(this, runAndWait(meetingId, std::move(call)));
 }
 
 QCoro::Task<void> MeetingMenuButton::runAndWait(QString meetingId, std::function<QCoro::Task<void>()> call)
 {
-    QPointer<MeetingMenuButton> self(this);
-    try {
-        auto task = call();
-        co_await std::move(task);
-    } catch (...) {
-        // The host reports its own failures; the menu only stops waiting.
-    }
-    if (self)
-        self->setBusy(meetingId, false);
+    // The host reports its own failures; the menu only stops waiting.
+    co_await whileAlive(this, succeeded(callHeld(std::move(call))));
+    setBusy(meetingId, false);
 }
 
 void MeetingMenuButton::setBusy(const QString& meetingId, bool busy)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorlen_client/framework/failure_text.h"
 #include "vorlen_client/framework/provider_container.h"
 #include "vorlen_client/framework/provider_node.h"
 
@@ -26,5 +27,13 @@ private:
 
 inline const ProviderDefinition<MessageBar> messageBarProvider{
     [](ProviderContainer&) { return std::make_unique<MessageBar>(); }};
+
+// The failure route of flows whose failures the message bar shows.
+inline FailureHandler showInMessageBar(ProviderContainer& container)
+{
+    return [&container](const std::exception_ptr& failure) {
+        container.read(messageBarProvider).show(failureText(failure));
+    };
+}
 
 } // namespace vorlen

@@ -3,9 +3,11 @@
 #include "vorlen_api_client/vorlen_api_client.h"
 #include "vorlen_api_client/vorlen_api_exception.h"
 #include "vorlen_build_config.h"
-#include "vorlen_client/framework/router.h"
+#include "vorlen_client/framework/owned_task.h"
+#include "vorlen_client/framework/router/router.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/providers/api_client_provider.h"
+#include "vorlen_client/providers/auth_controller.h"
 #include "vorlen_client/providers/auth_providers.h"
 #include "vorlen_client/screens/login_form_check.h"
 #include "vorlen_client/widgets/form_column.h"
@@ -17,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -134,7 +135,8 @@ void LoginScreen::setBusy(bool busy)
     m_submit->setText(busy           ? QStringLiteral("Please wait…")
                       : m_isRegister ? QStringLiteral("Sign up")
                                      : QStringLiteral("Sign in"));
-    for (QPushButton* control : {m_submit, m_google, m_switchMode, m_forgot})
+    for (QWidget* control : std::initializer_list<QWidget*>{m_name, m_email, m_password, m_submit, m_google,
+                                                            m_switchMode, m_forgot})
         control->setEnabled(!busy);
 }
 
@@ -148,71 +150,75 @@ void LoginScreen::setError(std::optional<QString> error)
 QString LoginScreen::verifyLocation() const
 {
     return QStringLiteral("/verify-email?email=") +
-           QString::fromLatin1(QUrl::toPercentEncoding(m_email->text().trimmed()));
+           QString::fromLatin1(QUrl::toPercentEncoding(m_submittedEmail));
 }
 
-void LoginScreen::showFailure(const std::exception& failure)
+void LoginScreen::showFailure(const std::exception_ptr& failure)
 {
-    const auto* api = dynamic_cast<const VorlenApiException*>(&failure);
-    if (api && api->code() == QStringLiteral("EMAIL_NOT_VERIFIED")) {
-        m_router.replace(verifyLocation());
-    } else if (api && api->statusCode() == 409 && m_isRegister) {
-        setError(api->message() + QStringLiteral(". Sign in with this email instead."));
-        setRegister(false);
-    } else if (api) {
-        setError(api->message());
-    } else {
-        setError(QString::fromUtf8(failure.what()));
+    setBusy(false);
+    try {
+        std::rethrow_exception(failure);
+    } catch (const VorlenApiException& api) {
+        if (api.code() == QStringLiteral("EMAIL_NOT_VERIFIED")) {
+            m_router.replace(verifyLocation());
+        } else if (api.statusCode() == 409 && m_isRegister) {
+            setError(api.message() + QStringLiteral(". Sign in with this email instead."));
+            setRegister(false);
+        } else {
+            setError(api.message());
+        }
+    } catch (...) {
+        setError(failureText(failure));
     }
 }
 
-QCoro::Task<void> LoginScreen::submit()
+void LoginScreen::submit()
 {
+    if (m_busy)
+        return;
     if (auto problem = loginFormError(m_email->text(), m_password->text(), m_name->text(), m_isRegister)) {
         setError(problem);
-        co_return;
+        return;
     }
-    QPointer<LoginScreen> self(this);
+    // What was submitted, not what the fields hold when the answer comes.
+    m_submittedEmail = m_email->text().trimmed();
     setBusy(true);
     setError(std::nullopt);
-    const QString email = m_email->text().trimmed();
-    auto& auth = m_container.read(authControllerProvider);
-    try {
-        if (m_isRegister) {
-            co_await auth.registerAccount(email, m_name->text().trimmed(), m_password->text());
-            if (self)
-                m_router.replace(verifyLocation());
-        } else {
-            co_await auth.login(email, m_password->text());
-            if (self)
-                m_router.replace(QStringLiteral("/"));
-        }
-    } catch (const std::exception& failure) {
-        if (self)
-            showFailure(failure);
-    }
-    if (self)
-        setBusy(false);
+    runOwned(this, submitFlow(m_submittedEmail, m_name->text().trimmed(), m_password->text()),
+             [this](const std::exception_ptr& failure) { showFailure(failure); });
 }
 
-QCoro::Task<void> LoginScreen::signInWithGoogle()
+QCoro::Task<void> LoginScreen::submitFlow(QString email, QString name, QString password)
 {
-    QPointer<LoginScreen> self(this);
+    AuthController& auth = m_container.read(authControllerProvider);
+    if (m_isRegister) {
+        co_await whileAlive(this, auth.registerAccount(email, name, password));
+        m_router.replace(verifyLocation());
+    } else {
+        co_await whileAlive(this, auth.login(email, password));
+        m_router.replace(QStringLiteral("/"));
+    }
+    setBusy(false);
+}
+
+void LoginScreen::signInWithGoogle()
+{
+    if (m_busy)
+        return;
     setBusy(true);
     setError(std::nullopt);
-    try {
-        const GoogleBrowserLoginStart start = co_await apiClient(m_container).startGoogleBrowserLogin();
-        if (self)
-            openWebPage(start.url);
-        co_await m_container.read(authControllerProvider).completeGoogleBrowserLogin(start.state);
-        if (self)
-            m_router.replace(QStringLiteral("/"));
-    } catch (const std::exception& failure) {
-        if (self)
-            showFailure(failure);
-    }
-    if (self)
-        setBusy(false);
+    runOwned(this, googleFlow(), [this](const std::exception_ptr& failure) { showFailure(failure); });
+}
+
+QCoro::Task<void> LoginScreen::googleFlow()
+{
+    const GoogleBrowserLoginStart start =
+        co_await whileAlive(this, apiClient(m_container).startGoogleBrowserLogin());
+    openWebPage(start.url);
+    co_await whileAlive(this,
+                        m_container.read(authControllerProvider).completeGoogleBrowserLogin(start.state));
+    m_router.replace(QStringLiteral("/"));
+    setBusy(false);
 }
 
 } // namespace vorlen

@@ -29,16 +29,19 @@ private:
     void setRegister(bool isRegister);
     void setBusy(bool busy);
     void setError(std::optional<QString> error);
-    void showFailure(const std::exception& failure);
+    void showFailure(const std::exception_ptr& failure);
     QString verifyLocation() const;
-    QCoro::Task<void> submit();
-    QCoro::Task<void> signInWithGoogle();
+    void submit();
+    QCoro::Task<void> submitFlow(QString email, QString name, QString password);
+    void signInWithGoogle();
+    QCoro::Task<void> googleFlow();
 
     ProviderContainer& m_container;
     Router& m_router;
     bool m_isRegister = false;
     bool m_busy = false;
     std::optional<QString> m_error;
+    QString m_submittedEmail;
 
     QLabel* m_title;
     QLabel* m_subtitle;

@@ -1,7 +1,7 @@
 #include "vorlen_client/screens/placeholder_screen.h"
 
-#include "vorlen_client/framework/route_match.h"
-#include "vorlen_client/framework/router.h"
+#include "vorlen_client/framework/router/route_match.h"
+#include "vorlen_client/framework/router/router.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/providers/auth_providers.h"
 #include "vorlen_client/widgets/form_column.h"

@@ -1,7 +1,8 @@
 #include "vorlen_client/screens/verify_email_screen.h"
 
-#include "vorlen_api_client/vorlen_api_exception.h"
-#include "vorlen_client/framework/router.h"
+#include "vorlen_client/framework/owned_task.h"
+#include "vorlen_client/framework/router/router.h"
+#include "vorlen_client/providers/auth_controller.h"
 #include "vorlen_client/providers/auth_providers.h"
 #include "vorlen_client/widgets/form_column.h"
 #include "vorlen_client/widgets/vorlen_logo.h"
@@ -9,22 +10,10 @@
 #include <QCoroTask>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vorlen {
-
-namespace {
-
-QString failureText(const std::exception& failure)
-{
-    if (const auto* api = dynamic_cast<const VorlenApiException*>(&failure))
-        return api->message();
-    return QString::fromUtf8(failure.what());
-}
-
-} // namespace
 
 VerifyEmailScreen::VerifyEmailScreen(ProviderContainer& container, Router& router, QString email,
                                      QWidget* parent)
@@ -68,10 +57,7 @@ VerifyEmailScreen::VerifyEmailScreen(ProviderContainer& container, Router& route
     column->addStretch();
 
     connect(m_verify, &QPushButton::clicked, this, [this] { verify(); });
-    connect(m_code, &QLineEdit::returnPressed, this, [this] {
-        if (!m_verifying)
-            verify();
-    });
+    connect(m_code, &QLineEdit::returnPressed, this, [this] { verify(); });
     connect(m_resend, &QPushButton::clicked, this, [this] { resend(); });
     connect(back, &QPushButton::clicked, this, [this] { m_router.replace(QStringLiteral("/login")); });
 
@@ -106,39 +92,43 @@ void VerifyEmailScreen::setError(std::optional<QString> error)
     m_errorLabel->setVisible(m_error.has_value());
 }
 
-QCoro::Task<void> VerifyEmailScreen::verify()
+void VerifyEmailScreen::verify()
 {
-    QPointer<VerifyEmailScreen> self(this);
+    if (m_verifying)
+        return;
     setVerifying(true);
     setError(std::nullopt);
-    try {
-        co_await m_container.read(authControllerProvider).verifyEmail(m_code->text().trimmed(), m_email);
-        if (self)
-            m_router.replace(QStringLiteral("/"));
-    } catch (const std::exception& failure) {
-        if (self)
-            setError(failureText(failure));
-    }
-    if (self)
+    runOwned(this, verifyFlow(m_code->text().trimmed()), [this](const std::exception_ptr& failure) {
         setVerifying(false);
+        setError(failureText(failure));
+    });
 }
 
-QCoro::Task<void> VerifyEmailScreen::resend()
+QCoro::Task<void> VerifyEmailScreen::verifyFlow(QString code)
 {
-    QPointer<VerifyEmailScreen> self(this);
+    co_await whileAlive(this, m_container.read(authControllerProvider).verifyEmail(code, m_email));
+    m_router.replace(QStringLiteral("/"));
+    setVerifying(false);
+}
+
+void VerifyEmailScreen::resend()
+{
+    if (m_sending)
+        return;
     setSending(true);
     setError(std::nullopt);
-    try {
-        co_await m_container.read(authControllerProvider).resendVerification(m_email);
-        if (self)
-            m_info->setText(
-                QStringLiteral("If an account needs verification, we sent a new email to %1.").arg(m_email));
-    } catch (const std::exception& failure) {
-        if (self)
-            setError(failureText(failure));
-    }
-    if (self)
+    runOwned(this, resendFlow(), [this](const std::exception_ptr& failure) {
         setSending(false);
+        setError(failureText(failure));
+    });
+}
+
+QCoro::Task<void> VerifyEmailScreen::resendFlow()
+{
+    co_await whileAlive(this, m_container.read(authControllerProvider).resendVerification(m_email));
+    m_info->setText(
+        QStringLiteral("If an account needs verification, we sent a new email to %1.").arg(m_email));
+    setSending(false);
 }
 
 } // namespace vorlen

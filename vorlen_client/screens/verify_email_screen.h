@@ -28,8 +28,10 @@ private:
     void setVerifying(bool verifying);
     void setSending(bool sending);
     void setError(std::optional<QString> error);
-    QCoro::Task<void> verify();
-    QCoro::Task<void> resend();
+    void verify();
+    QCoro::Task<void> verifyFlow(QString code);
+    void resend();
+    QCoro::Task<void> resendFlow();
 
     ProviderContainer& m_container;
     Router& m_router;

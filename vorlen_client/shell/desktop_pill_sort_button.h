@@ -1,8 +1,8 @@
 #pragma once
 
-#include "vorlen_api_client/sort_mode.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/shell/shell_button.h"
+#include "vorlen_models/sort_mode.h"
 
 #include <QPointer>
 #include <functional>

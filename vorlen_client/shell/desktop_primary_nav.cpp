@@ -1,6 +1,6 @@
 #include "vorlen_client/shell/desktop_primary_nav.h"
 
-#include "vorlen_client/framework/router.h"
+#include "vorlen_client/framework/router/router.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/shell/desktop_nav_row.h"
 

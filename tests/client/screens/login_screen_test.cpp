@@ -3,7 +3,7 @@
 #include "dev_server.h"
 #include "session/session_test_fixture.h"
 #include "vorlen_client/app_router.h"
-#include "vorlen_client/framework/router.h"
+#include "vorlen_client/framework/router/router.h"
 #include "vorlen_client/providers/auth_providers.h"
 #include "vorlen_client/screens/login_screen.h"
 

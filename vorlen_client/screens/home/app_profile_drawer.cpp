@@ -1,5 +1,6 @@
 #include "vorlen_client/screens/home/app_profile_drawer.h"
 
+#include "vorlen_client/framework/owned_task.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/providers/auth_controller.h"
 #include "vorlen_client/providers/auth_providers.h"
@@ -7,7 +8,6 @@
 #include "vorlen_client/widgets/form_column.h"
 #include "vorlen_models/user.h"
 
-#include <QCoroTask>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -17,12 +17,6 @@ namespace vorlen {
 namespace {
 
 constexpr int kDrawerWidth = 320;
-
-QCoro::Task<void> signOut(ProviderContainer& container)
-{
-    // Signing out never fails for the user: the local session ends whatever the server says.
-    co_await container.read(authControllerProvider).logout();
-}
 
 } // namespace
 
@@ -48,7 +42,9 @@ AppProfileDrawer::AppProfileDrawer(ProviderContainer& container, QWidget* parent
     logOut->setObjectName(QStringLiteral("logOutButton"));
     setThemeRole(logOut, "destructive");
     column->addWidget(logOut);
-    connect(logOut, &QPushButton::clicked, this, [this] { signOut(m_container); });
+    // Signing out never fails for the user: the local session ends whatever the server says.
+    connect(logOut, &QPushButton::clicked, this,
+            [this] { runOwned(this, m_container.read(authControllerProvider).logout()); });
 
     connect(&container.read(authUserProvider), &ProviderNode::changed, this, &AppProfileDrawer::showUser);
     showUser();

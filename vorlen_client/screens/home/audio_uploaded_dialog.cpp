@@ -39,14 +39,17 @@ AudioUploadedDialog::AudioUploadedDialog(QWidget* parent) : QDialog(parent)
                           QStringLiteral("processNowButton"));
     column->addLayout(buttons.row);
 
-    connect(buttons.dismiss, &QPushButton::clicked, this, [this] { answerWith(false); });
-    connect(buttons.confirm, &QPushButton::clicked, this, [this] { answerWith(true); });
+    connect(buttons.dismiss, &QPushButton::clicked, this, [this] { done(openRecorderAnswer); });
+    connect(buttons.confirm, &QPushButton::clicked, this, [this] { done(processNowAnswer); });
 }
 
-void AudioUploadedDialog::answerWith(bool processNow)
+std::optional<bool> AudioUploadedDialog::answerFor(int result)
 {
-    m_answer = processNow;
-    accept();
+    if (result == processNowAnswer)
+        return true;
+    if (result == openRecorderAnswer)
+        return false;
+    return std::nullopt;
 }
 
 } // namespace vorlen

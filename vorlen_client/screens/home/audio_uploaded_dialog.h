@@ -10,14 +10,13 @@ namespace vorlen {
 class AudioUploadedDialog : public QDialog
 {
 public:
+    // Result codes of the two answers; any other result is no answer.
+    enum Answer { processNowAnswer = QDialog::Accepted + 1, openRecorderAnswer };
+
     explicit AudioUploadedDialog(QWidget* parent = nullptr);
 
-    std::optional<bool> answer() const { return m_answer; }
-
-private:
-    void answerWith(bool processNow);
-
-    std::optional<bool> m_answer;
+    // True to process now, false to open the recorder, none for no answer.
+    static std::optional<bool> answerFor(int result);
 };
 
 } // namespace vorlen

@@ -2,9 +2,11 @@
 
 #include "vorlen_api_client/vorlen_api_client.h"
 #include "vorlen_client/folders/folder_tree.h"
-#include "vorlen_client/framework/router.h"
+#include "vorlen_client/framework/owned_task.h"
+#include "vorlen_client/framework/router/router.h"
 #include "vorlen_client/framework/task_outcome.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
+#include "vorlen_client/library/meeting_actions.h"
 #include "vorlen_client/library/processing_watch.h"
 #include "vorlen_client/library/trash_folder.h"
 #include "vorlen_client/meeting_list/meeting_list.h"
@@ -26,13 +28,14 @@
 #include "vorlen_client/shell/home_record_footer.h"
 #include "vorlen_client/theme/vorlen_text_theme.h"
 #include "vorlen_client/widgets/busy_spinner.h"
+#include "vorlen_client/widgets/dialog_finished.h"
 #include "vorlen_client/widgets/form_column.h"
 #include "vorlen_models/folder.h"
 #include "vorlen_models/meeting_bundle.h"
 #include "vorlen_models/processing_start_result.h"
 #include "vorlen_models/user.h"
 
-#include <QCoroSignal>
+#include <QCoroTask>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -119,11 +122,13 @@ QWidget* HomeScreen::buildSidebar()
 
     FolderTreeCallbacks callbacks;
     callbacks.onSelect = [this](const std::optional<QString>& folderId) { selectFolder(folderId); };
-    callbacks.onCreate = [this](const QString& name, const std::optional<QString>& parentId) {
-        return createFolder(name, parentId);
+    ProviderContainer& container = m_container;
+    // A failed creation goes back to the tree, which then leaves the parent as it was.
+    callbacks.onCreate = [&container](const QString& name, const std::optional<QString>& parentId) {
+        return meeting_actions::createFolder(container, name, parentId);
     };
-    callbacks.onRename = [this](const QString& folderId, const QString& name) {
-        return renameFolder(folderId, name);
+    callbacks.onRename = [&container](const QString& folderId, const QString& name) {
+        return meeting_actions::renameFolder(container, folderId, name);
     };
     callbacks.onDelete = [this](const QString& folderId) { return deleteFolder(folderId); };
     callbacks.showMessage = [this](const QString& text) { m_container.read(messageBarProvider).show(text); };
@@ -235,16 +240,23 @@ void HomeScreen::showData()
     if (m_listShowsTrash != trashView) {
         m_listShowsTrash = trashView;
         MeetingListActions actions;
+        // A failed meeting action is not reported and leaves every list as it was.
+        ProviderContainer& container = m_container;
         actions.onOpen = [this](const Meeting& meeting) { openMeeting(meeting); };
-        actions.onRename = [this](const Meeting& meeting, const QString& name) {
-            return renameMeeting(meeting, name);
+        actions.onRename = [&container](const Meeting& meeting, const QString& name) {
+            return meeting_actions::renameMeeting(container, meeting.id, name);
         };
-        actions.onMove = [this](const Meeting& meeting, const std::optional<QString>&) {
-            return moveToAllMeetings(meeting);
+        actions.onMove = [&container](const Meeting& meeting, const std::optional<QString>&) {
+            return meeting_actions::moveToAllMeetings(container, meeting.id);
         };
-        actions.onDelete = [this](const Meeting& meeting) { return deleteMeeting(meeting); };
+        actions.onDelete = [&container, trashView](const Meeting& meeting) {
+            return trashView ? meeting_actions::deletePermanently(container, meeting.id)
+                             : meeting_actions::moveToTrash(container, meeting.id);
+        };
         if (trashView)
-            actions.onRestore = [this](const Meeting& meeting) { return restoreMeeting(meeting); };
+            actions.onRestore = [&container](const Meeting& meeting) {
+                return meeting_actions::restoreMeeting(container, meeting.id);
+            };
         m_list->setActions(std::move(actions));
     }
     if (list.value) {
@@ -291,125 +303,46 @@ void HomeScreen::startRecord()
                   RecordSettings{l10n().untitledMeeting(), folderId, false, false});
 }
 
-namespace {
-
-// A changed meeting may appear in any kept list (another folder, a search, all meetings), not
-// only the one on screen; each refetches rather than show the meeting as it was.
-void meetingsChanged(ProviderContainer& container, bool touchesTrash)
+void HomeScreen::openMeeting(const Meeting& meeting)
 {
-    invalidateAllMeetings(container);
-    if (touchesTrash)
-        container.read(trashedMeetingsProvider).invalidate();
-}
-
-} // namespace
-
-// Meeting and folder actions: a failure is not reported and leaves every list as it was.
-
-QCoro::Task<void> HomeScreen::renameMeeting(Meeting meeting, QString name)
-{
-    ProviderContainer& container = m_container;
-    if (!co_await succeeded(apiClient(container).updateMeeting(meeting.id, name)))
-        co_return;
-    meetingsChanged(container, false);
-}
-
-QCoro::Task<void> HomeScreen::moveToAllMeetings(Meeting meeting)
-{
-    ProviderContainer& container = m_container;
-    if (!co_await succeeded(apiClient(container).updateMeeting(meeting.id, std::nullopt, std::nullopt, true)))
-        co_return;
-    meetingsChanged(container, false);
-}
-
-QCoro::Task<void> HomeScreen::deleteMeeting(Meeting meeting)
-{
-    ProviderContainer& container = m_container;
-    VorlenApiClient& api = apiClient(container);
-    const bool permanently = isTrashFolder(m_selectedFolderId);
-    const bool done = permanently ? co_await succeeded(api.permanentlyDeleteMeeting(meeting.id))
-                                  : co_await succeeded(api.trashMeeting(meeting.id));
-    if (!done)
-        co_return;
-    meetingsChanged(container, true);
-}
-
-QCoro::Task<void> HomeScreen::restoreMeeting(Meeting meeting)
-{
-    ProviderContainer& container = m_container;
-    if (!co_await succeeded(apiClient(container).restoreMeeting(meeting.id)))
-        co_return;
-    meetingsChanged(container, true);
-}
-
-QCoro::Task<void> HomeScreen::createFolder(QString name, std::optional<QString> parentId)
-{
-    ProviderContainer& container = m_container;
-    // A failure goes back to the tree, which then leaves the parent as it was.
-    co_await apiClient(container).createFolder(name, parentId);
-    container.read(foldersProvider).invalidate();
-}
-
-QCoro::Task<void> HomeScreen::renameFolder(QString folderId, QString name)
-{
-    ProviderContainer& container = m_container;
-    if (co_await succeeded(apiClient(container).updateFolder(folderId, name)))
-        container.read(foldersProvider).invalidate();
+    runOwned(this, openMeetingFlow(meeting), showInMessageBar(m_container));
 }
 
 QCoro::Task<void> HomeScreen::deleteFolder(QString folderId)
 {
-    QPointer<HomeScreen> self(this);
-    ProviderContainer& container = m_container;
-    if (!co_await succeeded(apiClient(container).deleteFolder(folderId)))
-        co_return;
-    container.read(foldersProvider).invalidate();
-    if (self && self->m_selectedFolderId == folderId)
-        self->selectFolder(std::nullopt);
+    co_await whileAlive(this, meeting_actions::deleteFolder(m_container, folderId));
+    if (m_selectedFolderId == folderId)
+        selectFolder(std::nullopt);
 }
 
-QCoro::Task<void> HomeScreen::openMeeting(Meeting meeting)
+QCoro::Task<void> HomeScreen::openMeetingFlow(Meeting meeting)
 {
-    QPointer<HomeScreen> self(this);
-    ProviderContainer& container = m_container;
-    Router& router = m_router;
     if (meeting.status != MeetingStatus::recording) {
-        router.push(QStringLiteral("/review/") + meeting.id);
+        m_router.push(QStringLiteral("/review/") + meeting.id);
         co_return;
     }
     // A bundle that cannot be fetched counts as no uploaded audio.
     const std::optional<MeetingBundle> bundle =
-        co_await valueOrNone(apiClient(container).getMeeting(meeting.id));
-    if (!self)
-        co_return;
+        co_await whileAlive(this, valueOrNone(apiClient(m_container).getMeeting(meeting.id)));
     if (bundle && bundle->hasMicrophone && bundle->meeting.status == MeetingStatus::recording) {
-        const std::optional<bool> processNow = co_await self->askToProcess();
+        const std::optional<bool> processNow = co_await whileAlive(this, askToProcess());
         if (processNow == true) {
-            if (!self)
-                co_return;
-            const std::optional<QString> failure =
-                co_await failureOf(apiClient(container).startProcessing(meeting.id));
-            if (failure)
-                container.read(messageBarProvider).show(*failure);
-            else
-                meetingsChanged(container, false);
+            co_await whileAlive(this, meeting_actions::startProcessing(m_container, meeting.id));
             co_return;
         }
     }
-    if (self)
-        router.push(QStringLiteral("/record/") + meeting.id);
+    m_router.push(QStringLiteral("/record/") + meeting.id);
 }
 
 QCoro::Task<std::optional<bool>> HomeScreen::askToProcess()
 {
-    QPointer<AudioUploadedDialog> dialog = new AudioUploadedDialog(this);
+    auto* dialog = new AudioUploadedDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_audioDialog = dialog;
     dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
-    std::optional<bool> answer = dialog ? dialog->answer() : std::nullopt;
-    if (dialog)
-        dialog->deleteLater();
-    co_return answer;
+    // Nothing of the screen or the dialog is touched after the wait: either may be gone.
+    const std::optional<int> result = co_await dialogFinished(dialog);
+    co_return result ? AudioUploadedDialog::answerFor(*result) : std::nullopt;
 }
 
 } // namespace vorlen

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "vorlen_api_client/sort_mode.h"
 #include "vorlen_client/library/meetings_provider.h"
 #include "vorlen_client/library/meetings_query.h"
 #include "vorlen_client/library/meetings_view_mode.h"
+#include "vorlen_models/sort_mode.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -50,7 +50,8 @@ public:
     void setViewMode(MeetingsViewMode mode);
     // Opens a meeting for review, or one still recording in the recorder (offering to process
     // audio that was uploaded but never transcribed).
-    QCoro::Task<void> openMeeting(Meeting meeting);
+    // Failures show in the message bar.
+    void openMeeting(const Meeting& meeting);
     void startRecord();
 
     DesktopAppShell* shell() const { return m_shell; }
@@ -70,12 +71,7 @@ private:
     void showData();
     void poll();
 
-    QCoro::Task<void> renameMeeting(Meeting meeting, QString name);
-    QCoro::Task<void> moveToAllMeetings(Meeting meeting);
-    QCoro::Task<void> deleteMeeting(Meeting meeting);
-    QCoro::Task<void> restoreMeeting(Meeting meeting);
-    QCoro::Task<void> createFolder(QString name, std::optional<QString> parentId);
-    QCoro::Task<void> renameFolder(QString folderId, QString name);
+    QCoro::Task<void> openMeetingFlow(Meeting meeting);
     QCoro::Task<void> deleteFolder(QString folderId);
     QCoro::Task<std::optional<bool>> askToProcess();
 

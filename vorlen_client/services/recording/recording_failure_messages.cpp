@@ -1,7 +1,7 @@
 #include "vorlen_client/services/recording/recording_failure_messages.h"
 
 #include "vorlen_api_client/vorlen_api_exception.h"
-#include "vorlen_client/utils/state_error.h"
+#include "vorlen_client/framework/failure_text.h"
 #include "vorlen_client/utils/timeout_error.h"
 
 #include <QStringList>
@@ -17,7 +17,17 @@ struct Described
 {
     QString detail;
     QString text; // the error's text form
+    // Whether the network is to blame: known from the kind of an API failure, guessed from the
+    // words of a failure that carries no kind.
+    bool networkFailure = false;
 };
+
+bool mentionsNetwork(const QString& text)
+{
+    const QString lower = text.toLower();
+    return lower.contains(QLatin1String("socket")) || lower.contains(QLatin1String("network")) ||
+           lower.contains(QLatin1String("connection"));
+}
 
 Described describe(const std::exception_ptr& error)
 {
@@ -25,36 +35,30 @@ Described describe(const std::exception_ptr& error)
         if (error)
             std::rethrow_exception(error);
     } catch (const VorlenApiException& failure) {
-        return {failure.message(), failure.message()};
-    } catch (const StateError& failure) {
-        const QString text = QString::fromUtf8(failure.what());
-        return {text, text};
+        using Kind = VorlenApiException::Kind;
+        const bool network = failure.isUnreachable() || failure.kind() == Kind::tls;
+        return {failure.message(), failure.message(), network};
     } catch (const TimeoutError& failure) {
+        const QString text = QString::fromUtf8(failure.what());
         return {QStringLiteral(
                     "The operation timed out. Long meetings need a stable network connection and can take "
                     "several minutes to compress and upload."),
-                QString::fromUtf8(failure.what())};
-    } catch (const std::exception& failure) {
-        const QString text = QString::fromUtf8(failure.what());
-        return {text, text};
+                text, mentionsNetwork(text)};
     } catch (...) {
     }
-    const QString text = QStringLiteral("Unknown error");
-    return {text, text};
+    const QString text = failureText(error);
+    return {text, text, mentionsNetwork(text)};
 }
 
-QString recoveryHint(RecordingStopStage stage, const QString& errorText)
+QString recoveryHint(RecordingStopStage stage, const Described& described)
 {
-    const QString text = errorText.toLower();
-    if (text.contains(QLatin1String("ffmpeg")) || stage == RecordingStopStage::compressingMicrophone)
+    if (described.text.contains(QLatin1String("ffmpeg"), Qt::CaseInsensitive) ||
+        stage == RecordingStopStage::compressingMicrophone)
         return QStringLiteral(
             "If this keeps happening, reinstall Vorlen so the bundled audio tools are present, or "
             "contact support with the meeting ID above.");
     if (stage == RecordingStopStage::uploadingMicrophone || stage == RecordingStopStage::uploadingSystem ||
-        stage == RecordingStopStage::uploadingVideo)
-        return kConnectionHint;
-    if (text.contains(QLatin1String("socket")) || text.contains(QLatin1String("network")) ||
-        text.contains(QLatin1String("connection")))
+        stage == RecordingStopStage::uploadingVideo || described.networkFailure)
         return kConnectionHint;
     if (stage == RecordingStopStage::startingProcessing || stage == RecordingStopStage::waitingForProcessing)
         return QStringLiteral("The audio may have uploaded. Open the meeting from the home screen and choose "
@@ -102,7 +106,7 @@ QString formatRecordingFailure(std::exception_ptr error, const std::optional<QSt
         paragraphs << QStringLiteral(
             "Your recording may still be on this device. Do not delete the file until it is uploaded.");
     }
-    paragraphs << recoveryHint(stage, described.text);
+    paragraphs << recoveryHint(stage, described);
     return paragraphs.join(QStringLiteral("\n\n"));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorlen_client/framework/route_match.h"
+#include "vorlen_client/framework/router/route_match.h"
 
 #include <QList>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "vorlen_client/framework/router.h"
+#include "vorlen_client/framework/router/router.h"
 
 #include <QLabel>
 #include <QStackedWidget>

@@ -1,4 +1,4 @@
-#include "vorlen_api_client/sort_mode.h"
+#include "vorlen_models/sort_mode.h"
 
 namespace vorlen {
 
