@@ -1,6 +1,7 @@
 #include "vorlen_client/app_router.h"
 
 #include "vorlen_client/framework/router/router.h"
+#include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/providers/auth_providers.h"
 #include "vorlen_client/screens/home/home_screen.h"
 #include "vorlen_client/screens/login_screen.h"
@@ -34,7 +35,7 @@ void AppRouterHolder::rebuild()
     const bool signedIn = token && !token->isEmpty();
 
     auto* router = new Router({}, {}, this);
-    auto placeholder = [router, &container](const QString& title) {
+    auto placeholder = [router, &container](PlaceholderScreen::Title title) {
         return [router, &container, title](const RouteMatch& match) -> QWidget* {
             return new PlaceholderScreen(container, *router, title, match);
         };
@@ -51,16 +52,16 @@ void AppRouterHolder::rebuild()
         {QStringLiteral("/"),
          [router, &container](const RouteMatch&) -> QWidget* { return new HomeScreen(container, *router); },
          {}},
-        {QStringLiteral("/teams"), placeholder(QStringLiteral("Team")),
+        {QStringLiteral("/teams"), placeholder(&VorlenL10n::teams),
          [&container](const RouteMatch&) -> std::optional<QString> {
              const auto& user = container.read(authUserProvider).value();
              if (user && user->isSubaccount())
                  return QStringLiteral("/");
              return std::nullopt;
          }},
-        {QStringLiteral("/record"), placeholder(QStringLiteral("Recording")), {}},
-        {QStringLiteral("/record/:id"), placeholder(QStringLiteral("Recording")), {}},
-        {QStringLiteral("/review/:id"), placeholder(QStringLiteral("Review")), {}},
+        {QStringLiteral("/record"), placeholder(&VorlenL10n::recording), {}},
+        {QStringLiteral("/record/:id"), placeholder(&VorlenL10n::recording), {}},
+        {QStringLiteral("/review/:id"), placeholder(&VorlenL10n::review), {}},
     };
     Router::Guard guard = [signedIn](const RouteMatch& match) -> std::optional<QString> {
         const bool signInLocation = isSignInLocation(match.path);

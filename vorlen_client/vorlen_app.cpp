@@ -162,11 +162,11 @@ void VorlenApp::applyColors(const VorlenColors& colors)
 void VorlenApp::applyLocale()
 {
     setL10nLocale(m_container.read(localeProvider).locale());
-    // Screens take their texts when built: show the current page again in the new language.
-    if (m_ready) {
-        Router& router = m_container.read(appRouterProvider).router();
-        router.replace(router.location());
-    }
+    // Every widget takes its new texts in place, pages kept with what the user did on them (a
+    // window passes the event on to its children, shown or not).
+    QEvent change(QEvent::LanguageChange);
+    for (QWidget* topLevel : QApplication::topLevelWidgets())
+        QCoreApplication::sendEvent(topLevel, &change);
 }
 
 void VorlenApp::showMessage(const QString& text)

@@ -11,6 +11,7 @@
 #include "vorlen_client/library/trash_folder.h"
 #include "vorlen_client/theme/vorlen_text_theme.h"
 #include "vorlen_client/widgets/form_column.h"
+#include "vorlen_client/widgets/language_change.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,8 +25,6 @@ FolderTree::FolderTree(FolderTreeCallbacks callbacks, QWidget* parent)
     : QWidget(parent), m_callbacks(std::move(callbacks))
 {
     setObjectName(QStringLiteral("folderTree"));
-    const VorlenL10n texts = l10n();
-
     m_inputs.toggleExpanded = [this](const QString& id) { toggleExpanded(id); };
     m_inputs.select = [this](const QString& id) { select(id); };
     // Failures of the host's callbacks are the host's to show; a flow started here ends quietly.
@@ -42,21 +41,18 @@ FolderTree::FolderTree(FolderTreeCallbacks callbacks, QWidget* parent)
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(12, 4, 8, 4);
-    m_title = new QLabel(texts.folders());
+    m_title = new QLabel;
     m_title->setObjectName(QStringLiteral("foldersTitle"));
     m_title->setFont(VorlenTextTheme::sectionMeta(QColor()).font());
     setThemeRole(m_title, "muted");
     header->addWidget(m_title, 1);
     m_newFolderButton = new RoundIconButton(QStringLiteral("add"), 24);
     m_newFolderButton->setObjectName(QStringLiteral("newFolderButton"));
-    m_newFolderButton->setToolTip(texts.newFolder());
-    m_newFolderButton->setAccessibleName(texts.newFolder());
     header->addWidget(m_newFolderButton);
     column->addLayout(header);
 
     m_allMeetingsRow = new SidebarRow(QStringLiteral("inbox"));
     m_allMeetingsRow->setObjectName(QStringLiteral("allMeetingsRow"));
-    m_allMeetingsRow->setLabel(texts.allMeetings());
     m_allMeetingsRow->setSelected(true);
     column->addWidget(m_allMeetingsRow);
 
@@ -65,6 +61,8 @@ FolderTree::FolderTree(FolderTreeCallbacks callbacks, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The rows take focus themselves; the scroll area would be an unnamed stop between them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* list = new QWidget;
     list->setObjectName(QStringLiteral("folderList"));
     auto* listColumn = new QVBoxLayout(list);
@@ -76,7 +74,6 @@ FolderTree::FolderTree(FolderTreeCallbacks callbacks, QWidget* parent)
     listColumn->addLayout(m_folderLayout);
     m_trashRow = new SidebarRow(QStringLiteral("delete"));
     m_trashRow->setObjectName(QStringLiteral("trashRow"));
-    m_trashRow->setLabel(texts.trash());
     listColumn->addWidget(m_trashRow);
     listColumn->addStretch(1);
     scroll->setWidget(list);
@@ -87,6 +84,14 @@ FolderTree::FolderTree(FolderTreeCallbacks callbacks, QWidget* parent)
 
     connect(m_newFolderButton, &QAbstractButton::clicked, this,
             [this] { runOwned(this, createFolder(std::nullopt)); });
+    relabelOnLanguageChange(this, [this] {
+        const VorlenL10n texts = l10n();
+        m_title->setText(texts.folders());
+        m_newFolderButton->setToolTip(texts.newFolder());
+        m_newFolderButton->setAccessibleName(texts.newFolder());
+        m_allMeetingsRow->setLabel(texts.allMeetings());
+        m_trashRow->setLabel(texts.trash());
+    });
     connect(m_allMeetingsRow, &SidebarRow::tapped, this, [this] { select(std::nullopt); });
     connect(m_trashRow, &SidebarRow::tapped, this, [this] { select(trashFolderId()); });
 }

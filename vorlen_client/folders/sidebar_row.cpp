@@ -1,9 +1,11 @@
 #include "vorlen_client/folders/sidebar_row.h"
 
+#include "vorlen_client/folders/sidebar_row_accessible.h"
 #include "vorlen_client/theme/current_colors.h"
 #include "vorlen_client/theme/vorlen_text_theme.h"
 #include "vorlen_client/widgets/material_icon.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -39,9 +41,20 @@ QFont pillFont()
 
 SidebarRow::SidebarRow(const QString& icon, QWidget* parent) : QWidget(parent), m_icon(icon)
 {
+    SidebarRowAccessible::install();
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+}
+
+void SidebarRow::announceState()
+{
+    QAccessible::State changed;
+    changed.selected = true;
+    changed.expanded = true;
+    changed.collapsed = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void SidebarRow::setIcon(const QString& icon)
@@ -85,6 +98,7 @@ void SidebarRow::setSelected(bool selected)
     if (selected == m_selected)
         return;
     m_selected = selected;
+    announceState();
     update();
 }
 
@@ -101,6 +115,7 @@ void SidebarRow::setExpanded(bool expanded)
     if (expanded == m_expanded)
         return;
     m_expanded = expanded;
+    announceState();
     update();
 }
 

@@ -65,6 +65,8 @@ protected:
 
 private:
     void placeMenuButton();
+    // Tells assistive technology that the row's selection or expansion changed.
+    void announceState();
 
     QString m_icon;
     QString m_label;

@@ -215,6 +215,9 @@ constexpr L10nEntry kEnglish[] = {
     {"password", "Password"},
     {"name", "Name"},
     {"continueWithGoogle", "Continue with Google"},
+    {"review", "Review"},
+    {"listView", "List"},
+    {"gridView", "Grid"},
 };
 // clang-format on
 

@@ -214,6 +214,9 @@ constexpr L10nEntry kSwedish[] = {
     {"password", "Lösenord"},
     {"name", "Namn"},
     {"continueWithGoogle", "Fortsätt med Google"},
+    {"review", "Granskning"},
+    {"listView", "Lista"},
+    {"gridView", "Rutnät"},
 };
 // clang-format on
 

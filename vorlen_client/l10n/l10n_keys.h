@@ -211,4 +211,7 @@
     X(email)                                                                                                 \
     X(password)                                                                                              \
     X(name)                                                                                                  \
-    X(continueWithGoogle)
+    X(continueWithGoogle)                                                                                    \
+    X(review)                                                                                                \
+    X(listView)                                                                                              \
+    X(gridView)

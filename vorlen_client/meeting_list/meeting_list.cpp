@@ -7,6 +7,7 @@
 #include "vorlen_client/meeting_list/meeting_list_view.h"
 #include "vorlen_client/meeting_list/meeting_menu_button.h"
 #include "vorlen_client/widgets/form_column.h"
+#include "vorlen_client/widgets/language_change.h"
 
 #include <QCoro/QCoroTask>
 #include <QLabel>
@@ -17,16 +18,6 @@
 #include <algorithm>
 
 namespace vorlen {
-
-namespace {
-
-bool sameIds(const QList<Meeting>& a, const QList<Meeting>& b)
-{
-    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
-                      [](const Meeting& x, const Meeting& y) { return x.id == y.id; });
-}
-
-} // namespace
 
 MeetingList::MeetingList(MeetingListActions actions, QWidget* parent)
     : QWidget(parent), m_actions(std::move(actions)), m_model(new MeetingListModel(this)),
@@ -59,7 +50,13 @@ MeetingList::MeetingList(MeetingListActions actions, QWidget* parent)
     connect(m_menu, &MeetingMenuButton::busyChanged, m_view->viewport(), qOverload<>(&QWidget::update));
 
     applyViewMode();
-    updateEmptyText();
+    relabelOnLanguageChange(this, [this] {
+        updateEmptyText();
+        // Cards are measured and painted with the texts of the moment.
+        m_listCard->forgetMeasurements();
+        m_view->doItemsLayout();
+        m_view->viewport()->update();
+    });
 }
 
 MeetingList::~MeetingList() = default;
@@ -88,7 +85,7 @@ void MeetingList::setData(const MeetingListData& data)
 void MeetingList::replaceMeetings(const MeetingListData& data)
 {
     QScrollBar* scroll = m_view->verticalScrollBar();
-    if (sameIds(m_model->meetings(), data.meetings) || scroll->value() == 0) {
+    if (MeetingListModel::sameIds(m_model->meetings(), data.meetings) || scroll->value() == 0) {
         m_model->setContent(data.meetings, data.folders, data.showFolderName);
         return;
     }

@@ -75,6 +75,9 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    // Texts changed (another language): every row is measured again.
+    void forgetMeasurements() { m_measured.clear(); }
+
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:

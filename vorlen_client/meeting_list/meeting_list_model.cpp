@@ -8,15 +8,11 @@
 
 namespace vorlen {
 
-namespace {
-
-bool sameIds(const QList<Meeting>& a, const QList<Meeting>& b)
+bool MeetingListModel::sameIds(const QList<Meeting>& a, const QList<Meeting>& b)
 {
     return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
                       [](const Meeting& x, const Meeting& y) { return x.id == y.id; });
 }
-
-} // namespace
 
 MeetingListModel::MeetingListModel(QObject* parent) : QAbstractListModel(parent) {}
 

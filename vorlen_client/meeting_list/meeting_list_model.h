@@ -17,6 +17,9 @@ class MeetingListModel : public QAbstractListModel
 public:
     explicit MeetingListModel(QObject* parent = nullptr);
 
+    // The same meetings in the same order: what updates rows in place.
+    static bool sameIds(const QList<Meeting>& a, const QList<Meeting>& b);
+
     // The same meetings in the same order update the rows in place (views keep their scroll
     // position); any other list resets the model.
     void setContent(const QList<Meeting>& meetings, const QList<Folder>& folders, bool showFolderName);

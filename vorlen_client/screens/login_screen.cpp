@@ -11,6 +11,7 @@
 #include "vorlen_client/providers/auth_providers.h"
 #include "vorlen_client/screens/login_form_check.h"
 #include "vorlen_client/widgets/form_column.h"
+#include "vorlen_client/widgets/language_change.h"
 #include "vorlen_client/widgets/vorlen_logo.h"
 #include "vorlen_models/google_browser_login_start.h"
 
@@ -90,7 +91,7 @@ LoginScreen::LoginScreen(ProviderContainer& container, Router& router, QWidget* 
 
     m_submit = button(QStringLiteral("submitButton"), "primary");
     m_google = button(QStringLiteral("googleButton"), "");
-    m_google->setText(l10n().continueWithGoogle());
+    relabelOnLanguageChange(m_google, [this] { m_google->setText(l10n().continueWithGoogle()); });
     m_switchMode = button(QStringLiteral("switchModeButton"), "text");
     column->addWidget(m_submit);
     column->addWidget(m_google);

@@ -1,10 +1,12 @@
 #include "vorlen_client/screens/placeholder_screen.h"
 
+#include "vorlen_client/framework/owned_task.h"
 #include "vorlen_client/framework/router/route_match.h"
 #include "vorlen_client/framework/router/router.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/providers/auth_providers.h"
 #include "vorlen_client/widgets/form_column.h"
+#include "vorlen_client/widgets/language_change.h"
 #include "vorlen_client/widgets/vorlen_logo.h"
 #include "vorlen_models/user.h"
 
@@ -15,14 +17,14 @@
 
 namespace vorlen {
 
-PlaceholderScreen::PlaceholderScreen(ProviderContainer& container, Router& router, const QString& title,
+PlaceholderScreen::PlaceholderScreen(ProviderContainer& container, Router& router, Title title,
                                      const RouteMatch& match, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("placeholderScreen"));
     QVBoxLayout* column = makeFormColumn(this, 480);
     column->addWidget(new VorlenLogo(56), 0, Qt::AlignHCenter);
-    auto* heading = new QLabel(title);
+    auto* heading = new QLabel;
     heading->setObjectName(QStringLiteral("title"));
     setThemeRole(heading, "dialogTitle");
     heading->setAlignment(Qt::AlignCenter);
@@ -38,18 +40,21 @@ PlaceholderScreen::PlaceholderScreen(ProviderContainer& container, Router& route
     column->addWidget(detail);
 
     if (match.path != QStringLiteral("/")) {
-        auto* home = new QPushButton(l10n().home());
+        auto* home = new QPushButton;
         home->setObjectName(QStringLiteral("homeButton"));
+        relabelOnLanguageChange(home, [home] { home->setText(l10n().home()); });
         connect(home, &QPushButton::clicked, &router, [&router] { router.replace(QStringLiteral("/")); });
         column->addWidget(home);
     }
-    auto* logOut = new QPushButton(l10n().logOut());
+    auto* logOut = new QPushButton;
+    relabelOnLanguageChange(logOut, [logOut] { logOut->setText(l10n().logOut()); });
     logOut->setObjectName(QStringLiteral("logOutButton"));
     setThemeRole(logOut, "primary");
     connect(logOut, &QPushButton::clicked, this,
-            [&container] { container.read(authControllerProvider).logout(); });
+            [this, &container] { runOwned(this, container.read(authControllerProvider).logout()); });
     column->addWidget(logOut);
     column->addStretch();
+    relabelOnLanguageChange(heading, [heading, title] { heading->setText((l10n().*title)()); });
 }
 
 } // namespace vorlen

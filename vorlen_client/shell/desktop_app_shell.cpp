@@ -34,6 +34,41 @@ DesktopAppShell::DesktopAppShell(QWidget* sidebarColumn, QWidget* body, QWidget*
                      [this] { closeEndDrawer(); });
 }
 
+namespace {
+
+// The widgets of `part` that Tab stops at now, in the window's focus chain order.
+void appendTabStops(QWidget* part, QList<QWidget*>& stops)
+{
+    QWidget* widget = part;
+    do {
+        if ((widget == part || part->isAncestorOf(widget)) && (widget->focusPolicy() & Qt::TabFocus) &&
+            widget->isVisible() && widget->isEnabled())
+            stops.append(widget);
+        widget = widget->nextInFocusChain();
+    } while (widget && widget != part);
+}
+
+} // namespace
+
+bool DesktopAppShell::focusNextPrevChild(bool next)
+{
+    QList<QWidget*> stops;
+    if (m_drawerOpen && m_drawer) {
+        appendTabStops(m_drawer, stops);
+    } else {
+        for (QWidget* part : {static_cast<QWidget*>(m_sidebar), m_body, m_floating.data()})
+            if (part)
+                appendTabStops(part, stops);
+    }
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    if (stops.isEmpty() || at < 0)
+        return QWidget::focusNextPrevChild(next);
+    const qsizetype count = stops.size();
+    stops.at(((next ? at + 1 : at - 1) % count + count) % count)
+        ->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 void DesktopAppShell::setFooter(QWidget* footer, DesktopFooterWidth width)
 {
     if (m_footer)

@@ -41,6 +41,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Tab follows the page as it reads, whatever order the widgets were made in: the sidebar,
+    // the body, then the floating footer (the open drawer keeps Tab to itself).
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void placeFooter();

@@ -11,10 +11,17 @@ namespace vorlen {
 DesktopNavRow::DesktopNavRow(const QString& iconName, const QString& label, QWidget* parent)
     : ShellButton(parent), m_iconName(iconName)
 {
-    setText(label);
-    setAccessibleName(label);
+    setLabel(label);
+    // Checked is how assistive technology learns which destination is the current one.
+    setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void DesktopNavRow::setLabel(const QString& label)
+{
+    setText(label);
+    setAccessibleName(label);
 }
 
 void DesktopNavRow::setSelected(bool selected)
@@ -22,6 +29,7 @@ void DesktopNavRow::setSelected(bool selected)
     if (m_selected == selected)
         return;
     m_selected = selected;
+    setChecked(selected);
     update();
 }
 

@@ -10,6 +10,7 @@ class DesktopNavRow : public ShellButton
 public:
     DesktopNavRow(const QString& iconName, const QString& label, QWidget* parent = nullptr);
 
+    void setLabel(const QString& label);
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
 
@@ -17,6 +18,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A click asks the owner, which sets the state: the button never checks itself.
+    void nextCheckState() override {}
 
 private:
     QString m_iconName;

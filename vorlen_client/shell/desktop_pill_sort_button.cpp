@@ -1,9 +1,11 @@
 #include "vorlen_client/shell/desktop_pill_sort_button.h"
 
+#include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/shell/shell_paint.h"
 #include "vorlen_client/theme/current_colors.h"
 #include "vorlen_client/widgets/material_icon.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QPainter>
@@ -32,6 +34,17 @@ DesktopPillSortButton::DesktopPillSortButton(SortMode current, const VorlenL10n&
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCurrentMode(current);
     connect(this, &QAbstractButton::clicked, this, &DesktopPillSortButton::openMenu);
+}
+
+void DesktopPillSortButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        m_texts = l10n();
+        setToolTip(m_texts.sort());
+        setAccessibleName(m_texts.sort());
+        setCurrentMode(m_current);
+    }
+    ShellButton::changeEvent(event);
 }
 
 void DesktopPillSortButton::setCurrentMode(SortMode mode)

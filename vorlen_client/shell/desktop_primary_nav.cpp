@@ -3,6 +3,7 @@
 #include "vorlen_client/framework/router/router.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/shell/desktop_nav_row.h"
+#include "vorlen_client/widgets/language_change.h"
 
 #include <QVBoxLayout>
 
@@ -16,21 +17,24 @@ DesktopPrimaryNav::DesktopPrimaryNav(Router& router, DesktopNavDestination selec
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 0, 12, 0);
     column->setSpacing(2);
-    const VorlenL10n texts = l10n();
-    m_home =
-        addRow(DesktopNavDestination::home, QStringLiteral("navHome"), QStringLiteral("home"), texts.home());
-    m_meetings = addRow(DesktopNavDestination::meetings, QStringLiteral("navMeetings"),
-                        QStringLiteral("videocam"), texts.meetings());
-    m_teams = addRow(DesktopNavDestination::teams, QStringLiteral("navTeams"), QStringLiteral("group"),
-                     texts.teams());
+    m_home = addRow(DesktopNavDestination::home, QStringLiteral("navHome"), QStringLiteral("home"));
+    m_meetings =
+        addRow(DesktopNavDestination::meetings, QStringLiteral("navMeetings"), QStringLiteral("videocam"));
+    m_teams = addRow(DesktopNavDestination::teams, QStringLiteral("navTeams"), QStringLiteral("group"));
+    relabelOnLanguageChange(this, [this] {
+        const VorlenL10n texts = l10n();
+        m_home->setLabel(texts.home());
+        m_meetings->setLabel(texts.meetings());
+        m_teams->setLabel(texts.teams());
+    });
     setSelected(selected);
     setShowTeams(showTeams);
 }
 
 DesktopNavRow* DesktopPrimaryNav::addRow(DesktopNavDestination destination, const QString& objectName,
-                                         const QString& icon, const QString& label)
+                                         const QString& icon)
 {
-    auto* row = new DesktopNavRow(icon, label, this);
+    auto* row = new DesktopNavRow(icon, QString(), this);
     row->setObjectName(objectName);
     layout()->addWidget(row);
     connect(row, &QAbstractButton::clicked, this,

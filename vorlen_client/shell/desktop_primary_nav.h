@@ -23,8 +23,7 @@ public:
     static QString routeOf(DesktopNavDestination destination);
 
 private:
-    DesktopNavRow* addRow(DesktopNavDestination destination, const QString& objectName, const QString& icon,
-                          const QString& label);
+    DesktopNavRow* addRow(DesktopNavDestination destination, const QString& objectName, const QString& icon);
 
     Router& m_router;
     DesktopNavRow* m_home;

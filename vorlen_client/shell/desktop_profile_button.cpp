@@ -2,6 +2,7 @@
 
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/theme/current_colors.h"
+#include "vorlen_client/widgets/language_change.h"
 #include "vorlen_client/widgets/material_icon.h"
 
 #include <QPainter>
@@ -12,9 +13,11 @@ DesktopProfileButton::DesktopProfileButton(std::function<void()> onTap, QWidget*
     : ShellButton(parent), m_onTap(std::move(onTap))
 {
     setObjectName(QStringLiteral("profileButton"));
-    const QString name = l10n().account();
-    setToolTip(name);
-    setAccessibleName(name);
+    relabelOnLanguageChange(this, [this] {
+        const QString name = l10n().account();
+        setToolTip(name);
+        setAccessibleName(name);
+    });
     setCursor(Qt::PointingHandCursor);
     setFixedSize(40, 40);
     connect(this, &QAbstractButton::clicked, this, [this] {

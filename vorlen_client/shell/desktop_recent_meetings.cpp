@@ -6,6 +6,7 @@
 #include "vorlen_client/shell/recent_meeting_row.h"
 #include "vorlen_client/shell/shell_paint.h"
 #include "vorlen_client/widgets/form_column.h"
+#include "vorlen_client/widgets/language_change.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -15,8 +16,7 @@
 namespace vorlen {
 
 DesktopRecentMeetings::DesktopRecentMeetings(OpenAction onOpen, int maxItems, QWidget* parent)
-    : QWidget(parent), m_onOpen(std::move(onOpen)), m_maxItems(maxItems),
-      m_heading(new QLabel(l10n().recentMeetings()))
+    : QWidget(parent), m_onOpen(std::move(onOpen)), m_maxItems(maxItems), m_heading(new QLabel)
 {
     setObjectName(QStringLiteral("desktopRecentMeetings"));
     m_heading->setObjectName(QStringLiteral("recentMeetingsHeading"));
@@ -29,6 +29,10 @@ DesktopRecentMeetings::DesktopRecentMeetings(OpenAction onOpen, int maxItems, QW
     column->addWidget(m_heading);
     column->addSpacing(4);
     hide();
+    relabelOnLanguageChange(this, [this] {
+        m_heading->setText(l10n().recentMeetings());
+        showMeetings();
+    });
 }
 
 QList<Meeting> DesktopRecentMeetings::recentOf(const QList<Meeting>& meetings, int maxItems)

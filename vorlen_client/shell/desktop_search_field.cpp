@@ -14,6 +14,12 @@
 
 namespace vorlen {
 
+void DesktopSearchField::setHint(const QString& hint)
+{
+    m_edit->setPlaceholderText(hint);
+    m_edit->setAccessibleName(hint);
+}
+
 DesktopSearchField::DesktopSearchField(const QString& hint, QWidget* parent)
     : QWidget(parent), m_edit(new QLineEdit), m_shortcutLabel(new QLabel(QStringLiteral("⌘K")))
 {
@@ -25,8 +31,7 @@ DesktopSearchField::DesktopSearchField(const QString& hint, QWidget* parent)
     setThemeRole(icon, "muted");
 
     m_edit->setObjectName(QStringLiteral("searchField"));
-    m_edit->setPlaceholderText(hint);
-    m_edit->setAccessibleName(hint);
+    setHint(hint);
     m_edit->setFrame(false);
     m_edit->setFont(shellFont(13, QFont::Normal));
     // The field's own surface is painted here; the line edit only holds the text.

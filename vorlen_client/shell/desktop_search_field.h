@@ -17,6 +17,8 @@ public:
 
     explicit DesktopSearchField(const QString& hint, QWidget* parent = nullptr);
 
+    void setHint(const QString& hint);
+
     QLineEdit* lineEdit() const { return m_edit; }
     QString text() const;
 

@@ -1,7 +1,9 @@
 #include "vorlen_client/shell/desktop_view_mode_toggle.h"
 
+#include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/shell/view_mode_chip.h"
 #include "vorlen_client/theme/current_colors.h"
+#include "vorlen_client/widgets/language_change.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -18,8 +20,8 @@ constexpr int kShadowRoom = 2;
 DesktopViewModeToggle::DesktopViewModeToggle(MeetingsViewMode current, ChangeAction onChanged,
                                              QWidget* parent)
     : QWidget(parent), m_mode(current), m_onChanged(std::move(onChanged)),
-      m_list(new ViewModeChip(QStringLiteral("view_list"), QStringLiteral("List"))),
-      m_grid(new ViewModeChip(QStringLiteral("grid_view"), QStringLiteral("Grid")))
+      m_list(new ViewModeChip(QStringLiteral("view_list"), QString())),
+      m_grid(new ViewModeChip(QStringLiteral("grid_view"), QString()))
 {
     setObjectName(QStringLiteral("viewModeToggle"));
     m_list->setObjectName(QStringLiteral("viewModeList"));
@@ -40,6 +42,11 @@ DesktopViewModeToggle::DesktopViewModeToggle(MeetingsViewMode current, ChangeAct
     connect(m_list, &QAbstractButton::clicked, this, [choose] { choose(MeetingsViewMode::list); });
     connect(m_grid, &QAbstractButton::clicked, this, [choose] { choose(MeetingsViewMode::grid); });
     setMode(current);
+    relabelOnLanguageChange(this, [this] {
+        const VorlenL10n texts = l10n();
+        m_list->setLabel(texts.listView());
+        m_grid->setLabel(texts.gridView());
+    });
 }
 
 void DesktopViewModeToggle::setMode(MeetingsViewMode mode)

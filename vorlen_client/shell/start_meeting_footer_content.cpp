@@ -4,6 +4,7 @@
 #include "vorlen_client/shell/record_circle_button.h"
 #include "vorlen_client/shell/shell_paint.h"
 #include "vorlen_client/widgets/form_column.h"
+#include "vorlen_client/widgets/language_change.h"
 #include "vorlen_client/widgets/material_icon.h"
 
 #include <QHBoxLayout>
@@ -15,33 +16,28 @@ namespace vorlen {
 
 StartMeetingFooterContent::StartMeetingFooterContent(Action onStart, const QString& subtitle,
                                                      bool showChevron, bool compact, QWidget* parent)
-    : QWidget(parent), m_button(new RecordCircleButton(compact ? 40 : 48))
+    : QWidget(parent), m_button(new RecordCircleButton(compact ? 40 : 48)), m_subtitle(new QLabel)
 {
     setObjectName(QStringLiteral("startMeetingRow"));
-    const QString title = l10n().startMeeting();
     m_button->setObjectName(QStringLiteral("startMeetingButton"));
-    m_button->setAccessibleName(title);
-    m_button->setToolTip(title);
     connect(m_button, &QAbstractButton::clicked, this, &StartMeetingFooterContent::start);
 
-    auto* titleLabel = new QLabel(title);
+    auto* titleLabel = new QLabel;
     titleLabel->setObjectName(QStringLiteral("startMeetingTitle"));
     titleLabel->setFont(shellFont(14, QFont::DemiBold));
-    auto* subtitleLabel = new QLabel(subtitle);
-    subtitleLabel->setObjectName(QStringLiteral("startMeetingSubtitle"));
+    m_subtitle->setObjectName(QStringLiteral("startMeetingSubtitle"));
     const QFont caption = shellFont(12, QFont::Normal);
-    subtitleLabel->setFont(caption);
-    subtitleLabel->setWordWrap(true);
+    m_subtitle->setFont(caption);
+    m_subtitle->setWordWrap(true);
     // Up to two lines of the caption style.
-    subtitleLabel->setMaximumHeight(2 * QFontMetrics(caption).lineSpacing() + 2);
-    // One line where it fits: a wrapped label would otherwise settle for a narrow width.
-    subtitleLabel->setMinimumWidth(qMin(QFontMetrics(caption).horizontalAdvance(subtitle) + 1, 320));
-    setThemeRole(subtitleLabel, "muted");
+    m_subtitle->setMaximumHeight(2 * QFontMetrics(caption).lineSpacing() + 2);
+    setSubtitle(subtitle);
+    setThemeRole(m_subtitle, "muted");
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(titleLabel);
-    texts->addWidget(subtitleLabel);
+    texts->addWidget(m_subtitle);
 
     auto* row = new QHBoxLayout(this);
     if (compact)
@@ -58,6 +54,12 @@ StartMeetingFooterContent::StartMeetingFooterContent(Action onStart, const QStri
         row->addWidget(chevron, 0, Qt::AlignVCenter);
     }
     setOnStart(std::move(onStart));
+    relabelOnLanguageChange(this, [this, titleLabel] {
+        const QString title = l10n().startMeeting();
+        m_button->setAccessibleName(title);
+        m_button->setToolTip(title);
+        titleLabel->setText(title);
+    });
 }
 
 void StartMeetingFooterContent::setOnStart(Action onStart)
@@ -65,6 +67,13 @@ void StartMeetingFooterContent::setOnStart(Action onStart)
     m_onStart = std::move(onStart);
     setCursor(m_onStart ? Qt::PointingHandCursor : Qt::ArrowCursor);
     m_button->setCursor(m_onStart ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void StartMeetingFooterContent::setSubtitle(const QString& subtitle)
+{
+    m_subtitle->setText(subtitle);
+    // One line where it fits: a wrapped label would otherwise settle for a narrow width.
+    m_subtitle->setMinimumWidth(qMin(QFontMetrics(m_subtitle->font()).horizontalAdvance(subtitle) + 1, 320));
 }
 
 void StartMeetingFooterContent::mousePressEvent(QMouseEvent* event)

@@ -20,6 +20,7 @@ public:
                               QWidget* parent = nullptr);
 
     void setOnStart(Action onStart);
+    void setSubtitle(const QString& subtitle);
     bool hasStartAction() const { return bool(m_onStart); }
 
     RecordCircleButton* recordButton() const { return m_button; }
@@ -33,6 +34,7 @@ private:
 
     Action m_onStart;
     RecordCircleButton* m_button;
+    QLabel* m_subtitle;
 };
 
 } // namespace vorlen

@@ -11,9 +11,16 @@ ViewModeChip::ViewModeChip(const QString& iconName, const QString& label, QWidge
     : ShellButton(parent), m_iconName(iconName)
 {
     setFixedSize(34, 30);
+    setLabel(label);
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void ViewModeChip::setLabel(const QString& label)
+{
+    // An icon-only button is named by its tooltip.
     setToolTip(label);
     setAccessibleName(label);
-    setCursor(Qt::PointingHandCursor);
 }
 
 void ViewModeChip::setCurrent(bool current)
@@ -21,6 +28,7 @@ void ViewModeChip::setCurrent(bool current)
     if (m_current == current)
         return;
     m_current = current;
+    setChecked(current);
     update();
 }
 

@@ -1,6 +1,7 @@
 #include "vorlen_client/framework/router/router.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <gtest/gtest.h>
 
@@ -113,6 +114,33 @@ TEST_F(RouterTest, PushStacksAndReplaceStartsANewStack)
     m_router.replace(QStringLiteral("/review/2"));
     EXPECT_FALSE(m_router.canPop());
     EXPECT_EQ(static_cast<QStackedWidget*>(m_router.view())->count(), 1);
+}
+
+TEST_F(RouterTest, GoingWhereTheUserAlreadyIsKeepsThePage)
+{
+    QSignalSpy moved(&m_router, &Router::locationChanged);
+    m_router.start();
+    QWidget* home = m_router.currentPage();
+    m_router.replace(QStringLiteral("/"));
+    m_router.push(QStringLiteral("/"));
+    EXPECT_EQ(m_router.currentPage(), home);
+    EXPECT_FALSE(m_router.canPop());
+    EXPECT_EQ(moved.count(), 1) << "only the start moved";
+
+    // A replace to the page on top keeps it and drops the pages below.
+    m_router.push(QStringLiteral("/review/1"));
+    QWidget* review = m_router.currentPage();
+    m_router.replace(QStringLiteral("/review/1"));
+    EXPECT_EQ(m_router.currentPage(), review);
+    EXPECT_FALSE(m_router.canPop());
+    EXPECT_EQ(static_cast<QStackedWidget*>(m_router.view())->count(), 1);
+
+    // Another location, or the same one with a value to build from, is a new page.
+    m_router.replace(QStringLiteral("/review/2"));
+    EXPECT_NE(m_router.currentPage(), review);
+    QWidget* second = m_router.currentPage();
+    m_router.push(QStringLiteral("/review/2"), 7);
+    EXPECT_NE(m_router.currentPage(), second);
 }
 
 TEST_F(RouterTest, ExtraValueReachesThePage)

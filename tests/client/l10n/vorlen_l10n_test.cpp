@@ -22,13 +22,13 @@ QSet<QString> placeholdersOf(const QString& text)
     return found;
 }
 
-TEST(L10nCatalog, BothLanguagesHaveTheSame208KeysInOrderWithTheSamePlaceholders)
+TEST(L10nCatalog, BothLanguagesHaveTheSame211KeysInOrderWithTheSamePlaceholders)
 {
     const L10nMap& en = englishL10nMap();
     const L10nMap& sv = swedishL10nMap();
-    ASSERT_EQ(en.keys().size(), 208);
+    ASSERT_EQ(en.keys().size(), 211);
     EXPECT_EQ(en.keys(), sv.keys());
-    EXPECT_EQ(QSet<QString>(en.keys().begin(), en.keys().end()).size(), 208) << "a key occurs twice";
+    EXPECT_EQ(QSet<QString>(en.keys().begin(), en.keys().end()).size(), 211) << "a key occurs twice";
     EXPECT_EQ(en.keys().first(), QStringLiteral("account"));
     EXPECT_EQ(en.keys().last(), QStringLiteral("continueWithGoogle"));
 

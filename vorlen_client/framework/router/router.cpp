@@ -112,19 +112,33 @@ QWidget* Router::buildPage(const QString& location, const RouteMatch& match) con
 
 void Router::show(const QString& requested, std::any extra, bool stack)
 {
+    const bool plain = !extra.has_value();
     auto [location, match] = resolve(requested, std::move(extra));
-    QWidget* page = buildPage(location, match);
-    if (!stack) {
-        for (const Entry& entry : std::as_const(m_entries)) {
-            m_stack->removeWidget(entry.page);
-            entry.page->deleteLater(); // the old page may be the one that navigated
-        }
-        m_entries.clear();
+    // The location already shown keeps its page and whatever the user did on it; a replace still
+    // drops the pages below.
+    if (plain && !m_entries.isEmpty() && m_entries.last().location == location) {
+        if (!stack)
+            dropAllBut(m_entries.size() - 1);
+        return;
     }
+    QWidget* page = buildPage(location, match);
+    if (!stack)
+        dropAllBut(-1);
     m_entries.append({location, page, match.extra});
     m_stack->addWidget(page);
     m_stack->setCurrentWidget(page);
     emit locationChanged(location);
+}
+
+void Router::dropAllBut(qsizetype kept)
+{
+    for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {
+        if (i == kept)
+            continue;
+        const Entry entry = m_entries.takeAt(i);
+        m_stack->removeWidget(entry.page);
+        entry.page->deleteLater(); // the old page may be the one that navigated
+    }
 }
 
 void Router::start(const QString& initialLocation)

@@ -16,7 +16,8 @@ namespace vorlen {
 
 // Locations are path-like strings ("/review/42?x=1"); routes match "/review/:id"-style
 // patterns. Before every navigation, and on refresh(), the guard may redirect. Pages are
-// widgets in a stack the router owns: push stacks a page, replace starts a new stack.
+// widgets in a stack the router owns: push stacks a page, replace starts a new stack. Going to
+// the location already shown, without an extra value, keeps its page.
 class Router : public QObject
 {
     Q_OBJECT
@@ -70,6 +71,8 @@ private:
     std::pair<QString, RouteMatch> resolve(QString location, std::any extra) const;
     QWidget* buildPage(const QString& location, const RouteMatch& match) const;
     void show(const QString& location, std::any extra, bool stack);
+    // Removes every page but the one at `kept` (none when out of range).
+    void dropAllBut(qsizetype kept);
 
     QList<Route> m_routes;
     Guard m_guard;

@@ -6,6 +6,7 @@
 #include "vorlen_client/providers/auth_providers.h"
 #include "vorlen_client/theme/vorlen_text_theme.h"
 #include "vorlen_client/widgets/form_column.h"
+#include "vorlen_client/widgets/language_change.h"
 #include "vorlen_models/user.h"
 
 #include <QLabel>
@@ -38,7 +39,7 @@ AppProfileDrawer::AppProfileDrawer(ProviderContainer& container, QWidget* parent
     column->addWidget(m_name);
     column->addWidget(m_email);
     column->addStretch();
-    auto* logOut = new QPushButton(l10n().logOut());
+    auto* logOut = new QPushButton;
     logOut->setObjectName(QStringLiteral("logOutButton"));
     setThemeRole(logOut, "destructive");
     column->addWidget(logOut);
@@ -46,6 +47,7 @@ AppProfileDrawer::AppProfileDrawer(ProviderContainer& container, QWidget* parent
     connect(logOut, &QPushButton::clicked, this,
             [this] { runOwned(this, m_container.read(authControllerProvider).logout()); });
 
+    relabelOnLanguageChange(logOut, [logOut] { logOut->setText(l10n().logOut()); });
     connect(&container.read(authUserProvider), &ProviderNode::changed, this, &AppProfileDrawer::showUser);
     showUser();
 }

@@ -30,6 +30,7 @@
 #include "vorlen_client/widgets/busy_spinner.h"
 #include "vorlen_client/widgets/dialog_finished.h"
 #include "vorlen_client/widgets/form_column.h"
+#include "vorlen_client/widgets/language_change.h"
 #include "vorlen_models/folder.h"
 #include "vorlen_models/meeting_bundle.h"
 #include "vorlen_models/processing_start_result.h"
@@ -100,6 +101,10 @@ HomeScreen::HomeScreen(ProviderContainer& container, Router& router, QWidget* pa
     connect(m_pollTimer, &QTimer::timeout, this, &HomeScreen::poll);
     m_pollTimer->start();
     rebuild();
+    relabelOnLanguageChange(this, [this] {
+        m_search->setHint(l10n().searchMeetingsExtended());
+        showData();
+    });
 }
 
 HomeScreen::~HomeScreen() = default;
@@ -147,13 +152,12 @@ QWidget* HomeScreen::buildSidebar()
 
 QWidget* HomeScreen::buildBody()
 {
-    const VorlenL10n texts = l10n();
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_search = new DesktopSearchField(texts.searchMeetingsExtended());
+    m_search = new DesktopSearchField(QString());
     m_search->setOnSubmit([this] { rebuild(); });
     auto* profile = new DesktopProfileButton([this] { m_shell->openEndDrawer(); });
     layout->addWidget(new DesktopTopBar(m_search, {profile}));
@@ -177,7 +181,8 @@ QWidget* HomeScreen::buildBody()
     titles->addWidget(m_count);
     titles->addStretch();
     headerRow->addLayout(titles, 1);
-    m_sortButton = new DesktopPillSortButton(m_sortMode, texts, [this](SortMode mode) { setSortMode(mode); });
+    m_sortButton =
+        new DesktopPillSortButton(m_sortMode, l10n(), [this](SortMode mode) { setSortMode(mode); });
     m_viewToggle =
         new DesktopViewModeToggle(m_viewMode, [this](MeetingsViewMode mode) { setViewMode(mode); });
     headerRow->addWidget(m_sortButton, 0, Qt::AlignVCenter);
