@@ -1,6 +1,7 @@
 #include "vorlen_client/providers/auth_controller.h"
 
 #include "vorlen_api_client/vorlen_api_client.h"
+#include "vorlen_client/framework/owned_task.h"
 #include "vorlen_client/framework/task_outcome.h"
 #include "vorlen_client/providers/api_client_provider.h"
 #include "vorlen_client/providers/auth_providers.h"
@@ -23,35 +24,32 @@ void AuthController::setGooglePolling(std::chrono::milliseconds interval, int at
 
 QCoro::Task<void> AuthController::login(QString email, QString password)
 {
-    AuthSession session = co_await apiClient(m_container).login(email, password);
+    AuthSession session = co_await whileAlive(this, apiClient(m_container).login(email, password));
     co_await persist(std::move(session));
 }
 
 QCoro::Task<void> AuthController::registerAccount(QString email, QString name, QString password)
 {
-    co_await apiClient(m_container).registerAccount(email, name, password);
+    co_await whileAlive(this, apiClient(m_container).registerAccount(email, name, password));
 }
 
 QCoro::Task<void> AuthController::verifyEmail(QString code, QString email)
 {
-    AuthSession session = co_await apiClient(m_container).verifyEmail(code, email);
+    AuthSession session = co_await whileAlive(this, apiClient(m_container).verifyEmail(code, email));
     co_await persist(std::move(session));
 }
 
 QCoro::Task<void> AuthController::resendVerification(QString email)
 {
-    co_await apiClient(m_container).resendVerification(email);
+    co_await whileAlive(this, apiClient(m_container).resendVerification(email));
 }
 
 QCoro::Task<void> AuthController::completeGoogleBrowserLogin(QString state)
 {
-    // A timer of our own rather than QCoro::sleepFor: it dies with the controller.
-    QTimer timer;
-    timer.setSingleShot(true);
     for (int attempt = 0; attempt < m_pollAttempts; ++attempt) {
-        timer.start(m_pollInterval);
-        co_await qCoro(timer).waitForTimeout();
-        const GoogleBrowserLoginPoll poll = co_await apiClient(m_container).pollGoogleBrowserLogin(state);
+        co_await whileAlive(this, QCoro::sleepFor(m_pollInterval));
+        const GoogleBrowserLoginPoll poll =
+            co_await whileAlive(this, apiClient(m_container).pollGoogleBrowserLogin(state));
         if (poll.ready && poll.token && poll.user) {
             AuthSession session{*poll.token, *poll.user};
             co_await persist(std::move(session));
@@ -63,18 +61,18 @@ QCoro::Task<void> AuthController::completeGoogleBrowserLogin(QString state)
 
 QCoro::Task<void> AuthController::updateProfile(QString name)
 {
-    User user = co_await apiClient(m_container).updateProfile(name);
+    User user = co_await whileAlive(this, apiClient(m_container).updateProfile(name));
     m_container.read(authUserProvider).set(std::move(user));
 }
 
 QCoro::Task<void> AuthController::logout()
 {
     // The server may be gone and the store unusable: signing out must still work locally.
-    co_await succeeded(apiClient(m_container).logout());
+    co_await whileAlive(this, succeeded(apiClient(m_container).logout()));
     const std::shared_ptr<SessionStorage> storage =
-        co_await m_container.read(sessionStorageProvider).result();
-    co_await succeeded(storage->remove(SessionStorage::tokenKey));
-    co_await succeeded(storage->remove(SessionStorage::userKey));
+        co_await whileAlive(this, m_container.read(sessionStorageProvider).result());
+    co_await whileAlive(this, succeeded(storage->remove(SessionStorage::tokenKey)));
+    co_await whileAlive(this, succeeded(storage->remove(SessionStorage::userKey)));
     m_container.read(authTokenProvider).set(std::nullopt);
     m_container.read(authUserProvider).set(std::nullopt);
 }
@@ -82,11 +80,12 @@ QCoro::Task<void> AuthController::logout()
 QCoro::Task<void> AuthController::persist(AuthSession session)
 {
     const std::shared_ptr<SessionStorage> storage =
-        co_await m_container.read(sessionStorageProvider).result();
-    bool stored = co_await succeeded(storage->write(SessionStorage::tokenKey, session.token));
+        co_await whileAlive(this, m_container.read(sessionStorageProvider).result());
+    bool stored =
+        co_await whileAlive(this, succeeded(storage->write(SessionStorage::tokenKey, session.token)));
     if (stored) {
         const QString user = QString::fromStdString(session.user.toJson().dump());
-        stored = co_await succeeded(storage->write(SessionStorage::userKey, user));
+        stored = co_await whileAlive(this, succeeded(storage->write(SessionStorage::userKey, user)));
     }
     if (!stored) {
         auto& notice = m_container.read(sessionNoticeProvider);

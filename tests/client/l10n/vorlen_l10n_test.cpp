@@ -30,7 +30,7 @@ TEST(L10nCatalog, BothLanguagesHaveTheSame211KeysInOrderWithTheSamePlaceholders)
     EXPECT_EQ(en.keys(), sv.keys());
     EXPECT_EQ(QSet<QString>(en.keys().begin(), en.keys().end()).size(), 211) << "a key occurs twice";
     EXPECT_EQ(en.keys().first(), QStringLiteral("account"));
-    EXPECT_EQ(en.keys().last(), QStringLiteral("continueWithGoogle"));
+    EXPECT_EQ(en.keys().last(), QStringLiteral("gridView"));
 
     for (const QString& key : en.keys()) {
         const QString english = *en.find(key);
