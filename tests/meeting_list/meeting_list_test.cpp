@@ -6,6 +6,7 @@
 #include "vorlen_client/meeting_list/meeting_list.h"
 #include "vorlen_client/meeting_list/meeting_list_card.h"
 #include "vorlen_client/meeting_list/meeting_list_view.h"
+#include "vorlen_client/meeting_list/meeting_menu_button.h"
 #include "vorlen_client/theme/current_colors.h"
 
 #include <QCoro/QCoroSignal>
@@ -18,6 +19,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace vorlen::test {
@@ -48,7 +50,11 @@ protected:
     ~MeetingListTest() override
     {
         m_gate.start(0);
-        QTest::qWait(20);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            const auto* menu = m_list.findChild<MeetingMenuButton*>();
+            return std::none_of(m_calls.deleted.cbegin(), m_calls.deleted.cend(),
+                                [menu](const QString& id) { return menu->isBusy(id); });
+        }));
     }
 
     MeetingListActions actions(bool withRestore)
@@ -119,6 +125,10 @@ protected:
 
     void choose(QMenu* menu, const QString& value)
     {
+        if (!menu) {
+            ADD_FAILURE() << "no menu to choose " << value.toStdString() << " from";
+            return;
+        }
         for (QAction* action : menu->actions()) {
             if (action->data().toString() == value) {
                 QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
@@ -141,6 +151,24 @@ protected:
     bool dialogGone(const char* dialogName)
     {
         return QTest::qWaitFor([&] { return !m_list.findChild<QDialog*>(QString::fromLatin1(dialogName)); });
+    }
+
+    // Runs everything queued so far, since a call queued now runs after all of it: what a click
+    // set off without acting at once has happened by then.
+    void runQueued()
+    {
+        bool reached = false;
+        QMetaObject::invokeMethod(
+            &m_list, [&reached] { reached = true; }, Qt::QueuedConnection);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reached; }));
+    }
+
+    // Lets the view finish what a change started: the queued work runs, and asking where a row
+    // is lays out whatever the view still had pending.
+    void settle()
+    {
+        runQueued();
+        (void)view()->indexAt(QPoint(4, 4));
     }
 
     Calls m_calls;
@@ -219,12 +247,16 @@ TEST_F(MeetingListTest, CancellingPermanentDeletionDeletesNothingAndConfirmingDe
     EXPECT_EQ(cancel->text(), "Cancel");
     QTest::mouseClick(cancel, Qt::LeftButton);
     ASSERT_TRUE(dialogGone("deleteMeetingDialog"));
-    QTest::qWait(50);
+    runQueued();
     EXPECT_TRUE(m_calls.deleted.isEmpty());
 
-    choose(clickMenuGlyph(1), "delete");
+    // The menu opens only for a row without a deletion running.
+    QMenu* again = clickMenuGlyph(1);
+    ASSERT_NE(again, nullptr) << "cancelling started no deletion";
+    choose(again, "delete");
     QTest::keyClick(dialogChild<QPushButton>("deleteMeetingDialog", "meetingDialogCancel"), Qt::Key_Escape);
     ASSERT_TRUE(dialogGone("deleteMeetingDialog"));
+    runQueued();
     EXPECT_TRUE(m_calls.deleted.isEmpty()) << "Escape answers no";
 
     choose(clickMenuGlyph(1), "delete");
@@ -276,7 +308,7 @@ TEST_F(MeetingListTest, RenameSavesTheTrimmedNameAndIgnoresAnEmptyOne)
     field->setText("   ");
     QTest::mouseClick(dialog->findChild<QPushButton*>("renameMeetingSave"), Qt::LeftButton);
     ASSERT_TRUE(dialogGone("renameMeetingDialog"));
-    QTest::qWait(50);
+    runQueued();
     EXPECT_TRUE(m_calls.renamed.isEmpty());
 
     choose(clickMenuGlyph(0), "rename");
@@ -285,6 +317,7 @@ TEST_F(MeetingListTest, RenameSavesTheTrimmedNameAndIgnoresAnEmptyOne)
     field->setText("Planning");
     QTest::mouseClick(m_list.findChild<QPushButton*>("meetingDialogCancel"), Qt::LeftButton);
     ASSERT_TRUE(dialogGone("renameMeetingDialog"));
+    runQueued();
     EXPECT_TRUE(m_calls.renamed.isEmpty()) << "Cancel gives no result";
 
     choose(clickMenuGlyph(0), "rename");
@@ -358,14 +391,14 @@ TEST_F(MeetingListTest, RefreshingTheSameListKeepsTheScrollPosition)
     meetings[950].displayName = "Renamed";
     meetings[951].categoryTopics = {"New topic"};
     show(meetings);
-    QTest::qWait(300);
+    settle();
     EXPECT_EQ(scroll->value(), position);
 
     // A new meeting on top of the same list: the rows in view stay in view.
     meetings.prepend(makeMeeting("new"));
     const int before = view()->visualRect(view()->indexAt(QPoint(4, 4))).top();
     show(meetings);
-    QTest::qWait(300);
+    settle();
     const QModelIndex top = view()->indexAt(QPoint(4, 4));
     ASSERT_TRUE(top.isValid());
     EXPECT_EQ(meetings[top.row()].id, topId);
@@ -373,7 +406,7 @@ TEST_F(MeetingListTest, RefreshingTheSameListKeepsTheScrollPosition)
 
     // Another list without that meeting starts at the top.
     show(makeMeetings(20).mid(0, 2));
-    QTest::qWait(100);
+    settle();
     EXPECT_EQ(scroll->value(), 0);
 }
 
@@ -404,7 +437,7 @@ TEST_P(MeetingListRenderTest, PaintsOffscreen)
         meetings[0].durationMs = 0;
     }
     show(meetings, false, mode);
-    QTest::qWait(300);
+    settle();
     const QImage image = m_list.grab().toImage();
     ASSERT_FALSE(image.isNull());
     if (count == 0)
@@ -416,7 +449,7 @@ TEST_P(MeetingListRenderTest, PaintsOffscreen)
 
     // Narrower than a card's fixed parts: nothing to show in the text column, still no crash.
     m_list.resize(60, 200);
-    QTest::qWait(200);
+    settle();
     EXPECT_FALSE(m_list.grab().toImage().isNull());
 }
 
