@@ -206,12 +206,12 @@ TEST(MeetingChipsTest, ChipsWrapSixPointsApart)
                            MeetingChip("Beta", colors.surface(), colors.textPrimary())});
     const QList<QRectF> wide = chips.boxes(400);
     ASSERT_EQ(wide.size(), 2);
-    EXPECT_EQ(wide[1].left() - wide[0].right(), MeetingMetaChips::gap);
+    EXPECT_EQ(wide[1].left() - wide[0].right(), 6);
     EXPECT_EQ(wide[1].top(), 0);
     const QList<QRectF> narrow = chips.boxes(wide[0].width() + 10);
     EXPECT_EQ(narrow[1].left(), 0);
-    EXPECT_EQ(narrow[1].top(), MeetingChip::height + MeetingMetaChips::gap);
-    EXPECT_EQ(chips.height(wide[0].width() + 10), 2 * MeetingChip::height + MeetingMetaChips::gap);
+    EXPECT_EQ(narrow[1].top(), narrow[0].bottom() + 6);
+    EXPECT_EQ(chips.height(wide[0].width() + 10), 2 * narrow[0].height() + 6);
 }
 
 TEST(MeetingCardTest, LongNamesAndFactsStopAtTwoLines)
@@ -238,8 +238,18 @@ TEST(MeetingCardTest, LongNamesAndFactsStopAtTwoLines)
     const auto shortRow =
         MeetingListCard::layout(meeting, QStringLiteral("Today"), 420, VorlenColors::dark(), english());
     EXPECT_EQ(shortRow.name.lines, QStringList{"Short"});
-    EXPECT_EQ(shortRow.height, 2 * MeetingListCard::padding + MeetingListCard::iconSize)
-        << "a short row is as high as its icon";
+    EXPECT_EQ(shortRow.height, 2 * MeetingListCard::padding + 44) << "a short row is as high as its icon";
+}
+
+TEST(MeetingCardTest, StatusIconsAreFortyFourSquareInRowsAndThirtySixInTiles)
+{
+    const Meeting meeting = makeMeeting(QStringLiteral("m"));
+    const auto row =
+        MeetingListCard::layout(meeting, QStringLiteral("Today"), 600, VorlenColors::dark(), english());
+    EXPECT_EQ(row.icon.size(), QSizeF(44, 44));
+    const auto tile = MeetingGridCard::layout(meeting, QStringLiteral("Today"), QSizeF(310, 200),
+                                              VorlenColors::dark(), english());
+    EXPECT_EQ(tile.icon.size(), QSizeF(36, 36));
 }
 
 TEST(MeetingCardTest, MeasuredHeightsMatchTheLaidOutCards)

@@ -2,9 +2,7 @@
 // and refreshes while scrolled.
 
 #include "meeting_list_fixture.h"
-#include "vorlen_client/meeting_list/meeting_grid_card.h"
 #include "vorlen_client/meeting_list/meeting_list.h"
-#include "vorlen_client/meeting_list/meeting_list_card.h"
 #include "vorlen_client/meeting_list/meeting_list_view.h"
 #include "vorlen_client/meeting_list/meeting_menu_button.h"
 #include "vorlen_client/theme/current_colors.h"
@@ -356,7 +354,7 @@ TEST_F(MeetingListTest, GridHasTwoColumnsOfTilesTwelveApartWithoutMenus)
     EXPECT_EQ(second.left() - (first.left() + first.width()), 12);
     EXPECT_EQ(third.left(), first.left());
     EXPECT_EQ(third.top() - (first.top() + first.height()), 12);
-    EXPECT_NEAR(double(first.width()) / first.height(), MeetingGridCard::aspectRatio, 0.01);
+    EXPECT_NEAR(double(first.width()) / first.height(), 1.55, 0.01);
     EXPECT_NEAR(first.width() + second.width() + 12, view()->viewport()->width(), 2);
 
     EXPECT_EQ(m_list.openMenu(0), nullptr);
@@ -374,7 +372,7 @@ TEST_F(MeetingListTest, GridHasTwoColumnsOfTilesTwelveApartWithoutMenus)
 TEST_F(MeetingListTest, RowsAreEightApart)
 {
     show(makeMeetings(3));
-    EXPECT_EQ(card(1).top() - (card(0).top() + card(0).height()), int(MeetingListCard::rowGap));
+    EXPECT_EQ(card(1).top() - (card(0).top() + card(0).height()), 8);
     EXPECT_EQ(card(0).width(), view()->viewport()->width());
 }
 
