@@ -7,6 +7,7 @@
 #include <QCoroTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace vorlen {
@@ -81,16 +82,35 @@ TEST(AsyncProviderTest, WatchedChangeRecomputesFromLoadingWithoutPreviousValue)
 
 TEST(AsyncProviderTest, NewestComputationWins)
 {
+    // The first computation finishes only when the test opens the gate, after the second.
+    QTimer gate;
+    gate.setSingleShot(true);
+    bool firstFinished = false;
+    auto first = [&]() -> QCoro::Task<int> {
+        co_await qCoro(&gate, &QTimer::timeout);
+        firstFinished = true;
+        co_return 1;
+    };
     int calls = 0;
     AsyncProvider<int> provider([&](ProviderScope) {
         ++calls;
-        return calls == 1 ? after(300ms, 1) : after(5ms, 2);
+        return calls == 1 ? first() : after(5ms, 2);
     });
     provider.state();
     provider.invalidate();
     EXPECT_EQ(test::runTask(provider.result()), 2);
-    QTest::qWait(500); // the first, slower computation finishes meanwhile
+
+    QSignalSpy changes(&provider, &ProviderNode::changed);
+    gate.start(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstFinished; }));
+    // Whatever its end queued runs before a call queued now.
+    bool drained = false;
+    QMetaObject::invokeMethod(
+        &provider, [&drained] { drained = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drained; }));
     EXPECT_EQ(provider.state().value, 2);
+    EXPECT_FALSE(provider.state().isLoading());
+    EXPECT_EQ(changes.count(), 0) << "the older result is dropped without a notification";
 }
 
 TEST(AsyncProviderTest, FailureIsAStateAndResultRethrowsIt)
