@@ -9,11 +9,13 @@
 #include "vorlen_client/providers/auth_providers.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
+#include <QNetworkReply>
 #include <QPointer>
-#include <QTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 namespace vorlen::test {
@@ -21,12 +23,145 @@ namespace {
 
 using json = nlohmann::json;
 
-void pump(int ms)
+// The length of the first whole HTTP answer in `bytes`, or 0 while it is incomplete.
+qsizetype wholeAnswerLength(const QByteArray& bytes)
 {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    const qsizetype headerEnd = bytes.indexOf("\r\n\r\n");
+    if (headerEnd < 0)
+        return 0;
+    qsizetype bodyLength = 0;
+    for (const QByteArray& line : bytes.left(headerEnd).split('\n')) {
+        static const QByteArray key = "content-length:";
+        if (line.toLower().startsWith(key))
+            bodyLength = line.mid(key.size()).trimmed().toLongLong();
+    }
+    const qsizetype length = headerEnd + 4 + bodyLength;
+    return bytes.size() >= length ? length : 0;
 }
+
+// A loopback relay between the client and the server that can keep the server's answers back,
+// so that an older request's answer reaches the client after a newer one's. It passes on whole
+// answers only, and counts them.
+class AnswerRelay
+{
+public:
+    explicit AnswerRelay(int serverPort)
+    {
+        EXPECT_TRUE(m_listener.listen(QHostAddress::LocalHost));
+        QObject::connect(&m_listener, &QTcpServer::newConnection, &m_listener, [this, serverPort] {
+            while (QTcpSocket* client = m_listener.nextPendingConnection())
+                relay(client, serverPort);
+        });
+    }
+    // Sockets closing on the way out report to no one.
+    ~AnswerRelay()
+    {
+        for (const auto& link : m_links) {
+            link->client->disconnect();
+            link->server->disconnect();
+        }
+    }
+    AnswerRelay(const AnswerRelay&) = delete;
+    AnswerRelay& operator=(const AnswerRelay&) = delete;
+
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_listener.serverPort()); }
+    // Answers that come in while holding are kept back until release().
+    void hold(bool holding) { m_holding = holding; }
+    int heldAnswers() const
+    {
+        int count = 0;
+        for (const auto& link : m_links)
+            count += int(link->held.size());
+        return count;
+    }
+    int passedAnswers() const { return m_passed; }
+    void release()
+    {
+        for (const auto& link : m_links) {
+            for (const QByteArray& answer : std::exchange(link->held, {}))
+                pass(*link, answer);
+            if (link->serverGone)
+                link->client->disconnectFromHost();
+        }
+    }
+
+private:
+    struct Link
+    {
+        QTcpSocket* client = nullptr;
+        QTcpSocket* server = nullptr;
+        QByteArray toServer;   // what the client sent before the server connection was up
+        QByteArray fromServer; // the start of an answer not yet whole
+        QList<QByteArray> held;
+        bool serverGone = false;
+    };
+
+    void relay(QTcpSocket* client, int serverPort)
+    {
+        auto link = std::make_shared<Link>();
+        link->client = client;
+        link->server = new QTcpSocket(client);
+        m_links.append(link);
+        Link* raw = link.get();
+        QObject::connect(client, &QTcpSocket::readyRead, client, [raw] {
+            raw->toServer += raw->client->readAll();
+            if (raw->server->state() == QAbstractSocket::ConnectedState)
+                raw->server->write(std::exchange(raw->toServer, {}));
+        });
+        QObject::connect(raw->server, &QTcpSocket::connected, client,
+                         [raw] { raw->server->write(std::exchange(raw->toServer, {})); });
+        QObject::connect(raw->server, &QTcpSocket::readyRead, client, [this, raw] {
+            raw->fromServer += raw->server->readAll();
+            while (const qsizetype length = wholeAnswerLength(raw->fromServer)) {
+                const QByteArray answer = raw->fromServer.left(length);
+                raw->fromServer.remove(0, length);
+                // An answer on a connection that already holds one waits behind it.
+                if (m_holding || !raw->held.isEmpty())
+                    raw->held.append(answer);
+                else
+                    pass(*raw, answer);
+            }
+        });
+        QObject::connect(raw->server, &QTcpSocket::disconnected, client, [raw] {
+            raw->serverGone = true;
+            if (raw->held.isEmpty())
+                raw->client->disconnectFromHost();
+        });
+        QObject::connect(client, &QTcpSocket::disconnected, client,
+                         [raw] { raw->server->disconnectFromHost(); });
+        link->server->connectToHost(QHostAddress::LocalHost, quint16(serverPort));
+    }
+
+    void pass(Link& link, const QByteArray& answer)
+    {
+        link.client->write(answer);
+        ++m_passed;
+    }
+
+    QTcpServer m_listener;
+    QList<std::shared_ptr<Link>> m_links;
+    bool m_holding = false;
+    int m_passed = 0;
+};
+
+// Counts the replies the client is done with: each is deleted once its answer has been handled.
+class FinishedReplies : public QObject
+{
+public:
+    FinishedReplies() { QCoreApplication::instance()->installEventFilter(this); }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::DeferredDelete && qobject_cast<QNetworkReply*>(watched))
+            ++m_count;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
 
 QStringList namesOf(const QList<Meeting>& meetings)
 {
@@ -226,29 +361,35 @@ TEST_F(MeetingsProviderTest, NewSessionLoadsAfreshAndRefetchesEveryList)
 
 TEST_F(MeetingsProviderTest, OnlyTheNewestComputationSetsTheList)
 {
-    createMeeting("Current");
+    const QString id = createMeeting("Before");
+    FinishedReplies finished;
+    AnswerRelay relay(m_server.port());
+    m_container.read(apiBaseUrlProvider).set(relay.baseUrl());
     auto entry = meetings().watch(MeetingsQuery{});
-    ASSERT_EQ(valueOf(*entry).size(), 1);
+    ASSERT_EQ(namesOf(valueOf(*entry)), QStringList{"Before"});
 
-    // Every list request answers a stale list late, until the fault is lifted.
-    const json stale = json::array({meetingJson("stale", MeetingStatus::ready, 1000)});
-    fault({{"method", "GET"},
-           {"path", "^/v1/meetings$"},
-           {"status", 200},
-           {"body", stale},
-           {"delayMs", 1500},
-           {"count", -1}});
+    // The older request's answer still names the meeting "Before"; it is kept back while the
+    // meeting is renamed and a newer request answers.
+    relay.hold(true);
     entry->invalidate();
-    pump(300); // lets the older request reach the server
-    ASSERT_EQ(m_server.call("DELETE", "/__test/faults").status, 200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return relay.heldAnswers() == 1; }, 20000));
+    relay.hold(false);
+    ASSERT_EQ(
+        m_server.call("PATCH", "/v1/meetings/" + id.toStdString(), m_ada, json{{"displayName", "After"}})
+            .status,
+        200);
     entry->invalidate();
-    EXPECT_EQ(namesOf(valueOf(*entry)), QStringList{"Current"});
+    EXPECT_EQ(namesOf(valueOf(*entry)), QStringList{"After"});
 
     int changes = 0;
     QObject::connect(entry.get(), &ProviderNode::changed, [&] { ++changes; });
-    pump(3000); // the older answer arrives meanwhile
+    relay.release();
+    // The client is done with every answer it got, the older one included.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return relay.heldAnswers() == 0 && finished.count() == relay.passedAnswers(); }, 20000));
+    EXPECT_EQ(relay.passedAnswers(), 3);
     EXPECT_EQ(changes, 0);
-    EXPECT_EQ(namesOf(*entry->state().value), QStringList{"Current"});
+    EXPECT_EQ(namesOf(*entry->state().value), QStringList{"After"});
 }
 
 TEST_F(MeetingsProviderTest, FoldersBundleAndGoogleStatusComeFromTheirOperations)
