@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -139,13 +140,15 @@ TEST_F(HomeScreenTest, ListsEverythingThenTheTrashWhichRestoresAndDeletesOnlyAft
     QDialog* confirm = waitForDialog<QDialog>([&] { return home().meetingList()->openDialog(); });
     ASSERT_NE(confirm, nullptr);
     confirm->reject();
-    QTest::qWait(300);
-    EXPECT_EQ(shownNames(), QStringList{"Binned"}) << "cancelling deletes nothing";
+    EXPECT_EQ(shownNames(), QStringList{"Binned"});
 
+    // A deletion set off by the cancel would leave no meeting on the server to restore.
     home().meetingList()->runMenuAction(0, QStringLiteral("restore"));
-    ASSERT_TRUE(shows({}));
+    ASSERT_TRUE(shows({})) << "cancelling deletes nothing";
     EXPECT_EQ(count(), "0 meetings");
-    EXPECT_TRUE(serverMeeting(trashed)["deletedAt"].is_null());
+    const DevServer::Reply restored = m_server.call("GET", "/v1/meetings/" + trashed.toStdString(), m_token);
+    ASSERT_EQ(restored.status, 200) << restored.raw;
+    EXPECT_FALSE(restored.body.at("meeting").contains("deletedAt")) << "back from the trash";
 
     home().selectFolder(std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return shownNames().size() == 2; }));
@@ -357,9 +360,11 @@ TEST_F(HomeScreenTest, PollsWhileAMeetingIsProcessingWithoutASpinnerAndStopsAfte
 
     m_server.call("DELETE", "/__test/faults");
     ASSERT_TRUE(shows({}));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntil([&] { return !entry->state().isLoading(); }));
+    // Each tick of the poll decides whether to refetch before the spy hears of it.
     const int settled = refetches;
-    QTest::qWait(1000);
+    QSignalSpy ticks(screen.pollTimer(), &QTimer::timeout);
+    ASSERT_TRUE(waitUntil([&] { return ticks.count() >= 5; }));
     EXPECT_EQ(refetches, settled) << "nothing processing: no more refetches";
 }
 
