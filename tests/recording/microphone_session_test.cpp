@@ -6,16 +6,79 @@
 #include "vorlen_client/utils/state_error.h"
 #include "wav_test_support.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <vector>
 
 using namespace std::chrono_literals;
 
 namespace vorlen {
 namespace {
+
+// A 440 Hz tone at 44.1 kHz whose amplitude grows evenly from silence to 0.9 of full scale over
+// two minutes: the level of any stretch of a recording of it tells when that stretch was played.
+QString makeRampFile(const QString& folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("ramp.wav"));
+    EXPECT_EQ(
+        test::runProgram(QStringLiteral("sox"), {"-n", "-b", "16", "-r", "44100", "-c", "1", path, "synth",
+                                                 "120", "sine", "440", "vol", "0.9", "fade", "t", "120"}),
+        0);
+    return path;
+}
+
+// How many seconds of the ramp a 44.1 kHz mono recording of it leaves out: the playing time
+// between its first and its last stretch, less the recording's own time between them.
+double rampSecondsLeftOut(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pcm = file.readAll().mid(44);
+    constexpr int window = 882; // 20 ms
+    constexpr double windowSeconds = 0.02;
+    std::vector<double> peaks;
+    for (qsizetype start = 0; 2 * (start + window) <= pcm.size(); start += window) {
+        int peak = 0;
+        for (qsizetype i = start; i < start + window; ++i) {
+            qint16 sample;
+            std::memcpy(&sample, pcm.constData() + 2 * i, 2);
+            peak = std::max(peak, std::abs(int(sample)));
+        }
+        peaks.push_back(peak);
+    }
+    // The level rises by the same step over every half second of the ramp; the few half seconds
+    // that span a gap or the stream's fade-in do not move the median.
+    constexpr int span = 25;
+    // The stream fades in over its first readings: the first stretch starts after them.
+    constexpr int skip = 25;
+    constexpr int ends = 10;
+    const int count = int(peaks.size());
+    EXPECT_GT(count, skip + ends + span);
+    if (count <= skip + ends + span)
+        return 0;
+    std::vector<double> steps;
+    for (int i = skip; i + span < count; ++i)
+        steps.push_back((peaks[i + span] - peaks[i]) / (span * windowSeconds));
+    std::nth_element(steps.begin(), steps.begin() + qsizetype(steps.size() / 2), steps.end());
+    const double perSecond = steps[steps.size() / 2];
+    EXPECT_GT(perSecond, 100) << "not a recording of the ramp";
+    auto average = [&](int from) {
+        double sum = 0;
+        for (int i = from; i < from + ends; ++i)
+            sum += peaks[i];
+        return sum / ends;
+    };
+    const double played = (average(count - ends) - average(skip)) / perSecond;
+    const double recorded = (count - ends - skip) * windowSeconds;
+    return played - recorded;
+}
 
 // Tests against the private daemon's virtual microphones "virtmic" (default, fed by "micsink") and
 // "virtmic2" (fed by "micsink2"). A tone at half of full scale reads -6 dBFS, that is level 0.9.
@@ -72,55 +135,61 @@ TEST_F(MicrophoneSessionTest, RecordsTheToneWithTheExactHeader)
 
 TEST_F(MicrophoneSessionTest, PauseDropsThePausedSpan)
 {
-    test::SinkPlayer player(tone, "micsink");
-    QElapsedTimer wall;
-    wall.start();
+    // The ramp tells from the recording alone how much playing time it left out, however late
+    // the stream delivers under load.
+    test::SinkPlayer player(makeRampFile(dir.path()), "micsink");
     test::runTask(session->start(dir.filePath("take.wav")));
-    ASSERT_TRUE(test::waitFor([&] { return session->bytesWritten() >= 88200; }, 30s));
+    ASSERT_TRUE(test::waitFor([&] { return session->bytesWritten() >= 2 * 88200; }, 30s));
     test::runTask(session->pause());
     const qint64 atPause = session->bytesWritten();
-    test::pumpEvents(2500ms);
+    QElapsedTimer paused;
+    paused.start();
+    // Sound goes on in real time: a pause that kept it would write within this span.
+    test::pumpEvents(3000ms);
     EXPECT_EQ(session->bytesWritten(), atPause);
+    const double pausedSeconds = paused.elapsed() / 1000.0;
     test::runTask(session->resume());
-    ASSERT_TRUE(test::waitFor([&] { return session->bytesWritten() >= atPause + 88200; }, 30s));
+    ASSERT_TRUE(test::waitFor([&] { return session->bytesWritten() >= atPause + 2 * 88200; }, 30s));
     const QString path = test::runTask(session->stop());
-    const double recorded = test::readWavHeader(path).dataLength / 88200.0;
-    // At least the 2.5 s pause is missing from the file.
-    EXPECT_LT(recorded, wall.elapsed() / 1000.0 - 2.0);
-    EXPECT_GE(recorded, 2.0);
+    EXPECT_GE(test::readWavHeader(path).dataLength / 88200.0, 4.0);
+    // At least the paused span is left out; half of it is margin for the measurement.
+    EXPECT_GT(rampSecondsLeftOut(path), pausedSeconds / 2) << "paused for " << pausedSeconds << " s";
 }
 
 TEST_F(MicrophoneSessionTest, LevelFollowsTheInputAndTheChosenDevice)
 {
     QList<double> levels;
-    QObject::connect(session->amplitudeStream(), &AmplitudeStream::levelChanged,
+    int restarts = 0;
+    // Gone before the counters: the session, stopped after the test, reports to no one.
+    QObject listening;
+    QObject::connect(session->amplitudeStream(), &AmplitudeStream::levelChanged, &listening,
                      [&](double level) { levels << level; });
-    test::runTask(session->setInputDevice(device("virtmic")));
+    // The tone plays into the second microphone only.
+    test::SinkPlayer player(tone, "micsink2");
+    test::runTask(session->setInputDevice(device("virtmic2")));
     test::runTask(session->startInputMonitoring());
     ASSERT_TRUE(session->isMonitoring());
-
-    // Tone on the other microphone only: the monitored one stays silent.
-    test::SinkPlayer player(tone, "micsink2");
-    test::pumpEvents(1500ms);
-    ASSERT_GE(levels.size(), 5);
-    for (double level : levels.mid(levels.size() - 5))
-        EXPECT_EQ(level, 0.0);
-
-    int restarts = 0;
-    QObject::connect(recorder, &MicrophoneRecorder::stopped, [&restarts] { ++restarts; });
-    test::runTask(session->setInputDevice(device("virtmic2")));
-    EXPECT_EQ(restarts, 1);
-    EXPECT_TRUE(session->isMonitoring());
-    levels.clear();
-    // The new stream fades in over its first readings; then the level holds at the tone's.
+    // The stream fades in over its first readings; then the level holds at the tone's.
     ASSERT_TRUE(test::waitFor([&] { return !levels.isEmpty() && levels.last() > 0.88; }, 15s));
-    const qsizetype settled = levels.size();
-    ASSERT_TRUE(test::waitFor([&] { return levels.size() >= settled + 4; }, 15s));
-    for (double level : levels.mid(settled))
+    const qsizetype loud = levels.size();
+    ASSERT_TRUE(test::waitFor([&] { return levels.size() >= loud + 4; }, 15s));
+    for (double level : levels.mid(loud))
         EXPECT_NEAR(level, 0.9, 0.02);
 
+    QObject::connect(recorder, &MicrophoneRecorder::stopped, &listening, [&restarts] { ++restarts; });
     test::runTask(session->setInputDevice(device("virtmic2")));
+    EXPECT_EQ(restarts, 0) << "the same device again changes nothing";
+
+    // The tone still plays, as shown above, and the default microphone hears none of it. The
+    // last level holds until the new stream delivers.
+    test::runTask(session->setInputDevice(device("virtmic")));
     EXPECT_EQ(restarts, 1);
+    EXPECT_TRUE(session->isMonitoring());
+    ASSERT_TRUE(test::waitFor([&] { return !levels.isEmpty() && levels.last() == 0.0; }, 15s));
+    const qsizetype quiet = levels.size();
+    ASSERT_TRUE(test::waitFor([&] { return levels.size() >= quiet + 5; }, 15s));
+    for (double level : levels.mid(quiet))
+        EXPECT_EQ(level, 0.0);
 }
 
 TEST_F(MicrophoneSessionTest, DisposingMidRecordingLeavesAPlayableFile)
