@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -104,8 +105,11 @@ TEST_F(SystemAudioPluginTest, NoDefaultOutputIsNoDisplayWithATruthfulMessage)
 {
     QTemporaryDir bare;
     ASSERT_EQ(test::runProgram(VORLEN_PULSE_FIXTURE, {"start-bare", bare.path()}), 0);
+    const QByteArray server = qgetenv("PULSE_SERVER");
     qputenv("PULSE_SERVER", ("unix:" + bare.path() + "/pulse/native").toLocal8Bit());
     const auto result = startError(pathArgument("a.wav"));
+    // The tests after this one, in the same process, record from the fixture's daemon again.
+    qputenv("PULSE_SERVER", server);
     test::runProgram(VORLEN_PULSE_FIXTURE, {"stop", bare.path()});
     EXPECT_EQ(result, (std::pair<QString, QString>{"no_display", "no output device to capture"}));
 }
@@ -124,10 +128,24 @@ TEST_F(SystemAudioPluginTest, SecondStartWhileCapturingIsRefusedAndTheFirstKeeps
     EXPECT_EQ(test::runTask(channel.invokeMethod("stop")).toString(), dir.filePath("first.wav"));
 }
 
+std::atomic<int> refusedWrites{0};
+
+void countRefusedWrite(int)
+{
+    refusedWrites.fetch_add(1, std::memory_order_relaxed);
+}
+
 TEST_F(SystemAudioPluginTest, HeaderCountsOnlyTheBytesThatWereWritten)
 {
-    // A file-size limit makes writes fail part-way, as a full disk would.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // A file-size limit makes writes fail part-way, as a full disk would. Each write refused at
+    // the limit raises SIGXFSZ, which is counted instead of ending the process.
+    static_assert(std::atomic<int>::is_always_lock_free);
+    refusedWrites = 0;
+    struct sigaction counting = {};
+    counting.sa_handler = countRefusedWrite;
+    sigemptyset(&counting.sa_mask);
+    struct sigaction previousAction = {};
+    ASSERT_EQ(sigaction(SIGXFSZ, &counting, &previousAction), 0);
     rlimit previous{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
     rlimit limited = previous;
@@ -135,11 +153,12 @@ TEST_F(SystemAudioPluginTest, HeaderCountsOnlyTheBytesThatWereWritten)
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
     const QString path = dir.filePath("full.wav");
     test::runTask(channel.invokeMethod("start", pathArgument("full.wav")));
-    // Well past the limit: 2.5 s of capture is 480000 bytes.
-    ASSERT_TRUE(test::waitFor([&] { return QFile(path).size() >= 44 + 100000; }, 60s));
-    test::pumpEvents(2500ms);
+    // Well past the limit: several blocks after the one that filled the file were refused.
+    const bool refused = test::waitFor([] { return refusedWrites.load() >= 10; }, 60s);
     EXPECT_EQ(test::runTask(channel.invokeMethod("stop")).toString(), path);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
+    ASSERT_EQ(sigaction(SIGXFSZ, &previousAction, nullptr), 0);
+    ASSERT_TRUE(refused) << refusedWrites.load() << " writes refused";
     EXPECT_EQ(QFile(path).size(), 44 + 100000);
     EXPECT_EQ(test::readWavHeader(path).dataLength, 100000u);
 }
