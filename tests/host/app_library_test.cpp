@@ -152,11 +152,14 @@ TEST_F(HostProgramTest, AnAppThatFailsToStartEndsWithAFailureCodeOnClose)
 TEST_F(HostProgramTest, WithoutTheAppLibraryTheProgramRunsAndShowsItsMessage)
 {
     start(QStringLiteral("1"));
-    // The window is painted (with the failure message) and the program keeps running.
+    // The window is painted (with the failure message) and the program keeps running: it ends
+    // by the signal sent to it, not by an exit of its own before that.
     ASSERT_TRUE(process.waitForReadyRead(60000));
     EXPECT_EQ(process.readLine().trimmed(), "first-frame");
-    EXPECT_FALSE(process.waitForFinished(300));
-    EXPECT_EQ(process.state(), QProcess::Running);
+    ASSERT_EQ(process.state(), QProcess::Running);
+    process.kill();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << "exited on its own with " << process.exitCode();
 }
 
 TEST_F(HostProgramTest, TheFirstFrameLineAppearsOnlyWhenAskedFor)
