@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Retention, DeletesOnlyExpiredRecordingFilesDirectlyInTheFolder)
 {
     QTemporaryDir dir;
-    const QDateTime cutoff = QDateTime::currentDateTime().addSecs(-kRecordingRetentionSeconds);
+    // A fixed, whole second: file systems with coarse times keep it exactly, and no clock is read.
+    const QDateTime cutoff = QDateTime::fromSecsSinceEpoch(1'772'550'420);
     const QString atCutoff = dir.filePath(kId + "-mic.wav");
     const QString secondEarlier = dir.filePath(kId + "-system.wav");
     const QString recent = dir.filePath(kId + "-cam.mp4");
