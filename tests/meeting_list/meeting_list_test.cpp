@@ -2,6 +2,7 @@
 // and refreshes while scrolled.
 
 #include "meeting_list_fixture.h"
+#include "vorlen_client/framework/signal_gate.h"
 #include "vorlen_client/meeting_list/meeting_list.h"
 #include "vorlen_client/meeting_list/meeting_list_view.h"
 #include "vorlen_client/meeting_list/meeting_menu_button.h"
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ protected:
     // A deletion still waiting for the gate finishes while everything it touches is alive.
     ~MeetingListTest() override
     {
-        m_gate.start(0);
+        openGate();
         EXPECT_TRUE(QTest::qWaitFor([&] {
             const auto* menu = m_list.findChild<MeetingMenuButton*>();
             return std::none_of(m_calls.deleted.cbegin(), m_calls.deleted.cend(),
@@ -70,7 +70,8 @@ protected:
         };
         result.onDelete = [this](const Meeting& meeting) -> QCoro::Task<void> {
             m_calls.deleted.append(meeting.id);
-            co_await qCoro(&m_gate, &QTimer::timeout);
+            if (!m_gateOpen)
+                co_await qCoro(&m_gate, &SignalGate::opened);
         };
         if (withRestore) {
             result.onRestore = [this](const Meeting& meeting) -> QCoro::Task<void> {
@@ -169,8 +170,18 @@ protected:
         (void)view()->indexAt(QPoint(4, 4));
     }
 
+    void openGate()
+    {
+        m_gateOpen = true;
+        m_gate.open();
+    }
+
     Calls m_calls;
-    QTimer m_gate; // holds onDelete until it fires
+    // Holds onDelete until opened, and stays open. Not a QTimer: QCoro waits for a signal
+    // through a queued call, which passes no QPrivateSignal argument for QTimer::timeout, and
+    // binding it to that null pointer is undefined behaviour.
+    SignalGate m_gate;
+    bool m_gateOpen = false;
     MeetingList m_list;
 };
 
@@ -277,7 +288,7 @@ TEST_F(MeetingListTest, MoveToTrashActsAtOnceAndTheMenuWaitsForIt)
     ASSERT_NE(other, nullptr) << "other meetings stay usable";
     other->close();
 
-    m_gate.start(0);
+    openGate();
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_list.openMenu(0) != nullptr; }));
 }
 

@@ -2,12 +2,12 @@
 #include "vorlen_client/framework/async_provider.h"
 #include "vorlen_client/framework/provider_container.h"
 #include "vorlen_client/framework/provider_family.h"
+#include "vorlen_client/framework/signal_gate.h"
 #include "vorlen_client/framework/state_provider.h"
 
 #include <QCoroTimer>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace vorlen {
@@ -83,11 +83,12 @@ TEST(AsyncProviderTest, WatchedChangeRecomputesFromLoadingWithoutPreviousValue)
 TEST(AsyncProviderTest, NewestComputationWins)
 {
     // The first computation finishes only when the test opens the gate, after the second.
-    QTimer gate;
-    gate.setSingleShot(true);
+    // Not QTimer::timeout: QCoro waits for a signal through a queued call, which passes no
+    // QPrivateSignal argument, and binding it to that null pointer is undefined behaviour.
+    SignalGate gate;
     bool firstFinished = false;
     auto first = [&]() -> QCoro::Task<int> {
-        co_await qCoro(&gate, &QTimer::timeout);
+        co_await qCoro(&gate, &SignalGate::opened);
         firstFinished = true;
         co_return 1;
     };
@@ -101,7 +102,7 @@ TEST(AsyncProviderTest, NewestComputationWins)
     EXPECT_EQ(test::runTask(provider.result()), 2);
 
     QSignalSpy changes(&provider, &ProviderNode::changed);
-    gate.start(0);
+    gate.open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return firstFinished; }));
     // Whatever its end queued runs before a call queued now.
     bool drained = false;
