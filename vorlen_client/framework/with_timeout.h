@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorlen_client/framework/owned_task.h"
 #include "vorlen_client/framework/signal_gate.h"
 
 #include <QCoroSignal>
@@ -16,29 +17,14 @@ namespace vorlen {
 template <typename T>
 QCoro::Task<std::optional<T>> withTimeout(QCoro::Task<T> task, std::chrono::milliseconds limit)
 {
-    struct State
-    {
-        SignalGate gate;
-        std::optional<T> value;
-        std::exception_ptr error;
-        bool done = false;
-    };
-    auto state = std::make_shared<State>();
-    [](std::shared_ptr<State> shared, QCoro::Task<T> inner) -> QCoro::Task<void> {
-        try {
-            shared->value = co_await std::move(inner);
-        } catch (...) {
-            shared->error = std::current_exception();
-        }
-        shared->done = true;
-        shared->gate.open();
-    }(state, std::move(task));
+    auto state = std::make_shared<detail::PendingResult<T>>();
+    detail::settleInto(state, std::move(task));
     if (!state->done)
         co_await qCoro(&state->gate, &SignalGate::opened, limit);
     if (!state->done)
         co_return std::nullopt;
-    if (state->error)
-        std::rethrow_exception(state->error);
+    if (state->failure)
+        std::rethrow_exception(state->failure);
     co_return std::move(state->value);
 }
 
