@@ -6,6 +6,7 @@
 #include "vorlen_client/screens/home/home_screen.h"
 #include "vorlen_client/screens/login_screen.h"
 #include "vorlen_client/screens/placeholder_screen.h"
+#include "vorlen_client/screens/review/review_screen.h"
 #include "vorlen_client/screens/verify_email_screen.h"
 #include "vorlen_models/user.h"
 
@@ -61,7 +62,11 @@ void AppRouterHolder::rebuild()
          }},
         {QStringLiteral("/record"), placeholder(&VorlenL10n::recording), {}},
         {QStringLiteral("/record/:id"), placeholder(&VorlenL10n::recording), {}},
-        {QStringLiteral("/review/:id"), placeholder(&VorlenL10n::review), {}},
+        {QStringLiteral("/review/:id"),
+         [router, &container](const RouteMatch& match) -> QWidget* {
+             return new ReviewScreen(container, *router, match.parameter(QStringLiteral("id")));
+         },
+         {}},
     };
     Router::Guard guard = [signedIn](const RouteMatch& match) -> std::optional<QString> {
         const bool signInLocation = isSignInLocation(match.path);

@@ -269,5 +269,43 @@ INSTANTIATE_TEST_SUITE_P(
                       VisibilityCase{"ErrorWithoutDuration", MeetingStatus::error, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct MetaCase
+{
+    const char* name;
+    QDateTime start;
+    qint64 durationMs;
+    const char* meta;
+};
+
+void PrintTo(const MetaCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MeetingMetaTest : public ::testing::TestWithParam<MetaCase>
+{};
+
+TEST_P(MeetingMetaTest, DateClocksAndRoundedMinutes)
+{
+    Meeting meeting;
+    meeting.start = GetParam().start.toMSecsSinceEpoch();
+    meeting.durationMs = GetParam().durationMs;
+    EXPECT_EQ(meetingMeta(meeting), QString::fromUtf8(GetParam().meta));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MeetingMetaTest,
+                         ::testing::Values(MetaCase{"FortyTwoMinutes", local(2025, 3, 4, 9, 5), 42 * 60000,
+                                                    "Mar 4, 2025 \u2022 9:05 AM \u2013 9:47 AM \u2022 42m"},
+                                           MetaCase{"HalfAMinuteRoundsUp", local(2025, 3, 4, 12, 30), 30000,
+                                                    "Mar 4, 2025 \u2022 12:30 PM \u2013 12:30 PM \u2022 1m"},
+                                           MetaCase{"UnderHalfAMinuteHasNoMinutes", local(2025, 3, 4, 12, 30),
+                                                    29999, "Mar 4, 2025 \u2022 12:30 PM \u2013 12:30 PM"},
+                                           MetaCase{"NoDuration", local(2026, 12, 31, 0, 0), 0,
+                                                    "Dec 31, 2026 \u2022 12:00 AM \u2013 12:00 AM"},
+                                           MetaCase{
+                                               "EndsAfterMidnight", local(2026, 1, 9, 23, 50), 20 * 60000,
+                                               "Jan 9, 2026 \u2022 11:50 PM \u2013 12:10 AM \u2022 20m"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace vorlen

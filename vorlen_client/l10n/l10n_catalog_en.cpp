@@ -218,6 +218,7 @@ constexpr L10nEntry kEnglish[] = {
     {"review", "Review"},
     {"listView", "List"},
     {"gridView", "Grid"},
+    {"sendQuestion", "Send question"},
 };
 // clang-format on
 

@@ -217,6 +217,7 @@ constexpr L10nEntry kSwedish[] = {
     {"review", "Granskning"},
     {"listView", "Lista"},
     {"gridView", "Rutnät"},
+    {"sendQuestion", "Skicka fråga"},
 };
 // clang-format on
 

@@ -214,4 +214,5 @@
     X(continueWithGoogle)                                                                                    \
     X(review)                                                                                                \
     X(listView)                                                                                              \
-    X(gridView)
+    X(gridView)                                                                                              \
+    X(sendQuestion)

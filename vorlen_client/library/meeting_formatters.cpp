@@ -4,6 +4,7 @@
 #include "vorlen_models/meeting.h"
 
 #include <array>
+#include <cmath>
 
 namespace vorlen {
 
@@ -135,6 +136,22 @@ QString meetingStatusLabel(MeetingStatus status, const VorlenL10n& texts)
         return texts.meetingStatusError();
     }
     return texts.meetingStatusError();
+}
+
+QString meetingMeta(const Meeting& meeting)
+{
+    const QDateTime start = QDateTime::fromMSecsSinceEpoch(meeting.start);
+    const QDateTime end = QDateTime::fromMSecsSinceEpoch(meeting.start + meeting.durationMs);
+    const QDate date = start.date();
+    QString meta = meetingMonthAbbreviation(date.month()) + QLatin1Char(' ') + QString::number(date.day()) +
+                   QStringLiteral(", ") + QString::number(date.year()) + QStringLiteral(" \u2022 ") +
+                   formatMeetingClock(start) + QStringLiteral(" \u2013 ") + formatMeetingClock(end);
+    if (meeting.durationMs >= 1) {
+        const qint64 minutes = std::llround(double(meeting.durationMs) / msPerMinute);
+        if (minutes >= 1)
+            meta += QStringLiteral(" \u2022 ") + QString::number(minutes) + QLatin1Char('m');
+    }
+    return meta;
 }
 
 } // namespace vorlen

@@ -26,5 +26,8 @@ QString formatMeetingLanguage(const QString& language, const VorlenL10n& texts);
 QString formatMeetingUpdated(qint64 ms, const VorlenL10n& texts,
                              const QDateTime& now = QDateTime::currentDateTime());
 QString meetingStatusLabel(MeetingStatus status, const VorlenL10n& texts);
+// "Mar 4, 2025 • 9:05 AM – 9:47 AM • 42m" in local time; the minutes only when they round to 1
+// or more. English in every language.
+QString meetingMeta(const Meeting& meeting);
 
 } // namespace vorlen

@@ -50,6 +50,14 @@ constexpr Rule kRules[] = {
     {"QLabel[vorlenRole=\"fieldLabel\"]", "font-size: 14px; color: {textMuted};"},
     {"QLabel[vorlenRole=\"muted\"]", "color: {textMuted};"},
     {"QLabel[vorlenRole=\"error\"]", "color: {danger};"},
+    {"QLabel[vorlenRole=\"pill\"]", "background: {surface}; color: {textPrimary}; border-radius: 12px; "
+                                     "padding: 4px 10px; font-size: 12px; font-weight: 500;"},
+    {"QFrame[vorlenRole=\"chatUser\"]", "background: {surface}; border: 1px solid {border}; border-radius: 12px;"},
+    {"QFrame[vorlenRole=\"chatAssistant\"]",
+     "background: {background}; border: 1px solid {border}; border-radius: 12px;"},
+    {"QLabel[vorlenRole=\"chatAuthor\"]", "color: {accent}; font-weight: 600; border: none;"},
+    {"QFrame[vorlenRole=\"chatInputBar\"]", "border: none; border-top: 1px solid {border};"},
+    {"QFrame[vorlenRole=\"errorCard\"]", "background: {errorContainer}; border: none; border-radius: 12px;"},
 
     // Buttons: outlined unless a variant says otherwise.
     {"QPushButton", "background: transparent; color: {textPrimary}; border: 2px solid {border}; "
@@ -132,6 +140,10 @@ QString buildVorlenStyleSheet(const VorlenColors& colors, ThemeMode mode)
         cardBorder.setAlpha(cardBorder.alpha() / 2);
     }
     tokens.append({QStringLiteral("{cardBorder}"), cssColor(cardBorder)});
+    // The error container: the danger colour washed into the page, readable in both themes.
+    QColor errorContainer = colors.danger();
+    errorContainer.setAlphaF(mode == ThemeMode::dark ? 0.18f : 0.12f);
+    tokens.append({QStringLiteral("{errorContainer}"), cssColor(errorContainer)});
     tokens.append({QStringLiteral("{onDanger}"), cssColor(mode == ThemeMode::dark ? Qt::black : Qt::white)});
 
     QString sheet;

@@ -3,8 +3,10 @@
 #include "vorlen_client/resources/vorlen_fonts.h"
 
 #include <QFont>
+#include <QIcon>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 
 namespace vorlen {
 
@@ -23,6 +25,21 @@ void paintMaterialIcon(QPainter& painter, const QRectF& box, const QString& name
     painter.setPen(color);
     painter.drawText(box, Qt::AlignCenter, name);
     painter.restore();
+}
+
+QIcon makeMaterialIcon(const QString& name, int pixelSize, const QColor& color)
+{
+    QIcon icon;
+    for (const qreal scale : {1.0, 2.0}) {
+        QPixmap pixmap(QSize(pixelSize, pixelSize) * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paintMaterialIcon(painter, QRectF(0, 0, pixelSize, pixelSize), name, color);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 QLabel* makeMaterialIconLabel(const QString& name, int pixelSize, const QColor& color)

@@ -1,3 +1,4 @@
+#include "vorlen_client/l10n/l10n_catalog_order.h"
 #include "vorlen_client/l10n/l10n_map.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/l10n/vorlen_l10n_delegate.h"
@@ -22,15 +23,17 @@ QSet<QString> placeholdersOf(const QString& text)
     return found;
 }
 
-TEST(L10nCatalog, BothLanguagesHaveTheSame211KeysInOrderWithTheSamePlaceholders)
+TEST(L10nCatalog, BothLanguagesHaveEveryKeyOnceInOrderWithTheSamePlaceholders)
 {
     const L10nMap& en = englishL10nMap();
     const L10nMap& sv = swedishL10nMap();
-    ASSERT_EQ(en.keys().size(), 211);
+    ASSERT_EQ(std::size_t(en.keys().size()), l10n_detail::kCatalogKeyCount);
     EXPECT_EQ(en.keys(), sv.keys());
-    EXPECT_EQ(QSet<QString>(en.keys().begin(), en.keys().end()).size(), 211) << "a key occurs twice";
+    EXPECT_EQ(QSet<QString>(en.keys().begin(), en.keys().end()).size(), en.keys().size())
+        << "a key occurs twice";
     EXPECT_EQ(en.keys().first(), QStringLiteral("account"));
-    EXPECT_EQ(en.keys().last(), QStringLiteral("gridView"));
+    EXPECT_EQ(en.keys().last(),
+              QString::fromLatin1(l10n_detail::kCatalogKeys[l10n_detail::kCatalogKeyCount - 1]));
 
     for (const QString& key : en.keys()) {
         const QString english = *en.find(key);

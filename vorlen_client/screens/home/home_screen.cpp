@@ -1,6 +1,7 @@
 #include "vorlen_client/screens/home/home_screen.h"
 
 #include "vorlen_api_client/vorlen_api_client.h"
+#include "vorlen_client/folders/folder_pane.h"
 #include "vorlen_client/folders/folder_tree.h"
 #include "vorlen_client/framework/owned_task.h"
 #include "vorlen_client/framework/router/router.h"
@@ -109,6 +110,11 @@ HomeScreen::HomeScreen(ProviderContainer& container, Router& router, QWidget* pa
 
 HomeScreen::~HomeScreen() = default;
 
+FolderTree* HomeScreen::folderTree() const
+{
+    return m_folderPane->tree();
+}
+
 AudioUploadedDialog* HomeScreen::audioUploadedDialog() const
 {
     return m_audioDialog;
@@ -137,12 +143,7 @@ QWidget* HomeScreen::buildSidebar()
     };
     callbacks.onDelete = [this](const QString& folderId) { return deleteFolder(folderId); };
     callbacks.showMessage = [this](const QString& text) { m_container.read(messageBarProvider).show(text); };
-    m_folderTree = new FolderTree(std::move(callbacks));
-    m_folderError = failureLabel("foldersError");
-    m_folderPane = new QStackedWidget;
-    m_folderPane->addWidget(centred(new BusySpinner));
-    m_folderPane->addWidget(m_folderError);
-    m_folderPane->addWidget(m_folderTree);
+    m_folderPane = new FolderPane(std::move(callbacks));
     layout->addWidget(m_folderPane, 1);
 
     m_recent = new DesktopRecentMeetings([this](const Meeting& meeting) { openMeeting(meeting); });
@@ -224,15 +225,7 @@ void HomeScreen::showData()
     const int trashCount = trash.value ? int(trash.value->size()) : 0;
 
     m_nav->setShowTeams(offersTeams(m_container.read(authUserProvider).value()));
-    if (folders.value) {
-        m_folderTree->setData(folderList, m_selectedFolderId, meetings, trashCount);
-        m_folderPane->setCurrentWidget(m_folderTree);
-    } else if (folders.hasError()) {
-        m_folderError->setText(folders.errorText);
-        m_folderPane->setCurrentWidget(m_folderError);
-    } else {
-        m_folderPane->setCurrentIndex(0);
-    }
+    m_folderPane->setData(folders, m_selectedFolderId, meetings, trashCount);
     m_recent->setMeetings(meetings);
 
     m_header->setVisible(list.value && folders.value);

@@ -22,6 +22,7 @@ class DesktopPrimaryNav;
 class DesktopRecentMeetings;
 class DesktopSearchField;
 class DesktopViewModeToggle;
+class FolderPane;
 class FolderTree;
 class MeetingList;
 class ProviderContainer;
@@ -56,7 +57,7 @@ public:
 
     DesktopAppShell* shell() const { return m_shell; }
     DesktopSearchField* searchField() const { return m_search; }
-    FolderTree* folderTree() const { return m_folderTree; }
+    FolderTree* folderTree() const;
     MeetingList* meetingList() const { return m_list; }
     // Tests shorten it rather than wait for the real interval.
     QTimer* pollTimer() const { return m_pollTimer; }
@@ -87,9 +88,7 @@ private:
 
     DesktopAppShell* m_shell = nullptr;
     DesktopPrimaryNav* m_nav = nullptr;
-    QStackedWidget* m_folderPane = nullptr;
-    QLabel* m_folderError = nullptr;
-    FolderTree* m_folderTree = nullptr;
+    FolderPane* m_folderPane = nullptr;
     DesktopRecentMeetings* m_recent = nullptr;
     DesktopSearchField* m_search = nullptr;
     QWidget* m_header = nullptr;

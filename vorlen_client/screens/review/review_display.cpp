@@ -1,0 +1,81 @@
+#include "vorlen_client/screens/review/review_display.h"
+
+#include "vorlen_models/meeting_bundle.h"
+
+namespace vorlen {
+
+namespace {
+
+bool showsTranslation(const MeetingBundle& bundle, const QString& targetLocale, bool fullTranslatedMode)
+{
+    return fullTranslatedMode && !activeLocaleIsSource(bundle, targetLocale);
+}
+
+} // namespace
+
+bool activeLocaleIsSource(const MeetingBundle& bundle, const QString& targetLocale)
+{
+    return bundle.transcript && bundle.transcript->language.toLower() == targetLocale.toLower();
+}
+
+SegmentTranslations mergedSegmentTranslations(const MeetingBundle& bundle, const SegmentTranslations& local)
+{
+    SegmentTranslations merged;
+    for (const auto& [segmentId, byLocale] : bundle.segmentTranslationsByLocale) {
+        QHash<QString, QString>& target = merged[segmentId];
+        for (const auto& [locale, text] : byLocale)
+            target.insert(locale, text);
+    }
+    for (auto segment = local.cbegin(); segment != local.cend(); ++segment) {
+        QHash<QString, QString>& target = merged[segment.key()];
+        for (auto entry = segment.value().cbegin(); entry != segment.value().cend(); ++entry)
+            target.insert(entry.key(), entry.value());
+    }
+    return merged;
+}
+
+std::optional<Transcript> displayTranscript(const MeetingBundle& bundle, const QString& targetLocale,
+                                            bool fullTranslatedMode, const SegmentTranslations& local)
+{
+    if (!bundle.transcript)
+        return std::nullopt;
+    if (!showsTranslation(bundle, targetLocale, fullTranslatedMode))
+        return bundle.transcript;
+
+    const SegmentTranslations segmentTexts = mergedSegmentTranslations(bundle, local);
+    const QHash<QString, QString> translated = bundle.translationBySegmentId();
+    Transcript shown;
+    shown.speakers = bundle.transcript->speakers;
+    shown.durationMs = bundle.transcript->durationMs;
+    shown.language = targetLocale;
+    shown.segments.reserve(bundle.transcript->segments.size());
+    for (TranscriptSegment segment : bundle.transcript->segments) {
+        const auto own = segmentTexts.constFind(segment.id);
+        if (own != segmentTexts.cend() && own->contains(targetLocale))
+            segment.text = own->value(targetLocale);
+        else if (const auto server = translated.constFind(segment.id); server != translated.cend())
+            segment.text = *server;
+        shown.segments.append(std::move(segment));
+    }
+    return shown;
+}
+
+std::optional<MeetingSummary> displaySummary(const MeetingBundle& bundle, const QString& targetLocale,
+                                             bool fullTranslatedMode)
+{
+    if (showsTranslation(bundle, targetLocale, fullTranslatedMode) && bundle.translatedSummary)
+        return bundle.translatedSummary->summary;
+    return bundle.summary;
+}
+
+QString reviewTitle(const MeetingBundle& bundle, const std::optional<MeetingSummary>& summary)
+{
+    return summary && !summary->title.isEmpty() ? summary->title : bundle.meeting.displayName;
+}
+
+QStringList reviewTopics(const MeetingBundle& bundle, const std::optional<MeetingSummary>& summary)
+{
+    return summary && !summary->topics.isEmpty() ? summary->topics : bundle.meeting.categoryTopics;
+}
+
+} // namespace vorlen

@@ -1,0 +1,520 @@
+#include "vorlen_client/screens/review/review_screen.h"
+
+#include "vorlen_client/folders/folder_pane.h"
+#include "vorlen_client/framework/owned_task.h"
+#include "vorlen_client/framework/router/router.h"
+#include "vorlen_client/l10n/vorlen_l10n.h"
+#include "vorlen_client/library/meeting_actions.h"
+#include "vorlen_client/library/meeting_formatters.h"
+#include "vorlen_client/providers/auth_providers.h"
+#include "vorlen_client/providers/message_bar.h"
+#include "vorlen_client/screens/review/chat_input.h"
+#include "vorlen_client/screens/review/chat_messages_view.h"
+#include "vorlen_client/screens/review/meeting_header_section.h"
+#include "vorlen_client/screens/review/meeting_review_tab_bar.h"
+#include "vorlen_client/screens/review/processing_error_card.h"
+#include "vorlen_client/shell/desktop_app_shell.h"
+#include "vorlen_client/shell/desktop_primary_nav.h"
+#include "vorlen_client/shell/desktop_recent_meetings.h"
+#include "vorlen_client/shell/desktop_search_field.h"
+#include "vorlen_client/shell/desktop_top_bar.h"
+#include "vorlen_client/summary/add_action_to_calendar.h"
+#include "vorlen_client/summary/clipboard_copy.h"
+#include "vorlen_client/summary/follow_up_actions.h"
+#include "vorlen_client/summary/insights_decisions_view.h"
+#include "vorlen_client/summary/meeting_review_sidebar.h"
+#include "vorlen_client/summary/summary_tab_view.h"
+#include "vorlen_client/transcript/meeting_participants_row.h"
+#include "vorlen_client/transcript/rename_speaker_dialog.h"
+#include "vorlen_client/transcript/segment_locator.h"
+#include "vorlen_client/transcript/speaker_names_panel.h"
+#include "vorlen_client/transcript/speaker_stats.h"
+#include "vorlen_client/transcript/transcript_view.h"
+#include "vorlen_client/widgets/busy_spinner.h"
+#include "vorlen_client/widgets/form_column.h"
+#include "vorlen_client/widgets/icon_button.h"
+#include "vorlen_client/widgets/language_change.h"
+#include "vorlen_models/folder.h"
+#include "vorlen_models/google_status.h"
+#include "vorlen_models/meeting_bundle.h"
+#include "vorlen_models/user.h"
+
+#include <QCoroTask>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace vorlen {
+
+namespace {
+
+constexpr int kSidebarWidth = 300;
+
+bool offersTeams(const std::optional<User>& user)
+{
+    return !user || !user->isSubaccount();
+}
+
+QLabel* mutedText(const char* objectName)
+{
+    auto* label = new QLabel;
+    label->setObjectName(QString::fromLatin1(objectName));
+    label->setWordWrap(true);
+    setThemeRole(label, "muted");
+    return label;
+}
+
+QWidget* centred(QWidget* child)
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->addStretch();
+    layout->addWidget(child, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    return page;
+}
+
+// A page of the tab area that scrolls on its own, its content at the top.
+QScrollArea* scrollingPage(QWidget* content)
+{
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(content);
+    return area;
+}
+
+QWidget* stackedColumn(std::initializer_list<QWidget*> children)
+{
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 16);
+    layout->setSpacing(12);
+    for (QWidget* child : children)
+        layout->addWidget(child);
+    layout->addStretch();
+    return column;
+}
+
+bool googleConnected(ProviderContainer& container)
+{
+    const AsyncValue<GoogleStatus>& status = container.read(googleStatusProvider).state();
+    return status.value && status.value->connected;
+}
+
+} // namespace
+
+ReviewScreen::ReviewScreen(ProviderContainer& container, Router& router, QString meetingId, QWidget* parent)
+    : QWidget(parent), m_container(container), m_router(router),
+      m_state(new ReviewScreenState(container, std::move(meetingId), this))
+{
+    setObjectName(QStringLiteral("reviewScreen"));
+    m_shell = new DesktopAppShell(buildSidebar(), buildBody());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_shell);
+
+    m_followUps =
+        new FollowUpActions(container, [this](QString title, std::optional<CalendarEventDraft> draft) {
+            return openCalendarEditor(std::move(title), std::move(draft));
+        });
+    auto* drawer = scrollingPage(m_followUps);
+    drawer->setObjectName(QStringLiteral("meetingToolsDrawer"));
+    m_shell->setEndDrawer(drawer);
+
+    connect(m_state, &ReviewScreenState::bundleChanged, this, &ReviewScreen::showBundle);
+    connect(m_state, &ReviewScreenState::changed, this, &ReviewScreen::showState);
+    for (ProviderNode* watched : std::initializer_list<ProviderNode*>{&container.read(foldersProvider),
+                                                                      &container.read(authUserProvider)})
+        connect(watched, &ProviderNode::changed, this, &ReviewScreen::showLeftColumn);
+    connect(&container.read(googleStatusProvider), &ProviderNode::changed, this, &ReviewScreen::showBundle);
+    watchRecentMeetings();
+    showLeftColumn();
+    showBundle();
+    showState();
+}
+
+ReviewScreen::~ReviewScreen() = default;
+
+QWidget* ReviewScreen::buildSidebar()
+{
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(12, 16, 12, 16);
+    layout->setSpacing(16);
+    m_nav = new DesktopPrimaryNav(m_router, DesktopNavDestination::meetings,
+                                  offersTeams(m_container.read(authUserProvider).value()));
+    layout->addWidget(m_nav);
+
+    FolderTreeCallbacks callbacks;
+    Router& router = m_router;
+    ProviderContainer& container = m_container;
+    callbacks.onSelect = [&router](const std::optional<QString>&) { router.replace(QStringLiteral("/")); };
+    callbacks.onCreate = [&container](const QString& name, const std::optional<QString>& parentId) {
+        return meeting_actions::createFolder(container, name, parentId);
+    };
+    callbacks.onRename = [&container](const QString& folderId, const QString& name) {
+        return meeting_actions::renameFolder(container, folderId, name);
+    };
+    callbacks.onDelete = [&container](const QString& folderId) {
+        return meeting_actions::deleteFolder(container, folderId);
+    };
+    callbacks.showMessage = [&container](const QString& text) {
+        container.read(messageBarProvider).show(text);
+    };
+    m_folderPane = new FolderPane(std::move(callbacks));
+    layout->addWidget(m_folderPane, 1);
+
+    m_recent = new DesktopRecentMeetings(
+        [&router](const Meeting& meeting) { router.push(QStringLiteral("/review/") + meeting.id); });
+    layout->addWidget(m_recent);
+    return column;
+}
+
+QWidget* ReviewScreen::buildBody()
+{
+    m_bodyPages = new QStackedWidget;
+    m_bodyPages->setObjectName(QStringLiteral("reviewBody"));
+    m_bodyPages->addWidget(centred(new BusySpinner));
+    m_bodyError = new QLabel;
+    m_bodyError->setObjectName(QStringLiteral("reviewError"));
+    m_bodyError->setAlignment(Qt::AlignCenter);
+    m_bodyError->setWordWrap(true);
+    setThemeRole(m_bodyError, "error");
+    m_bodyPages->addWidget(m_bodyError);
+
+    auto* page = new QWidget;
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+
+    auto* search = new DesktopSearchField(QString());
+    search->setReadOnly(true);
+    search->setOnTap([this] { m_router.replace(QStringLiteral("/")); });
+    m_translateButton = new IconButton(QStringLiteral("translate"), 22);
+    m_translateButton->setObjectName(QStringLiteral("translationButton"));
+    m_translateButton->hide();
+    connect(m_translateButton, &QAbstractButton::clicked, this, [this] {
+        if (m_openTranslation)
+            m_openTranslation();
+    });
+    auto* more = new IconButton(QStringLiteral("more_horiz"), 22);
+    more->setObjectName(QStringLiteral("followUpButton"));
+    connect(more, &QAbstractButton::clicked, this, &ReviewScreen::openMeetingTools);
+    relabelOnLanguageChange(page, [this, search, more] {
+        search->setHint(l10n().searchMeetingsExtended());
+        m_translateButton->setLabel(l10n().translation());
+        more->setLabel(l10n().followUp());
+    });
+    pageLayout->addWidget(new DesktopTopBar(search, {m_translateButton, more}));
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("reviewContent"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 0, 16, 0);
+    column->setSpacing(0);
+    m_errorCard = new ProcessingErrorCard([this] { reprocessMeeting(); });
+    column->addWidget(m_errorCard);
+    column->addSpacing(12);
+    m_header = new MeetingHeaderSection;
+    column->addWidget(m_header);
+    column->addSpacing(18);
+    m_participants = new MeetingParticipantsRow;
+    column->addWidget(m_participants);
+    column->addSpacing(12);
+    m_tabBar = new MeetingReviewTabBar([this](MeetingReviewTab tab) { m_state->setActiveTab(tab); });
+    column->addWidget(m_tabBar);
+    column->addSpacing(12);
+    column->addWidget(buildTabPages(), 1);
+    row->addWidget(content, 1);
+
+    m_sidebarColumn = new QWidget;
+    m_sidebarColumn->setObjectName(QStringLiteral("summarySidebarColumn"));
+    m_sidebarColumn->setFixedWidth(kSidebarWidth);
+    auto* sidebarLayout = new QHBoxLayout(m_sidebarColumn);
+    sidebarLayout->setContentsMargins(0, 0, 0, 0);
+    sidebarLayout->setSpacing(0);
+    auto* border = new QFrame;
+    border->setFrameShape(QFrame::VLine);
+    sidebarLayout->addWidget(border);
+    m_sidebar = new MeetingReviewSidebar;
+    m_sidebar->setOnAddToCalendar(
+        [this](int index, const QString& text) { addActionToCalendar(index, text); });
+    sidebarLayout->addWidget(m_sidebar, 1);
+    row->addWidget(m_sidebarColumn);
+    pageLayout->addLayout(row, 1);
+    m_bodyPages->addWidget(page);
+    return m_bodyPages;
+}
+
+QWidget* ReviewScreen::buildTabPages()
+{
+    auto* area = new QWidget;
+    auto* layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_tabPages = new QStackedWidget;
+    layout->addWidget(m_tabPages, 1);
+
+    m_transcriptView = new TranscriptView;
+    m_transcriptView->setTranslatePromptHooks(
+        {{},
+         {},
+         [this](QString segmentId, QString locale) {
+             return m_state->translateSegmentTo(std::move(segmentId), std::move(locale));
+         },
+         [this](const QString& text) { m_container.read(messageBarProvider).show(text); }});
+    m_noTranscript = mutedText("noTranscript");
+    m_transcriptPage = new QStackedWidget;
+    m_transcriptPage->addWidget(m_transcriptView);
+    m_transcriptPage->addWidget(stackedColumn({m_noTranscript}));
+    m_tabPages->addWidget(m_transcriptPage);
+
+    m_summaryTab = new SummaryTabView;
+    m_summaryTab->setOnToggleKeyPoints([this] { m_state->toggleKeyPoints(); });
+    m_summaryTab->setOnToggleActions([this] { m_state->toggleActions(); });
+    m_summaryTab->setOnAddToCalendar(
+        [this](int index, const QString& text) { addActionToCalendar(index, text); });
+    m_noSummary = mutedText("noSummary");
+    m_tabPages->addWidget(scrollingPage(stackedColumn({m_summaryTab, m_noSummary})));
+
+    m_decisions = new InsightsDecisionsView;
+    m_decisions->setOnToggleDecisions([this] { m_state->toggleDecisions(); });
+    m_noInsights = mutedText("noInsights");
+    m_speakerNames = new SpeakerNamesPanel;
+    m_speakerNames->setOnRename(
+        [this](const QString& speakerId, const QString& label) { renameSpeaker(speakerId, label); });
+    m_tabPages->addWidget(scrollingPage(stackedColumn({m_decisions, m_noInsights, m_speakerNames})));
+
+    m_chat = new ChatMessagesView;
+    m_tabPages->addWidget(scrollingPage(stackedColumn({m_chat})));
+    m_chatInput = new ChatInput([this] { ask(); });
+    layout->addWidget(m_chatInput);
+
+    relabelOnLanguageChange(area, [this] {
+        const VorlenL10n texts = l10n();
+        m_noTranscript->setText(texts.transcript());
+        m_noSummary->setText(texts.noSummaryYet());
+        m_noInsights->setText(texts.noInsightsYet());
+    });
+    return area;
+}
+
+void ReviewScreen::watchRecentMeetings()
+{
+    MeetingsQuery query;
+    query.sort = SortMode::updated;
+    m_recentEntry = m_container.read(meetingsProvider).watch(query);
+    connect(m_recentEntry.get(), &ProviderNode::changed, this, &ReviewScreen::showLeftColumn);
+}
+
+void ReviewScreen::showLeftColumn()
+{
+    m_nav->setShowTeams(offersTeams(m_container.read(authUserProvider).value()));
+    m_folderPane->setData(m_container.read(foldersProvider).state(), std::nullopt, {}, 0);
+    m_recent->setMeetings(m_recentEntry->state().value.value_or(QList<Meeting>{}));
+    m_recent->setSelectedMeetingId(m_state->meetingId());
+}
+
+void ReviewScreen::showBundle()
+{
+    const AsyncValue<MeetingBundle>& bundle = m_state->bundle();
+    m_state->syncProcessingPoll(bundle.value ? std::optional(bundle.value->meeting.status) : std::nullopt);
+    if (bundle.value) {
+        showBundleContent(*bundle.value);
+        m_bodyPages->setCurrentIndex(2);
+    } else if (bundle.hasError()) {
+        m_bodyError->setText(bundle.errorText);
+        m_bodyPages->setCurrentWidget(m_bodyError);
+    } else {
+        m_bodyPages->setCurrentIndex(0);
+    }
+    m_recent->setSelectedMeetingId(m_state->meetingId());
+}
+
+void ReviewScreen::showTranscriptParts(const MeetingBundle& bundle)
+{
+    const bool sameSource =
+        m_sourceTranscript && bundle.transcript && *m_sourceTranscript == *bundle.transcript;
+    if (!sameSource) {
+        m_sourceTranscript =
+            bundle.transcript ? std::make_shared<const Transcript>(*bundle.transcript) : nullptr;
+        if (m_sourceTranscript) {
+            m_speakers = speakersFromTranscript(*m_sourceTranscript);
+            m_percentages = speakerTalkPercentages(*m_sourceTranscript);
+            m_speakerLocator = std::make_unique<SegmentLocator>(m_sourceTranscript->segments);
+            m_speakerNames->setTranscript(*m_sourceTranscript);
+        } else {
+            m_speakers.clear();
+            m_percentages.clear();
+            m_speakerLocator.reset();
+            m_speakerNames->setTranscript(Transcript{});
+        }
+        m_participants->setSpeakers(m_speakers);
+    }
+
+    const std::optional<Transcript> shown = displayTranscript(
+        bundle, m_state->targetLocale(), m_state->fullTranslatedMode(), m_state->localSegmentTranslations());
+    if (!shown) {
+        m_shownTranscript.reset();
+    } else if (!m_shownTranscript || !(*m_shownTranscript == *shown)) {
+        m_shownTranscript = shown == bundle.transcript && m_sourceTranscript
+                                ? m_sourceTranscript
+                                : std::make_shared<const Transcript>(*shown);
+        m_transcriptView->setTranscript(m_shownTranscript);
+    }
+    m_transcriptView->setSourceLanguage(bundle.transcript ? std::optional(bundle.transcript->language)
+                                                          : std::nullopt);
+    m_transcriptPage->setCurrentIndex(m_shownTranscript ? 0 : 1);
+    setPlaybackPosition(m_position);
+}
+
+void ReviewScreen::showBundleContent(const MeetingBundle& bundle)
+{
+    showTranscriptParts(bundle);
+    const std::optional<MeetingSummary> summary =
+        displaySummary(bundle, m_state->targetLocale(), m_state->fullTranslatedMode());
+    const bool connected = googleConnected(m_container);
+    const bool hasTranscript = bundle.transcript.has_value();
+
+    m_errorCard->setVisible(bundle.meeting.status == MeetingStatus::error);
+    m_errorCard->setErrorMessage(bundle.meeting.errorMessage);
+    m_header->setContent(reviewTitle(bundle, summary), meetingMeta(bundle.meeting),
+                         reviewTopics(bundle, summary));
+    m_participants->setVisible(!m_speakers.isEmpty());
+
+    m_summaryTab->setSummary(summary);
+    m_summaryTab->setGoogleConnected(connected);
+    m_noSummary->setVisible(!summary);
+    m_decisions->setSummary(summary);
+    const bool hasDecisions = summary && !summary->decisions.isEmpty();
+    m_decisions->setVisible(hasDecisions);
+    m_noInsights->setVisible(!hasDecisions);
+    m_speakerNames->setVisible(hasTranscript && !m_state->fullTranslatedMode());
+    m_chat->setMessages(bundle.chat);
+
+    m_sidebarColumn->setVisible(hasTranscript);
+    m_sidebar->setData(m_speakers, m_percentages, summary, connected);
+    if (summary) {
+        const QString overview = summary->overview;
+        ProviderContainer& container = m_container;
+        m_sidebar->setOnCopy([&container, overview] { copyTextToClipboard(container, overview); });
+    } else {
+        m_sidebar->setOnCopy({});
+    }
+    m_followUps->setData(bundle.meeting.id, m_state->bundleQuery(), bundle.summary, bundle.meeting);
+}
+
+void ReviewScreen::showState()
+{
+    m_tabBar->setSelected(m_state->activeTab());
+    m_tabPages->setCurrentIndex(int(m_state->activeTab()));
+    m_chatInput->setVisible(m_state->activeTab() == MeetingReviewTab::chat);
+    m_chatInput->setAsking(m_state->asking());
+    m_errorCard->setRetrying(m_state->reprocessing());
+    m_summaryTab->setKeyPointsExpanded(m_state->keyPointsExpanded());
+    m_summaryTab->setActionsExpanded(m_state->actionsExpanded());
+    m_decisions->setDecisionsExpanded(m_state->decisionsExpanded());
+    if (m_state->bundle().value)
+        showBundleContent(*m_state->bundle().value);
+}
+
+void ReviewScreen::setPlaybackPosition(qint64 positionMs)
+{
+    m_position = positionMs;
+    m_transcriptView->setPosition(positionMs);
+    std::optional<QString> active;
+    if (m_speakerLocator && m_sourceTranscript) {
+        if (const std::optional<int> index = m_speakerLocator->segmentAt(positionMs))
+            active = m_sourceTranscript->segments[*index].speakerId;
+    }
+    m_participants->setActiveSpeaker(active);
+}
+
+void ReviewScreen::setSeekHandler(std::function<void(qint64)> seek)
+{
+    m_transcriptView->setSeek(std::move(seek));
+}
+
+void ReviewScreen::setCalendarEditor(CalendarEditorEntry editor)
+{
+    m_calendarEditor = std::move(editor);
+}
+
+void ReviewScreen::setTranslationDialog(std::function<void()> open)
+{
+    m_openTranslation = std::move(open);
+    m_translateButton->setVisible(bool(m_openTranslation));
+}
+
+void ReviewScreen::ask()
+{
+    const QString question = m_chatInput->field()->text();
+    runOwned(
+        this,
+        [](ReviewScreen* self, QString question) -> QCoro::Task<void> {
+            if (co_await whileAlive(self, self->m_state->ask(question)))
+                self->m_chatInput->field()->clear();
+        }(this, question),
+        showInMessageBar(m_container));
+}
+
+void ReviewScreen::reprocessMeeting()
+{
+    runOwned(this, m_state->reprocessMeeting(), showInMessageBar(m_container));
+}
+
+void ReviewScreen::renameSpeaker(const QString& speakerId, const QString& currentName)
+{
+    runOwned(this, [](ReviewScreen* self, QString speakerId, QString currentName) -> QCoro::Task<void> {
+        const std::optional<QString> name = co_await whileAlive(self, askSpeakerName(self, currentName));
+        if (name)
+            co_await whileAlive(self, self->m_state->renameSpeaker(speakerId, *name));
+    }(this, speakerId, currentName));
+}
+
+void ReviewScreen::addActionToCalendar(int actionIndex, const QString& actionText)
+{
+    runOwned(this,
+             vorlen::addActionToCalendar(m_container, this, m_state->bundleQuery(), actionIndex, actionText,
+                                         [this](QString title, std::optional<CalendarEventDraft> draft) {
+                                             return openCalendarEditor(std::move(title), std::move(draft));
+                                         }),
+             showInMessageBar(m_container));
+}
+
+QCoro::Task<std::optional<CalendarEventInput>>
+ReviewScreen::openCalendarEditor(QString title, std::optional<CalendarEventDraft> draft)
+{
+    // A copy: the editor's captures must outlive the wait even if the screen goes first.
+    const CalendarEditorEntry editor = m_calendarEditor;
+    if (!editor)
+        co_return std::nullopt;
+    std::optional<CalendarEventInput> input = co_await editor(std::move(title), std::move(draft));
+    co_return input;
+}
+
+void ReviewScreen::openMeetingTools()
+{
+    m_shell->openEndDrawer();
+}
+
+void ReviewScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_state->setShown(true);
+}
+
+void ReviewScreen::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_state->setShown(false);
+}
+
+} // namespace vorlen

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "vorlen_client/models/meeting_speaker_info.h"
+#include "vorlen_client/screens/review/review_screen_state.h"
+#include "vorlen_client/summary/calendar_editor_entry.h"
+
+#include <QList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+
+namespace vorlen {
+
+class ChatInput;
+class ChatMessagesView;
+class DesktopAppShell;
+class DesktopPrimaryNav;
+class DesktopRecentMeetings;
+class FolderPane;
+class FollowUpActions;
+class IconButton;
+class InsightsDecisionsView;
+class MeetingHeaderSection;
+class MeetingParticipantsRow;
+class MeetingReviewSidebar;
+class MeetingReviewTabBar;
+class ProcessingErrorCard;
+class ProviderContainer;
+class Router;
+class SegmentLocator;
+class SpeakerNamesPanel;
+class SummaryTabView;
+class TranscriptView;
+struct MeetingBundle;
+
+// One stored meeting at "/review/:id": its header, the transcript, summary, insights and chat
+// tabs, the participants and summary sidebar, and the follow-up drawer. Data changes update
+// the views in place; a playback position moves only the highlight and the active speaker.
+class ReviewScreen : public QWidget
+{
+public:
+    ReviewScreen(ProviderContainer& container, Router& router, QString meetingId, QWidget* parent = nullptr);
+    ~ReviewScreen() override;
+
+    ReviewScreenState& state() const { return *m_state; }
+
+    // Where playback is; the transcript and the participants row follow it.
+    void setPlaybackPosition(qint64 positionMs);
+    // Seeking offered to the transcript, only while a recording is open; empty when none is.
+    void setSeekHandler(std::function<void(qint64)> seek);
+    // The calendar event editor that proposals and action items open.
+    void setCalendarEditor(CalendarEditorEntry editor);
+    // The translation dialog; the translation button shows only once one is given.
+    void setTranslationDialog(std::function<void()> open);
+
+    void ask();
+    void reprocessMeeting();
+    void renameSpeaker(const QString& speakerId, const QString& currentName);
+    void addActionToCalendar(int actionIndex, const QString& actionText);
+    void openMeetingTools();
+
+    DesktopAppShell* shell() const { return m_shell; }
+    QStackedWidget* bodyPages() const { return m_bodyPages; }
+    QLabel* bodyError() const { return m_bodyError; }
+    MeetingHeaderSection* header() const { return m_header; }
+    MeetingParticipantsRow* participantsRow() const { return m_participants; }
+    MeetingReviewTabBar* tabBar() const { return m_tabBar; }
+    ProcessingErrorCard* errorCard() const { return m_errorCard; }
+    TranscriptView* transcriptView() const { return m_transcriptView; }
+    SpeakerNamesPanel* speakerNamesPanel() const { return m_speakerNames; }
+    SummaryTabView* summaryTab() const { return m_summaryTab; }
+    InsightsDecisionsView* decisionsView() const { return m_decisions; }
+    ChatMessagesView* chatMessages() const { return m_chat; }
+    ChatInput* chatInput() const { return m_chatInput; }
+    MeetingReviewSidebar* summarySidebar() const { return m_sidebar; }
+    FollowUpActions* followUpActions() const { return m_followUps; }
+    FolderPane* folderPane() const { return m_folderPane; }
+    DesktopRecentMeetings* recentMeetings() const { return m_recent; }
+    const QList<MeetingSpeakerInfo>& speakers() const { return m_speakers; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QWidget* buildSidebar();
+    QWidget* buildBody();
+    QWidget* buildTabPages();
+    void showLeftColumn();
+    QCoro::Task<std::optional<CalendarEventInput>>
+    openCalendarEditor(QString title, std::optional<CalendarEventDraft> draft);
+    void showBundle();
+    void showBundleContent(const MeetingBundle& bundle);
+    void showTranscriptParts(const MeetingBundle& bundle);
+    void showState();
+    void watchRecentMeetings();
+
+    ProviderContainer& m_container;
+    Router& m_router;
+    ReviewScreenState* m_state;
+    CalendarEditorEntry m_calendarEditor;
+    std::function<void(qint64)> m_seek;
+    qint64 m_position = 0;
+
+    // Derived once per bundle, not per playback position.
+    std::shared_ptr<const Transcript> m_sourceTranscript;
+    std::shared_ptr<const Transcript> m_shownTranscript;
+    std::unique_ptr<SegmentLocator> m_speakerLocator;
+    QList<MeetingSpeakerInfo> m_speakers;
+    QList<std::pair<QString, double>> m_percentages;
+
+    MeetingsFamily::Handle m_recentEntry;
+    DesktopAppShell* m_shell = nullptr;
+    DesktopPrimaryNav* m_nav = nullptr;
+    FolderPane* m_folderPane = nullptr;
+    DesktopRecentMeetings* m_recent = nullptr;
+    QStackedWidget* m_bodyPages = nullptr;
+    QLabel* m_bodyError = nullptr;
+    IconButton* m_translateButton = nullptr;
+    ProcessingErrorCard* m_errorCard = nullptr;
+    MeetingHeaderSection* m_header = nullptr;
+    MeetingParticipantsRow* m_participants = nullptr;
+    MeetingReviewTabBar* m_tabBar = nullptr;
+    QStackedWidget* m_tabPages = nullptr;
+    QStackedWidget* m_transcriptPage = nullptr;
+    TranscriptView* m_transcriptView = nullptr;
+    QLabel* m_noTranscript = nullptr;
+    SummaryTabView* m_summaryTab = nullptr;
+    QLabel* m_noSummary = nullptr;
+    InsightsDecisionsView* m_decisions = nullptr;
+    QLabel* m_noInsights = nullptr;
+    SpeakerNamesPanel* m_speakerNames = nullptr;
+    ChatMessagesView* m_chat = nullptr;
+    ChatInput* m_chatInput = nullptr;
+    QWidget* m_sidebarColumn = nullptr;
+    MeetingReviewSidebar* m_sidebar = nullptr;
+    FollowUpActions* m_followUps = nullptr;
+    std::function<void()> m_openTranslation;
+};
+
+} // namespace vorlen

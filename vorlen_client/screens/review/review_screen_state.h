@@ -1,0 +1,127 @@
+#pragma once
+
+#include "vorlen_client/library/meeting_bundle_query.h"
+#include "vorlen_client/library/meetings_provider.h"
+#include "vorlen_client/screens/review/review_display.h"
+#include "vorlen_models/meeting_status.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+class QTimer;
+
+namespace vorlen {
+
+class ProviderContainer;
+
+enum class MeetingReviewTab { transcript, summary, insights, chat };
+
+// What the review screen remembers while it is open: which bundle it shows (the meeting in the
+// chosen language), the processing poll, the translation settings and the busy flags of the
+// actions that change the meeting on the server. The actions are flows to run owner-bound; a
+// failure they report is thrown after the busy flag is cleared.
+class ReviewScreenState : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int pollIntervalMs = 4000;
+
+    ReviewScreenState(ProviderContainer& container, QString meetingId, QObject* parent = nullptr);
+    ~ReviewScreenState() override;
+
+    const QString& meetingId() const { return m_meetingId; }
+    // Another meeting: the poll stops and what belonged to the old one is forgotten; the tab and
+    // the translation settings stay.
+    void setMeetingId(const QString& meetingId);
+
+    MeetingBundleQuery bundleQuery() const { return {m_meetingId, m_targetLocale}; }
+    const AsyncValue<MeetingBundle>& bundle() const;
+    // Refetches the current bundle, keeping the shown one until the answer.
+    void markBundleStale();
+
+    // Runs the 4-second poll while the shown meeting is processing and the screen is shown.
+    void syncProcessingPoll(std::optional<MeetingStatus> status);
+    void setShown(bool shown);
+    bool isPolling() const;
+    // Tests shorten it rather than wait for the real interval.
+    QTimer* pollTimer() const { return m_pollTimer; }
+
+    MeetingReviewTab activeTab() const { return m_activeTab; }
+    void setActiveTab(MeetingReviewTab tab);
+    bool keyPointsExpanded() const { return m_keyPointsExpanded; }
+    bool actionsExpanded() const { return m_actionsExpanded; }
+    bool decisionsExpanded() const { return m_decisionsExpanded; }
+    void toggleKeyPoints();
+    void toggleActions();
+    void toggleDecisions();
+
+    const QString& targetLocale() const { return m_targetLocale; }
+    bool fullTranslatedMode() const { return m_fullTranslatedMode; }
+    bool showTranslations() const { return m_showTranslations; }
+    bool translatingMeeting() const { return m_translatingMeeting; }
+    const QSet<QString>& translatingSegments() const { return m_translatingSegments; }
+    const SegmentTranslations& localSegmentTranslations() const { return m_localSegmentTranslations; }
+    // The locale chosen in the translation dialog; choosing the transcript's own language turns
+    // full translated mode off.
+    void chooseLocale(const QString& locale);
+    void setFullTranslatedMode(bool on);
+    void setShowTranslations(bool on);
+
+    bool reprocessing() const { return m_reprocessing; }
+    bool asking() const { return m_asking; }
+    // Media of the meeting last asked for, and the number that tells a current media load from
+    // a stale one.
+    const std::optional<QString>& loadedMeetingId() const { return m_loadedMeetingId; }
+    void setLoadedMeetingId(std::optional<QString> meetingId) { m_loadedMeetingId = std::move(meetingId); }
+    int loadGeneration() const { return m_loadGeneration; }
+    int nextLoadGeneration() { return ++m_loadGeneration; }
+
+    // Ignored while one runs.
+    QCoro::Task<void> reprocessMeeting();
+    // The trimmed question; true when the server took it (the field may then be cleared).
+    QCoro::Task<bool> ask(QString question);
+    QCoro::Task<void> translateMeeting(QString locale);
+    // Failures are not reported; the translation shows once full translated mode shows its locale.
+    QCoro::Task<void> translateSegmentTo(QString segmentId, QString locale);
+    // Only an answer that is not empty and differs from the current name goes to the server.
+    QCoro::Task<void> renameSpeaker(QString speakerId, QString newName);
+
+signals:
+    // The bundle of the current query changed: new value, loading, failure, or another query.
+    void bundleChanged();
+    // Any other field changed.
+    void changed();
+
+private:
+    void watchBundle();
+    void poll();
+
+    ProviderContainer& m_container;
+    QString m_meetingId;
+    MeetingBundleFamily::Handle m_bundle;
+    QMetaObject::Connection m_bundleConnection;
+    QTimer* m_pollTimer;
+    bool m_shown = true;
+    std::optional<MeetingStatus> m_polledStatus;
+
+    MeetingReviewTab m_activeTab = MeetingReviewTab::transcript;
+    bool m_keyPointsExpanded = true;
+    bool m_actionsExpanded = false;
+    bool m_decisionsExpanded = false;
+
+    QString m_targetLocale = QStringLiteral("en");
+    bool m_fullTranslatedMode = false;
+    bool m_showTranslations = true;
+    bool m_translatingMeeting = false;
+    QSet<QString> m_translatingSegments;
+    SegmentTranslations m_localSegmentTranslations;
+
+    bool m_reprocessing = false;
+    bool m_asking = false;
+    std::optional<QString> m_loadedMeetingId;
+    int m_loadGeneration = 0;
+};
+
+} // namespace vorlen
