@@ -59,6 +59,53 @@ std::string addMeeting(Database& db, const std::string& userId, const std::strin
     return id;
 }
 
+// A planning meeting of four people, three of them named, for a review with several speakers.
+nlohmann::ordered_json planningTranscript()
+{
+    struct Line
+    {
+        int speaker;
+        const char* text;
+    };
+    static const Line lines[] = {
+        {1, "Welcome everyone, today we plan the roadmap for the next release."},
+        {2, "Customers keep asking for offline recording, it is the top request in the survey."},
+        {3, "Offline recording needs the upload queue first, which is about three weeks of work."},
+        {4, "Support would also like a better export, the current PDF loses the speaker names."},
+        {1, "We decided to build the upload queue first and ship offline recording after it."},
+        {3, "I will write the design for the upload queue by Thursday."},
+        {2, "I'll share the survey results with the whole team tomorrow."},
+        {4, "We need to fix the PDF export before the next customer training."},
+        {1, "Agreed. Dana, please collect the export problems support has seen this month."},
+        {4, "Sure, I will send the list on Monday."},
+        {2, "Let's review progress in the sync on Friday."},
+        {1, "Thanks all, that's the plan for this release."},
+    };
+    auto segments = nlohmann::ordered_json::array();
+    std::int64_t at = 1200;
+    int index = 0;
+    for (const Line& line : lines) {
+        const std::string text = line.text;
+        const std::int64_t length = 900 + static_cast<std::int64_t>(text.size()) * 55;
+        const std::string speaker = std::to_string(line.speaker);
+        segments.push_back({{"id", "seg_" + std::to_string(++index)},
+                            {"speakerId", "speaker_" + speaker},
+                            {"speakerLabel", "Speaker " + speaker},
+                            {"text", text},
+                            {"startMs", at},
+                            {"endMs", at + length},
+                            {"confidence", 0.92}});
+        at += length + 600;
+    }
+    nlohmann::ordered_json transcript;
+    transcript["segments"] = segments;
+    transcript["speakers"] = {"speaker_1", "speaker_2", "speaker_3", "speaker_4"};
+    transcript["language"] = "en";
+    transcript["durationMs"] = at + 1500;
+    transcript["speakerNames"] = {{"speaker_1", "Anna Berg"}, {"speaker_2", "Björn Lind"}, {"speaker_3", "Chen Wei"}};
+    return transcript;
+}
+
 void seedLibrary(Database& db, const std::string& userId)
 {
     const auto now = crypto::nowMs();
@@ -93,6 +140,9 @@ void seedLibrary(Database& db, const std::string& userId)
                     {"createdAt", now - 25 * kHourMs + 1}});
     db.exec("UPDATE meetings SET chat = ? WHERE id = ?", {chat.dump(), review});
 
+    const std::string roadmap =
+        addMeeting(db, userId, "Release roadmap planning", launch, now - 3 * kHourMs, "ready");
+    writeReady(db, roadmap, std::nullopt, planningTranscript());
     const std::string sync =
         addMeeting(db, userId, "Engineering sync", std::nullopt, now - 5 * kHourMs, "ready");
     writeReady(db, sync, std::nullopt, SampleContent::transcript(2));
