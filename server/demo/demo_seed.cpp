@@ -102,7 +102,8 @@ nlohmann::ordered_json planningTranscript()
     transcript["speakers"] = {"speaker_1", "speaker_2", "speaker_3", "speaker_4"};
     transcript["language"] = "en";
     transcript["durationMs"] = at + 1500;
-    transcript["speakerNames"] = {{"speaker_1", "Anna Berg"}, {"speaker_2", "Björn Lind"}, {"speaker_3", "Chen Wei"}};
+    transcript["speakerNames"] = {
+        {"speaker_1", "Anna Berg"}, {"speaker_2", "Björn Lind"}, {"speaker_3", "Chen Wei"}};
     return transcript;
 }
 

@@ -10,9 +10,13 @@
 #include "vorlen_client/providers/api_client_provider.h"
 #include "vorlen_client/providers/auth_providers.h"
 #include "vorlen_client/screens/home/home_screen.h"
+#include "vorlen_client/screens/review/meeting_review_tab_bar.h"
+#include "vorlen_client/screens/review/review_screen.h"
+#include "vorlen_client/screens/review/review_tab_button.h"
 #include "vorlen_client/screens/splash_screen.h"
 #include "vorlen_client/shell/desktop_app_shell.h"
 #include "vorlen_client/theme/theme_mode.h"
+#include "vorlen_client/transcript/rename_speaker_dialog.h"
 #include "vorlen_client/vorlen_app.h"
 
 #include <QAbstractButton>
@@ -22,6 +26,8 @@
 #include <QEventLoop>
 #include <QLocale>
 #include <QMainWindow>
+#include <QPainter>
+#include <QStackedWidget>
 #include <QTimer>
 #include <cstdio>
 
@@ -165,14 +171,113 @@ bool ScreenShooter::shootHome(QMainWindow& window, ProviderContainer& container)
     home->shell()->openEndDrawer();
     ok = save(window, QStringLiteral("home-account-drawer")) && ok;
     home->shell()->closeEndDrawer();
+    return shootReview(window, container, home->meetingList()->data().meetings) && ok;
+}
+
+bool ScreenShooter::shootReview(QMainWindow& window, ProviderContainer& container,
+                                const QList<Meeting>& meetings)
+{
+    auto idOf = [&meetings](const char* name) {
+        for (const Meeting& meeting : meetings) {
+            if (meeting.displayName == QLatin1String(name))
+                return meeting.id;
+        }
+        return QString();
+    };
+    Router& routes = router(container);
+    auto open = [&](const QString& id) -> ReviewScreen* {
+        routes.push(QStringLiteral("/review/") + id);
+        return dynamic_cast<ReviewScreen*>(routes.currentPage());
+    };
+    auto shown = [](ReviewScreen* review) {
+        return settleUntil([review] { return review->bodyPages()->currentIndex() != 0; });
+    };
+    const QString planning = idOf("Release roadmap planning");
+    const QString withChat = idOf("Onboarding design review");
+    const QString processing = idOf("Customer call");
+    const QString failed = idOf("Interview recording");
+    if (planning.isEmpty() || withChat.isEmpty() || processing.isEmpty() || failed.isEmpty()) {
+        complain(QStringLiteral("the demo library lacks a meeting the review shots need"));
+        return false;
+    }
+
+    ReviewScreen* review = open(planning);
+    if (!review) {
+        complain(QStringLiteral("the review screen is not shown"));
+        return false;
+    }
+    // Before the bundle arrives: the spinner.
+    bool ok = save(window, QStringLiteral("review-loading"), false);
+    if (!shown(review)) {
+        complain(QStringLiteral("the meeting did not load"));
+        return false;
+    }
+    review->setPlaybackPosition(30000);
+    ok = save(window, QStringLiteral("review-transcript")) && ok;
+    const std::pair<MeetingReviewTab, const char*> tabs[] = {{MeetingReviewTab::summary, "review-summary"},
+                                                             {MeetingReviewTab::insights, "review-insights"}};
+    for (const auto& [tab, name] : tabs) {
+        review->tabBar()->button(tab)->click();
+        ok = save(window, QString::fromLatin1(name)) && ok;
+    }
+    review->openMeetingTools();
+    ok = save(window, QStringLiteral("review-follow-up")) && ok;
+    review->shell()->closeEndDrawer();
+    review->renameSpeaker(QStringLiteral("speaker_4"), QStringLiteral("Speaker 4"));
+    if (settleUntil([review] { return review->findChild<RenameSpeakerDialog*>() != nullptr; })) {
+        auto* dialog = review->findChild<RenameSpeakerDialog*>();
+        ok = saveWithDialog(window, *dialog, QStringLiteral("review-rename-speaker")) && ok;
+        dialog->reject();
+    } else {
+        complain(QStringLiteral("the rename dialog did not open"));
+        ok = false;
+    }
+    review->tabBar()->button(MeetingReviewTab::transcript)->click();
+    routes.pop();
+
+    review = open(withChat);
+    ok = review && shown(review) && ok;
+    if (review) {
+        review->tabBar()->button(MeetingReviewTab::chat)->click();
+        ok = save(window, QStringLiteral("review-chat")) && ok;
+        review->tabBar()->button(MeetingReviewTab::transcript)->click();
+    }
+    routes.pop();
+    const std::pair<QString, const char*> states[] = {{processing, "review-processing"},
+                                                      {failed, "review-failed"},
+                                                      {QStringLiteral("no-such-meeting"), "review-error"}};
+    for (const auto& [id, name] : states) {
+        review = open(id);
+        ok = review && shown(review) && save(window, QString::fromLatin1(name)) && ok;
+        routes.pop();
+    }
     return ok;
 }
 
-bool ScreenShooter::save(QWidget& window, const QString& screen)
+bool ScreenShooter::save(QWidget& window, const QString& screen, bool settled)
 {
-    settle(kSettleMs);
+    if (settled)
+        settle(kSettleMs);
     const QString path = QDir(m_options.outputDir).filePath(screen + m_suffix + QStringLiteral(".png"));
     if (!window.grab().save(path)) {
+        complain(QStringLiteral("could not write %1").arg(path));
+        return false;
+    }
+    return true;
+}
+
+bool ScreenShooter::saveWithDialog(QWidget& window, QWidget& dialog, const QString& screen)
+{
+    settle(kSettleMs);
+    QPixmap picture = window.grab();
+    {
+        QPainter painter(&picture);
+        painter.fillRect(picture.rect(), QColor(0, 0, 0, 96));
+        const QPixmap box = dialog.grab();
+        painter.drawPixmap((picture.width() - box.width()) / 2, (picture.height() - box.height()) / 2, box);
+    }
+    const QString path = QDir(m_options.outputDir).filePath(screen + m_suffix + QStringLiteral(".png"));
+    if (!picture.save(path)) {
         complain(QStringLiteral("could not write %1").arg(path));
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -11,6 +12,7 @@ namespace vorlen {
 class ProviderContainer;
 class Router;
 enum class ThemeMode;
+struct Meeting;
 
 // Drives the real app through its screens in one theme and language and saves each as
 // "<screen>-<theme>-<language>.png".
@@ -34,7 +36,10 @@ private:
     bool shootSignedOut(QMainWindow& window, ProviderContainer& container);
     bool shootSignedIn(QMainWindow& window, ProviderContainer& container);
     bool shootHome(QMainWindow& window, ProviderContainer& container);
-    bool save(QWidget& window, const QString& screen);
+    bool shootReview(QMainWindow& window, ProviderContainer& container, const QList<Meeting>& meetings);
+    bool save(QWidget& window, const QString& screen, bool settled = true);
+    // The window with a dialog of it drawn where it opens.
+    bool saveWithDialog(QWidget& window, QWidget& dialog, const QString& screen);
     Router& router(ProviderContainer& container);
 
     Options m_options;
