@@ -3,6 +3,7 @@
 #include "vorlen_client/folders/folder_pane.h"
 #include "vorlen_client/framework/owned_task.h"
 #include "vorlen_client/framework/router/router.h"
+#include "vorlen_client/framework/task_outcome.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/library/meeting_actions.h"
 #include "vorlen_client/library/meeting_formatters.h"
@@ -30,6 +31,9 @@
 #include "vorlen_client/transcript/speaker_names_panel.h"
 #include "vorlen_client/transcript/speaker_stats.h"
 #include "vorlen_client/transcript/transcript_view.h"
+#include "vorlen_client/translation/translate_language_sheet.h"
+#include "vorlen_client/translation/translation_modal_dialog.h"
+#include "vorlen_client/translation/vorlen_locale.h"
 #include "vorlen_client/widgets/busy_spinner.h"
 #include "vorlen_client/widgets/form_column.h"
 #include "vorlen_client/widgets/icon_button.h"
@@ -197,11 +201,7 @@ QWidget* ReviewScreen::buildBody()
     search->setOnTap([this] { m_router.replace(QStringLiteral("/")); });
     m_translateButton = new IconButton(QStringLiteral("translate"), 22);
     m_translateButton->setObjectName(QStringLiteral("translationButton"));
-    m_translateButton->hide();
-    connect(m_translateButton, &QAbstractButton::clicked, this, [this] {
-        if (m_openTranslation)
-            m_openTranslation();
-    });
+    connect(m_translateButton, &QAbstractButton::clicked, this, &ReviewScreen::openTranslationModal);
     auto* more = new IconButton(QStringLiteral("more_horiz"), 22);
     more->setObjectName(QStringLiteral("followUpButton"));
     connect(more, &QAbstractButton::clicked, this, &ReviewScreen::openMeetingTools);
@@ -447,10 +447,29 @@ void ReviewScreen::setCalendarEditor(CalendarEditorEntry editor)
     m_calendarEditor = std::move(editor);
 }
 
-void ReviewScreen::setTranslationDialog(std::function<void()> open)
+void ReviewScreen::openTranslationModal()
 {
-    m_openTranslation = std::move(open);
-    m_translateButton->setVisible(bool(m_openTranslation));
+    const AsyncValue<MeetingBundle>& bundle = m_state->bundle();
+    if (!bundle.value)
+        return;
+    TranslatePanel::Data data;
+    if (bundle.value->transcript)
+        data.sourceLanguage = bundle.value->transcript->language;
+    data.activeLocale = m_state->targetLocale();
+    data.translatedLocales = bundle.value->translationLocales;
+    data.fullTranslation = m_state->fullTranslatedMode();
+    data.showTranslations = m_state->showTranslations();
+    data.busy = m_state->translatingMeeting();
+    TranslationModalDialog::Callbacks callbacks;
+    callbacks.setActiveLocale = [this](const QString& locale) { m_state->chooseLocale(locale); };
+    callbacks.setFullTranslatedMode = [this](bool on) { m_state->setFullTranslatedMode(on); };
+    callbacks.setShowTranslations = [this](bool on) { m_state->setShowTranslations(on); };
+    callbacks.translateMeeting = [this](QString locale) -> QCoro::Task<void> {
+        const TaskFailure failure = co_await whileAlive(this, failureOf(m_state->translateMeeting(locale)));
+        if (failure)
+            m_container.read(messageBarProvider).show(failureText(failure.error));
+    };
+    showTranslationModal(this, std::move(data), std::move(callbacks));
 }
 
 void ReviewScreen::ask()

@@ -56,14 +56,14 @@ public:
     void setSeekHandler(std::function<void(qint64)> seek);
     // The calendar event editor that proposals and action items open.
     void setCalendarEditor(CalendarEditorEntry editor);
-    // The translation dialog; the translation button shows only once one is given.
-    void setTranslationDialog(std::function<void()> open);
 
     void ask();
     void reprocessMeeting();
     void renameSpeaker(const QString& speakerId, const QString& currentName);
     void addActionToCalendar(int actionIndex, const QString& actionText);
     void openMeetingTools();
+    // The translation dialog over the screen, with the current translation choices.
+    void openTranslationModal();
 
     DesktopAppShell* shell() const { return m_shell; }
     QStackedWidget* bodyPages() const { return m_bodyPages; }
@@ -141,7 +141,6 @@ private:
     QWidget* m_sidebarColumn = nullptr;
     MeetingReviewSidebar* m_sidebar = nullptr;
     FollowUpActions* m_followUps = nullptr;
-    std::function<void()> m_openTranslation;
 };
 
 } // namespace vorlen
