@@ -219,6 +219,7 @@ constexpr L10nEntry kEnglish[] = {
     {"listView", "List"},
     {"gridView", "Grid"},
     {"sendQuestion", "Send question"},
+    {"calendarEndBeforeStart", "The event ends before it starts: pick a later end."},
 };
 // clang-format on
 

@@ -218,6 +218,7 @@ constexpr L10nEntry kSwedish[] = {
     {"listView", "Lista"},
     {"gridView", "Rutnät"},
     {"sendQuestion", "Skicka fråga"},
+    {"calendarEndBeforeStart", "Händelsen slutar innan den börjar: välj ett senare slut."},
 };
 // clang-format on
 

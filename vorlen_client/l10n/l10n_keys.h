@@ -215,4 +215,5 @@
     X(review)                                                                                                \
     X(listView)                                                                                              \
     X(gridView)                                                                                              \
-    X(sendQuestion)
+    X(sendQuestion)                                                                                          \
+    X(calendarEndBeforeStart)

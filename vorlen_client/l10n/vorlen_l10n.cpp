@@ -196,6 +196,11 @@ VorlenL10n l10n()
     return VorlenL10n(g_currentMap ? *g_currentMap : englishL10nMap());
 }
 
+QString l10nLocaleName()
+{
+    return g_currentMap == &swedishL10nMap() ? QStringLiteral("sv") : QStringLiteral("en");
+}
+
 void setL10nLocale(const QLocale& locale)
 {
     g_currentMap = locale.language() == QLocale::Swedish ? &swedishL10nMap() : &englishL10nMap();

@@ -66,6 +66,8 @@ private:
 
 // The catalog of the app's current display language (English until told otherwise).
 VorlenL10n l10n();
+// The display language as its code ("en", "sv"), for texts formatted outside the catalog.
+QString l10nLocaleName();
 // Called by whoever owns the display-language setting.
 void setL10nLocale(const QLocale& locale);
 

@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QVBoxLayout>
-#include <memory>
 
 namespace vorlen {
 
@@ -80,12 +79,8 @@ QCoro::Task<std::optional<QString>> showTranslateLanguageSheet(QWidget* parent, 
 {
     auto* sheet = new TranslateLanguageSheet(sourceLanguage, parent);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    // Connected before the wait starts, so the choice is kept before the wait ends.
-    auto choice = std::make_shared<std::optional<QString>>();
-    QObject::connect(sheet, &QDialog::finished, sheet, [sheet, choice](int) { *choice = sheet->choice(); });
-    sheet->open();
-    co_await dialogFinished(sheet);
-    std::optional<QString> chosen = *choice;
+    std::optional<QString> chosen = co_await openForAnswer<QString>(
+        sheet, [](const TranslateLanguageSheet& done) { return done.choice(); });
     co_return chosen;
 }
 

@@ -73,7 +73,7 @@ TranslatePanel::TranslatePanel(Callbacks callbacks, QWidget* parent)
         if (!m_updating && m_callbacks.onShowTranslationsChanged)
             m_callbacks.onShowTranslationsChanged(on);
     });
-    relabelOnLanguageChange(this, [this] { show(); });
+    relabelOnLanguageChange(this, [this] { refresh(); });
 }
 
 QList<QPushButton*> TranslatePanel::chips() const
@@ -84,10 +84,10 @@ QList<QPushButton*> TranslatePanel::chips() const
 void TranslatePanel::setData(const Data& data)
 {
     m_data = data;
-    show();
+    refresh();
 }
 
-void TranslatePanel::show()
+void TranslatePanel::refresh()
 {
     const VorlenL10n texts = l10n();
     m_updating = true;

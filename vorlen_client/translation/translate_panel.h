@@ -51,7 +51,7 @@ public:
     QList<QPushButton*> chips() const;
 
 private:
-    void show();
+    void refresh();
 
     Callbacks m_callbacks;
     Data m_data;
