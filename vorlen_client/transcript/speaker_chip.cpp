@@ -56,7 +56,7 @@ QString SpeakerChip::iconName() const
 QSize SpeakerChip::sizeHint() const
 {
     const qreal text = QFontMetricsF(labelFont()).horizontalAdvance(m_label);
-    return QSize(kPaddingLeft + iconSize + kIconGap + int(std::ceil(text)) + kPaddingRight, height);
+    return QSize(kPaddingLeft + iconSize + kIconGap + int(std::ceil(text)) + kPaddingRight, chipHeight);
 }
 
 void SpeakerChip::paintEvent(QPaintEvent*)
@@ -73,11 +73,11 @@ void SpeakerChip::paintEvent(QPaintEvent*)
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius, kRadius);
     }
 
-    const QRectF icon(kPaddingLeft, (height - iconSize) / 2.0, iconSize, iconSize);
+    const QRectF icon(kPaddingLeft, (chipHeight - iconSize) / 2.0, iconSize, iconSize);
     paintMaterialIcon(painter, icon, iconName(), m_tone.onColor());
     painter.setFont(labelFont());
     painter.setPen(m_tone.onColor());
-    const QRectF text(icon.right() + kIconGap, 0, width() - icon.right() - kIconGap - kPaddingRight, height);
+    const QRectF text(icon.right() + kIconGap, 0, width() - icon.right() - kIconGap - kPaddingRight, chipHeight);
     const QString shown = QFontMetricsF(labelFont()).elidedText(m_label, Qt::ElideRight, text.width());
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, shown);
 }

@@ -13,7 +13,7 @@ class SpeakerChip : public QAbstractButton
     Q_OBJECT
 
 public:
-    static constexpr int height = 32;
+    static constexpr int chipHeight = 32;
     static constexpr int iconSize = 16;
 
     explicit SpeakerChip(QWidget* parent = nullptr);

@@ -138,6 +138,7 @@ int TranscriptView::scrollTargetFor(int row)
     measureUpFrom(row, above);
     if (m_shiftAbove != 0)
         settle();
+    updateScrollRange();
     const qint64 target = m_heights.top(row) - above;
     return int(std::clamp<qint64>(target, 0, verticalScrollBar()->maximum()));
 }
@@ -207,6 +208,11 @@ void TranscriptView::rebuildHeights()
     m_layoutWidth = width;
 }
 
+int TranscriptView::measuredRowCount() const
+{
+    return int(std::count(m_measured.cbegin(), m_measured.cend(), true));
+}
+
 void TranscriptView::updateScrollRange()
 {
     QScrollBar* bar = verticalScrollBar();
@@ -245,6 +251,15 @@ bool TranscriptView::settle()
     if (m_heights.count() == 0)
         return false;
     const bool wasSettling = std::exchange(m_settling, true);
+    // Only an anchor still on screen is kept in place: after a jump there is nothing to keep.
+    if (m_anchorRow >= m_heights.count()) {
+        m_anchorRow = -1;
+    } else if (m_anchorRow >= 0) {
+        const qint64 value = verticalScrollBar()->value();
+        const qint64 top = m_heights.top(m_anchorRow);
+        if (top >= value + viewport()->height() || top + m_heights.height(m_anchorRow) <= value)
+            m_anchorRow = -1;
+    }
     bool moved = false;
     // Each pass measures rows for good, so this ends; a few passes are the most it takes.
     for (int pass = 0; pass < 16; ++pass) {
@@ -425,6 +440,7 @@ void TranscriptView::scrollTo(const QModelIndex& index, ScrollHint hint)
     measureUpFrom(row, above);
     if (m_shiftAbove != 0)
         settle();
+    updateScrollRange();
     setScrollValue(
         int(std::clamp<qint64>(m_heights.top(row) - std::max(0, above), 0, verticalScrollBar()->maximum())));
 }

@@ -69,6 +69,8 @@ public:
     QRect segmentTextRect(int row);
     // What a double click on the row does.
     void promptTranslation(int row);
+    // How many rows have been measured at the current width (the others stand at estimates).
+    int measuredRowCount() const;
 
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
