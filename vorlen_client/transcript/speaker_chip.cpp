@@ -34,6 +34,9 @@ SpeakerChip::SpeakerChip(QWidget* parent) : QAbstractButton(parent)
 
 void SpeakerChip::setSpeaker(const QString& speakerId, const QString& label, bool named)
 {
+    // Handed the same transcript at every rebuild of the screen: nothing to do then.
+    if (speakerId == m_speakerId && label == m_label && named == m_named && !objectName().isEmpty())
+        return;
     const bool resized = label != m_label;
     m_speakerId = speakerId;
     m_label = label;
@@ -77,7 +80,8 @@ void SpeakerChip::paintEvent(QPaintEvent*)
     paintMaterialIcon(painter, icon, iconName(), m_tone.onColor());
     painter.setFont(labelFont());
     painter.setPen(m_tone.onColor());
-    const QRectF text(icon.right() + kIconGap, 0, width() - icon.right() - kIconGap - kPaddingRight, chipHeight);
+    const QRectF text(icon.right() + kIconGap, 0, width() - icon.right() - kIconGap - kPaddingRight,
+                      chipHeight);
     const QString shown = QFontMetricsF(labelFont()).elidedText(m_label, Qt::ElideRight, text.width());
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, shown);
 }

@@ -5,8 +5,10 @@
 #include "vorlen_client/theme/current_colors.h"
 #include "vorlen_client/transcript/transcript_segment_delegate.h"
 #include "vorlen_client/transcript/transcript_segment_model.h"
+#include "vorlen_client/widgets/language_change.h"
 #include "vorlen_models/transcript.h"
 
+#include <QAccessible>
 #include <QCoroTask>
 #include <QEasingCurve>
 #include <QKeyEvent>
@@ -49,7 +51,7 @@ TranscriptView::TranscriptView(QWidget* parent)
       m_delegate(new TranscriptSegmentDelegate(this)), m_scrollAnimation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("transcriptView"));
-    setAccessibleName(l10n().transcript());
+    relabelOnLanguageChange(this, [this] { setAccessibleName(l10n().transcript()); });
     setVerticalScrollMode(ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A scroll bar that came and went would change the width, and every row's height with it.
@@ -215,12 +217,19 @@ int TranscriptView::measuredRowCount() const
 
 void TranscriptView::updateScrollRange()
 {
+    // Each setter repaints the scroll bar, also with the value it has: called at every
+    // playback event, they only run on a change.
     QScrollBar* bar = verticalScrollBar();
     const int viewportHeight = viewport()->height();
-    bar->setPageStep(viewportHeight);
-    bar->setSingleStep(24);
-    bar->setRange(0, int(std::max<qint64>(0, m_heights.total() - viewportHeight)));
-    horizontalScrollBar()->setRange(0, 0);
+    if (bar->pageStep() != viewportHeight)
+        bar->setPageStep(viewportHeight);
+    if (bar->singleStep() != 24)
+        bar->setSingleStep(24);
+    const int maximum = int(std::max<qint64>(0, m_heights.total() - viewportHeight));
+    if (bar->minimum() != 0 || bar->maximum() != maximum)
+        bar->setRange(0, maximum);
+    if (horizontalScrollBar()->maximum() != 0)
+        horizontalScrollBar()->setRange(0, 0);
 }
 
 void TranscriptView::measureRow(int row)
@@ -379,6 +388,17 @@ void TranscriptView::dataChanged(const QModelIndex& topLeft, const QModelIndex& 
         viewport()->update();
     }
     QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
+void TranscriptView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    // The list's own version asks its layout, which this view does not use, for the row's place.
+    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(current.row());
+        QAccessible::updateAccessibility(&event);
+    }
+    QAbstractItemView::currentChanged(current, previous);
 }
 
 void TranscriptView::scrollContentsBy(int dx, int dy)
