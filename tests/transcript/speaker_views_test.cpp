@@ -218,8 +218,7 @@ TEST_F(SpeakerNamesPanelTest, UpdatesChipsInPlaceAndTakesNoSpaceWithoutSpeakers)
 
     m_panel->setTranscript(Transcript{});
     QCoreApplication::processEvents();
-    EXPECT_FALSE(m_panel->isVisible());
-    EXPECT_EQ(m_panel->height() > 0 && m_panel->isVisible(), false);
+    EXPECT_TRUE(m_panel->isHidden()) << "a hidden widget takes no space in its layout";
     EXPECT_TRUE(m_panel->chips().isEmpty());
 }
 

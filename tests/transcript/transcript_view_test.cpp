@@ -240,6 +240,22 @@ TEST_F(TranscriptViewTest, ClickOnTheTextSeeksToTheSegmentStart)
     QTest::mouseClick(m_view.viewport(), Qt::LeftButton, {}, m_view.segmentTextRect(2).center());
     EXPECT_EQ(seeks, QList<qint64>{2000});
 
+    // A row cut off by the bottom edge: the click does not scroll it, and seeks to it.
+    m_view.setTranscript(makeTranscript(60));
+    int cut = -1;
+    for (int row = 0; row < 60 && cut < 0; ++row) {
+        const QRect text = m_view.segmentTextRect(row);
+        if (text.top() < m_view.viewport()->height() - 8 && text.bottom() >= m_view.viewport()->height())
+            cut = row;
+    }
+    ASSERT_GE(cut, 0);
+    const int before = scrollValue();
+    const QRect shown = m_view.segmentTextRect(cut).intersected(m_view.viewport()->rect());
+    QTest::mouseClick(m_view.viewport(), Qt::LeftButton, {}, shown.center());
+    EXPECT_EQ(scrollValue(), before);
+    EXPECT_EQ(seeks, (QList<qint64>{2000, qint64(cut) * 1000}));
+    seeks = {2000};
+
     // The avatar is not the text.
     const QRect row = m_view.visualRect(rowIndex(3));
     QTest::mouseClick(m_view.viewport(), Qt::LeftButton, {}, QPoint(row.left() + 20, row.top() + 20));

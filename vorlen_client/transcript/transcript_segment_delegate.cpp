@@ -14,8 +14,9 @@ namespace vorlen {
 
 namespace {
 
-// More rows than a screen shows, so that repainting the highlight never breaks lines again.
-constexpr int kKeptBlocks = 512;
+// A few screens of rows, so that repainting the highlight or scrolling back a little never
+// breaks lines again, while a long scroll does not keep thousands of layouts.
+constexpr int kKeptBlocks = 192;
 
 // Fonts and metrics made once: measuring must not build them per row.
 struct RowFonts
@@ -86,11 +87,19 @@ TranscriptSegmentDelegate::TranscriptSegmentDelegate(QObject* parent) : QStyledI
 
 TranscriptSegmentDelegate::~TranscriptSegmentDelegate() = default;
 
-int TranscriptSegmentDelegate::estimateHeight(qsizetype textLength, int width)
+TranscriptSegmentDelegate::HeightEstimate::HeightEstimate(int width)
+    : m_charsPerLine(std::max<qreal>(1, textWidthFor(width) / rowFonts().averageCharWidth))
 {
-    const qreal textWidth = textWidthFor(width);
-    const int lines = int(std::ceil(qreal(textLength) * rowFonts().averageCharWidth / textWidth));
-    return rowHeightFor(textHeightFor(lines));
+    for (std::size_t lines = 0; lines < m_heightForLines.size(); ++lines)
+        m_heightForLines[lines] = rowHeightFor(textHeightFor(int(lines)));
+}
+
+int TranscriptSegmentDelegate::HeightEstimate::operator()(qsizetype textLength) const
+{
+    const auto lines = std::size_t(std::ceil(qreal(textLength) / m_charsPerLine));
+    if (lines < m_heightForLines.size())
+        return m_heightForLines[lines];
+    return rowHeightFor(textHeightFor(int(lines)));
 }
 
 QString TranscriptSegmentDelegate::avatarLetter(const QString& speakerLabel)

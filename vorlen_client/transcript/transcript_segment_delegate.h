@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QStyledItemDelegate>
+#include <array>
 #include <memory>
 
 class QTextLayout;
@@ -28,8 +29,18 @@ public:
     explicit TranscriptSegmentDelegate(QObject* parent = nullptr);
     ~TranscriptSegmentDelegate() override;
 
-    // A row's height at a width from its text's length alone, for rows not shown yet.
-    static int estimateHeight(qsizetype textLength, int width);
+    // A row's height at a width from its text's length alone, for rows not shown yet; made once
+    // per width, as every row of a long transcript is estimated.
+    class HeightEstimate
+    {
+    public:
+        explicit HeightEstimate(int width);
+        int operator()(qsizetype textLength) const;
+
+    private:
+        qreal m_charsPerLine;
+        std::array<int, 16> m_heightForLines;
+    };
     // The letter in a row's circle: the first character of the label's first word, upper-cased,
     // or "?" for a blank label.
     static QString avatarLetter(const QString& speakerLabel);

@@ -202,9 +202,12 @@ void TranscriptView::rebuildHeights()
     const int count = m_model->rowCount();
     const int width = viewport()->width();
     std::vector<int> heights(std::size_t(count), 0);
-    for (int row = 0; row < count; ++row)
-        heights[std::size_t(row)] =
-            TranscriptSegmentDelegate::estimateHeight(m_model->segmentAt(row).text.size(), width);
+    const TranscriptSegmentDelegate::HeightEstimate estimate(width);
+    if (count > 0) {
+        const QList<TranscriptSegment>& segments = m_model->transcript()->segments;
+        for (int row = 0; row < count; ++row)
+            heights[std::size_t(row)] = estimate(segments.at(row).text.size());
+    }
     m_heights.reset(std::move(heights));
     m_measured.assign(std::size_t(count), false);
     m_layoutWidth = width;
@@ -374,10 +377,10 @@ void TranscriptView::dataChanged(const QModelIndex& topLeft, const QModelIndex& 
         // Changed texts stand at estimates again, the row at the top kept in place.
         const int first = std::max(0, topLeft.row());
         const int last = std::min(m_heights.count() - 1, bottomRight.row());
+        const TranscriptSegmentDelegate::HeightEstimate estimate(m_layoutWidth);
         for (int row = first; row <= last; ++row) {
             m_measured[std::size_t(row)] = false;
-            m_heights.setHeight(row, TranscriptSegmentDelegate::estimateHeight(
-                                         m_model->segmentAt(row).text.size(), m_layoutWidth));
+            m_heights.setHeight(row, estimate(m_model->segmentAt(row).text.size()));
         }
         m_settling = true;
         updateScrollRange();
