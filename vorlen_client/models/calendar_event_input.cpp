@@ -121,13 +121,14 @@ nlohmann::ordered_json CalendarEventInput::toJson() const
     return json;
 }
 
-CalendarEventInput defaultCalendarInput(const QString& fallbackTitle, const std::optional<CalendarEventDraft>& draft)
+CalendarEventInput defaultCalendarInput(const QString& fallbackTitle,
+                                        const std::optional<CalendarEventDraft>& draft)
 {
     return defaultCalendarInput(fallbackTitle, draft, QDateTime::currentDateTime());
 }
 
-CalendarEventInput defaultCalendarInput(const QString& fallbackTitle, const std::optional<CalendarEventDraft>& draft,
-                                        const QDateTime& now)
+CalendarEventInput defaultCalendarInput(const QString& fallbackTitle,
+                                        const std::optional<CalendarEventDraft>& draft, const QDateTime& now)
 {
     if (!draft)
         return plainDefault(fallbackTitle, now);
@@ -182,7 +183,8 @@ QString calendarPreviewLabel(const CalendarEventInput& input, const QString& loc
         return formatDay(input.start, localeName) + QStringLiteral(" \u00B7 ") + clock(input.start) +
                QStringLiteral("\u2013") + clock(input.end);
     case CalendarEventMode::dateSpan:
-        return formatDay(input.start, localeName) + QStringLiteral(" \u2013 ") + formatDay(input.end, localeName);
+        return formatDay(input.start, localeName) + QStringLiteral(" \u2013 ") +
+               formatDay(input.end, localeName);
     }
     return {};
 }

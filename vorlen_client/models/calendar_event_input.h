@@ -34,9 +34,10 @@ struct CalendarEventInput
 // The event an editor starts from: the draft's dates when they read as dates, else tomorrow
 // 09:00-10:00. A draft with blank dates gives the plain default (fallback title, nothing else);
 // one whose dates do not parse keeps its title, description and attendees.
-CalendarEventInput defaultCalendarInput(const QString& fallbackTitle, const std::optional<CalendarEventDraft>& draft);
-CalendarEventInput defaultCalendarInput(const QString& fallbackTitle, const std::optional<CalendarEventDraft>& draft,
-                                        const QDateTime& now);
+CalendarEventInput defaultCalendarInput(const QString& fallbackTitle,
+                                        const std::optional<CalendarEventDraft>& draft);
+CalendarEventInput defaultCalendarInput(const QString& fallbackTitle,
+                                        const std::optional<CalendarEventDraft>& draft, const QDateTime& now);
 
 // Tomorrow, or the Monday after when tomorrow is a Saturday or a Sunday.
 QDate nextBusinessDay();

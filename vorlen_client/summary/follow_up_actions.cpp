@@ -343,7 +343,7 @@ void FollowUpActions::updateProposalRows()
             continue;
         const CalendarEventDraft& draft = drafts[i];
         const auto edited = m_editedProposals.constFind(int(i));
-        const QString caption = edited != m_editedProposals.cend()   ? calendarPreviewLabel(*edited, locale)
+        const QString caption = edited != m_editedProposals.cend() ? calendarPreviewLabel(*edited, locale)
                                 : !draft.start.trimmed().isEmpty() ? draft.start
                                                                    : l10n().calendarMissingDate();
         row->setProposal(draft.title, caption, isTicked(int(i)));
@@ -397,12 +397,14 @@ QCoro::Task<void> FollowUpActions::guarded(QCoro::Task<void> request)
 
 void FollowUpActions::syncToDrive()
 {
-    runGoogleRequest([this] { return driveRequest(m_container, QPointer<QObject>(this), m_meetingId, m_query); });
+    runGoogleRequest(
+        [this] { return driveRequest(m_container, QPointer<QObject>(this), m_meetingId, m_query); });
 }
 
 void FollowUpActions::syncToSheet()
 {
-    runGoogleRequest([this] { return sheetRequest(m_container, QPointer<QObject>(this), m_meetingId, m_query); });
+    runGoogleRequest(
+        [this] { return sheetRequest(m_container, QPointer<QObject>(this), m_meetingId, m_query); });
 }
 
 void FollowUpActions::syncSelectedEvents()

@@ -38,8 +38,8 @@ public:
 
     // Ticks and edits start afresh whenever the summary or the meeting's calendar event ids
     // differ from the last call's.
-    void setData(QString meetingId, MeetingBundleQuery query, std::optional<MeetingSummary> untranslatedSummary,
-                 Meeting meeting);
+    void setData(QString meetingId, MeetingBundleQuery query,
+                 std::optional<MeetingSummary> untranslatedSummary, Meeting meeting);
 
     bool googleBusy() const { return m_googleBusy; }
     bool emailing() const { return m_emailing; }

@@ -3,9 +3,9 @@
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/summary/collapsible_summary_section.h"
 #include "vorlen_client/summary/summary_glyph.h"
-#include "vorlen_client/summary/summary_section_header.h"
 #include "vorlen_client/summary/summary_list_row.h"
 #include "vorlen_client/summary/summary_rows.h"
+#include "vorlen_client/summary/summary_section_header.h"
 #include "vorlen_client/widgets/language_change.h"
 
 #include <QVBoxLayout>
@@ -35,7 +35,8 @@ void InsightsDecisionsView::setSummary(const std::optional<MeetingSummary>& summ
     m_summary = summary;
     const QStringList decisions = summary ? summary->decisions : QStringList();
     showRowTexts(m_rows, decisions, [this](int) {
-        auto* row = new SummaryListRow(new SummaryGlyph(QStringLiteral("gavel"), 16, VorlenColorRole::textMuted));
+        auto* row =
+            new SummaryListRow(new SummaryGlyph(QStringLiteral("gavel"), 16, VorlenColorRole::textMuted));
         row->setObjectName(QStringLiteral("decisionRow"));
         m_decisions->addRow(row);
         return row;

@@ -130,7 +130,8 @@ MeetingReviewSidebar::MeetingReviewSidebar(QWidget* parent) : QWidget(parent)
     refresh();
 }
 
-void MeetingReviewSidebar::setData(QList<MeetingSpeakerInfo> speakers, QList<std::pair<QString, double>> percentages,
+void MeetingReviewSidebar::setData(QList<MeetingSpeakerInfo> speakers,
+                                   QList<std::pair<QString, double>> percentages,
                                    std::optional<MeetingSummary> summary, bool googleConnected)
 {
     m_speakers = std::move(speakers);

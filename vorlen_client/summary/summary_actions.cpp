@@ -33,8 +33,8 @@ QCoro::Task<void> addActionFlow(ProviderContainer& container, QObject* owner, Me
     if (!input)
         co_return;
     // Not bound to the owner: once the server has the event, the bundle must refetch anyway.
-    const CalendarEventsResult result =
-        co_await apiClient(container).createActionCalendarEvent(query.meetingId, actionIndex, input->toJson());
+    const CalendarEventsResult result = co_await apiClient(container).createActionCalendarEvent(
+        query.meetingId, actionIndex, input->toJson());
     markBundleStale(container, query);
     if (!alive)
         co_return;
@@ -53,9 +53,10 @@ void copyTextToClipboard(ProviderContainer& container, const QString& text)
 QCoro::Task<void> addActionToCalendar(ProviderContainer& container, QObject* owner, MeetingBundleQuery query,
                                       int actionIndex, QString actionText, CalendarEditorEntry editor)
 {
-    co_await reportFailures(
-        owner, addActionFlow(container, owner, std::move(query), actionIndex, std::move(actionText), std::move(editor)),
-        showInMessageBar(container));
+    co_await reportFailures(owner,
+                            addActionFlow(container, owner, std::move(query), actionIndex,
+                                          std::move(actionText), std::move(editor)),
+                            showInMessageBar(container));
 }
 
 } // namespace vorlen

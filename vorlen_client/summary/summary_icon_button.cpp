@@ -14,7 +14,8 @@ constexpr int kPadding = 5;
 
 } // namespace
 
-SummaryIconButton::SummaryIconButton(const QString& glyph, int glyphSize, VorlenColorRole role, QWidget* parent)
+SummaryIconButton::SummaryIconButton(const QString& glyph, int glyphSize, VorlenColorRole role,
+                                     QWidget* parent)
     : QAbstractButton(parent), m_glyph(glyph), m_glyphSize(glyphSize), m_role(role)
 {
     setFocusPolicy(Qt::StrongFocus);

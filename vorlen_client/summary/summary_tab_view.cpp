@@ -4,10 +4,10 @@
 #include "vorlen_client/summary/collapsible_summary_section.h"
 #include "vorlen_client/summary/summary_badge.h"
 #include "vorlen_client/summary/summary_glyph.h"
-#include "vorlen_client/summary/summary_section_header.h"
 #include "vorlen_client/summary/summary_icon_button.h"
 #include "vorlen_client/summary/summary_list_row.h"
 #include "vorlen_client/summary/summary_rows.h"
+#include "vorlen_client/summary/summary_section_header.h"
 #include "vorlen_client/widgets/language_change.h"
 
 #include <QVBoxLayout>
