@@ -275,7 +275,7 @@ TEST_F(ReviewScreenTest, AMeetingWithoutTranscriptHidesTheSidebarParticipantsAnd
     finish(id, {{"status", "error"}});
     ReviewScreen& screen = open(id);
     ASSERT_TRUE(waitUntil([&] { return showsBundle(screen); }));
-    EXPECT_FALSE(screen.findChild<QWidget*>(QStringLiteral("summarySidebarColumn"))->isVisibleTo(&screen));
+    EXPECT_FALSE(screen.summarySidebar()->isVisibleTo(&screen));
     EXPECT_FALSE(screen.participantsRow()->isVisibleTo(&screen));
     EXPECT_EQ(screen.findChild<QLabel*>(QStringLiteral("noTranscript"))->text(), QStringLiteral("Transcript"));
     screen.tabBar()->button(MeetingReviewTab::insights)->click();

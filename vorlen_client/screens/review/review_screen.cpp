@@ -1,5 +1,6 @@
 #include "vorlen_client/screens/review/review_screen.h"
 
+#include "vorlen_client/calendar/calendar_event_editor_sheet.h"
 #include "vorlen_client/folders/folder_pane.h"
 #include "vorlen_client/framework/owned_task.h"
 #include "vorlen_client/framework/router/router.h"
@@ -19,11 +20,10 @@
 #include "vorlen_client/shell/desktop_recent_meetings.h"
 #include "vorlen_client/shell/desktop_search_field.h"
 #include "vorlen_client/shell/desktop_top_bar.h"
-#include "vorlen_client/summary/add_action_to_calendar.h"
-#include "vorlen_client/summary/clipboard_copy.h"
 #include "vorlen_client/summary/follow_up_actions.h"
 #include "vorlen_client/summary/insights_decisions_view.h"
 #include "vorlen_client/summary/meeting_review_sidebar.h"
+#include "vorlen_client/summary/summary_actions.h"
 #include "vorlen_client/summary/summary_tab_view.h"
 #include "vorlen_client/transcript/meeting_participants_row.h"
 #include "vorlen_client/transcript/rename_speaker_dialog.h"
@@ -54,8 +54,6 @@
 namespace vorlen {
 
 namespace {
-
-constexpr int kSidebarWidth = 300;
 
 bool offersTeams(const std::optional<User>& user)
 {
@@ -234,20 +232,10 @@ QWidget* ReviewScreen::buildBody()
     column->addWidget(buildTabPages(), 1);
     row->addWidget(content, 1);
 
-    m_sidebarColumn = new QWidget;
-    m_sidebarColumn->setObjectName(QStringLiteral("summarySidebarColumn"));
-    m_sidebarColumn->setFixedWidth(kSidebarWidth);
-    auto* sidebarLayout = new QHBoxLayout(m_sidebarColumn);
-    sidebarLayout->setContentsMargins(0, 0, 0, 0);
-    sidebarLayout->setSpacing(0);
-    auto* border = new QFrame;
-    border->setFrameShape(QFrame::VLine);
-    sidebarLayout->addWidget(border);
     m_sidebar = new MeetingReviewSidebar;
     m_sidebar->setOnAddToCalendar(
         [this](int index, const QString& text) { addActionToCalendar(index, text); });
-    sidebarLayout->addWidget(m_sidebar, 1);
-    row->addWidget(m_sidebarColumn);
+    row->addWidget(m_sidebar);
     pageLayout->addLayout(row, 1);
     m_bodyPages->addWidget(page);
     return m_bodyPages;
@@ -277,15 +265,14 @@ QWidget* ReviewScreen::buildTabPages()
     m_tabPages->addWidget(m_transcriptPage);
 
     m_summaryTab = new SummaryTabView;
-    m_summaryTab->setOnToggleKeyPoints([this] { m_state->toggleKeyPoints(); });
-    m_summaryTab->setOnToggleActions([this] { m_state->toggleActions(); });
-    m_summaryTab->setOnAddToCalendar(
-        [this](int index, const QString& text) { addActionToCalendar(index, text); });
+    m_summaryTab->onToggleKeyPoints = [this] { m_state->toggleKeyPoints(); };
+    m_summaryTab->onToggleActions = [this] { m_state->toggleActions(); };
+    m_summaryTab->onAddToCalendar = [this](int index, const QString& text) { addActionToCalendar(index, text); };
     m_noSummary = mutedText("noSummary");
     m_tabPages->addWidget(scrollingPage(stackedColumn({m_summaryTab, m_noSummary})));
 
     m_decisions = new InsightsDecisionsView;
-    m_decisions->setOnToggleDecisions([this] { m_state->toggleDecisions(); });
+    m_decisions->onToggleDecisions = [this] { m_state->toggleDecisions(); };
     m_noInsights = mutedText("noInsights");
     m_speakerNames = new SpeakerNamesPanel;
     m_speakerNames->setOnRename(
@@ -399,7 +386,7 @@ void ReviewScreen::showBundleContent(const MeetingBundle& bundle)
     m_speakerNames->setVisible(hasTranscript && !m_state->fullTranslatedMode());
     m_chat->setMessages(bundle.chat);
 
-    m_sidebarColumn->setVisible(hasTranscript);
+    m_sidebar->setVisible(hasTranscript);
     m_sidebar->setData(m_speakers, m_percentages, summary, connected);
     if (summary) {
         const QString overview = summary->overview;
@@ -513,9 +500,9 @@ ReviewScreen::openCalendarEditor(QString title, std::optional<CalendarEventDraft
 {
     // A copy: the editor's captures must outlive the wait even if the screen goes first.
     const CalendarEditorEntry editor = m_calendarEditor;
-    if (!editor)
-        co_return std::nullopt;
-    std::optional<CalendarEventInput> input = co_await editor(std::move(title), std::move(draft));
+    std::optional<CalendarEventInput> input =
+        editor ? co_await editor(std::move(title), std::move(draft))
+               : co_await showCalendarEventEditorSheet(this, std::move(title), std::move(draft));
     co_return input;
 }
 

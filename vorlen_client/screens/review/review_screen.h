@@ -54,7 +54,7 @@ public:
     void setPlaybackPosition(qint64 positionMs);
     // Seeking offered to the transcript, only while a recording is open; empty when none is.
     void setSeekHandler(std::function<void(qint64)> seek);
-    // The calendar event editor that proposals and action items open.
+    // Another calendar event editor for proposals and action items than the sheet.
     void setCalendarEditor(CalendarEditorEntry editor);
 
     void ask();
@@ -138,7 +138,6 @@ private:
     SpeakerNamesPanel* m_speakerNames = nullptr;
     ChatMessagesView* m_chat = nullptr;
     ChatInput* m_chatInput = nullptr;
-    QWidget* m_sidebarColumn = nullptr;
     MeetingReviewSidebar* m_sidebar = nullptr;
     FollowUpActions* m_followUps = nullptr;
 };
