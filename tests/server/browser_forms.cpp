@@ -2,6 +2,7 @@
 
 #include "dev_server.h"
 
+#include <httplib.h>
 #include <regex>
 
 namespace vorlen::test {
@@ -20,29 +21,18 @@ std::string formStateOf(const std::string& html)
                : std::string();
 }
 
-httplib::Result submitForm(httplib::Client& client, const std::string& page, const std::string& fields)
-{
-    auto html = client.Get(page);
-    if (!html || html->status != 200)
-        return html;
-    return client.Post(page, fields + "&state=" + formStateOf(html->body),
-                       "application/x-www-form-urlencoded");
-}
-
 bool connectGoogle(const DevServer& server, const std::string& token, const std::string& googleEmail)
 {
     const auto session = server.call("POST", "/v1/google/auth/session", token);
     if (session.status != 200)
         return false;
-    auto client = server.client();
-    auto redirect = client->Get(pathOf(session.body["url"]));
+    auto redirect = server.client()->Get(pathOf(session.body["url"]));
     if (!redirect || redirect->status != 303)
         return false;
     std::string email;
     for (char c : googleEmail)
         email += c == '@' ? std::string("%40") : std::string(1, c);
-    auto allowed = submitForm(*client, redirect->get_header_value("Location"), "email=" + email);
-    return allowed && allowed->status == 200;
+    return server.submitForm(redirect->get_header_value("Location"), "email=" + email).status == 200;
 }
 
 } // namespace vorlen::test

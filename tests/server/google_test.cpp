@@ -11,7 +11,6 @@ namespace {
 
 using vorlen::test::formStateOf;
 using vorlen::test::pathOf;
-using vorlen::test::submitForm;
 
 TEST(GoogleTest, BrowserSignInCompletesOnContinueAndHandsOutTheSessionOnce)
 {
@@ -46,10 +45,7 @@ TEST(GoogleTest, BrowserSignInDoesNotTakeOverAPasswordAccount)
     DevServer server;
     server.signUp("owner@example.test");
     const std::string page = pathOf(server.call("GET", "/v1/auth/google/browser").body["url"]);
-    auto client = server.client();
-    auto refused = submitForm(*client, page, "email=owner%40example.test&name=X");
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->status, 409);
+    EXPECT_EQ(server.submitForm(page, "email=owner%40example.test&name=X").status, 409);
 }
 
 TEST(GoogleTest, ConnectionPageThenCalendarSheetsDriveAreRecorded)
@@ -72,9 +68,7 @@ TEST(GoogleTest, ConnectionPageThenCalendarSheetsDriveAreRecorded)
     ASSERT_EQ(redirect->status, 303);
     const std::string consent = redirect->get_header_value("Location");
     EXPECT_EQ(consent.find(token), std::string::npos); // the session token leaves the address bar
-    auto allowed = submitForm(*client, consent, "email=g.drive%40gmail.test");
-    ASSERT_TRUE(allowed);
-    EXPECT_EQ(allowed->status, 200);
+    EXPECT_EQ(server.submitForm(consent, "email=g.drive%40gmail.test").status, 200);
     EXPECT_EQ(server.call("GET", "/v1/google/status", token).body,
               (json{{"connected", true}, {"email", "g.drive@gmail.test"}}));
     auto badToken = client->Get("/v1/google/auth?token=nope");
@@ -166,9 +160,7 @@ TEST(GoogleTest, TheConsentFormNeedsItsStateToo)
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 403);
     EXPECT_EQ(server.call("GET", "/v1/google/status", token).body["connected"], false);
-    auto allowed = submitForm(*client, consent, "email=c%40gmail.test");
-    ASSERT_TRUE(allowed);
-    EXPECT_EQ(allowed->status, 200);
+    EXPECT_EQ(server.submitForm(consent, "email=c%40gmail.test").status, 200);
     EXPECT_EQ(server.call("GET", "/v1/google/status", token).body["connected"], true);
 }
 
@@ -194,9 +186,7 @@ TEST(GoogleTest, ASessionCodeOpensTheConsentPageOnceAndOnlyForFiveMinutes)
     auto reused = client->Get(pathOf(url));
     ASSERT_TRUE(reused);
     EXPECT_EQ(reused->status, 404);
-    auto allowed = submitForm(*client, consent, "email=code%40gmail.test");
-    ASSERT_TRUE(allowed);
-    EXPECT_EQ(allowed->status, 200);
+    EXPECT_EQ(server.submitForm(consent, "email=code%40gmail.test").status, 200);
     EXPECT_EQ(server.call("GET", "/v1/google/status", token).body,
               (json{{"connected", true}, {"email", "code@gmail.test"}}));
 
