@@ -130,6 +130,14 @@ TEST_F(RequestLimitsTest, BodiesOfUnknownOrExcessiveLengthAreRefusedBeforeTheyAr
     EXPECT_EQ(chunked.body["code"], "LENGTH_REQUIRED");
     const auto unsized = rawExchange(server->port(), request("POST", "/v1/auth/login", json, "{}"));
     EXPECT_EQ(unsized.status, 411);
+    // The upload route takes up to 16 GiB; a larger declared file is refused before it is read.
+    const auto huge =
+        rawExchange(server->port(), request("POST", "/v1/meetings/" + meeting + "/media",
+                                            "Authorization: Bearer " + token +
+                                                "\r\nContent-Type: multipart/form-data; boundary=x\r\n"
+                                                "Content-Length: 17179869185\r\n"));
+    EXPECT_EQ(huge.status, 413);
+    EXPECT_EQ(huge.body["code"], "PAYLOAD_TOO_LARGE");
     EXPECT_EQ(server->call("GET", "/v1/auth/me", token).status, 200);
 }
 
