@@ -178,12 +178,19 @@ void handleUpload(ServerContext& ctx, const Req& req, Res& res, const httplib::C
             discard();
             throw ApiError(500, "STORAGE_FAILED", "The server could not store the file");
         }
-        ctx.db.exec(
-            "INSERT OR REPLACE INTO media (meeting_id, kind, file_id, content_type, size, uploaded_at) "
-            "VALUES (?, ?, ?, ?, ?, ?)",
-            {meetingId, kind, fileId, type, static_cast<std::int64_t>(written), crypto::nowMs()});
-        ctx.db.exec("UPDATE meetings SET updated_at = ? WHERE id = ?", {crypto::nowMs(), meetingId});
-        tx.commit();
+        try {
+            ctx.db.exec(
+                "INSERT OR REPLACE INTO media (meeting_id, kind, file_id, content_type, size, uploaded_at) "
+                "VALUES (?, ?, ?, ?, ?, ?)",
+                {meetingId, kind, fileId, type, static_cast<std::int64_t>(written), crypto::nowMs()});
+            ctx.db.exec("UPDATE meetings SET updated_at = ? WHERE id = ?", {crypto::nowMs(), meetingId});
+            tx.commit();
+        } catch (...) {
+            // The rows stay as they were, so the new file is nobody's.
+            std::error_code ignored;
+            std::filesystem::remove(ctx.mediaDir + "/" + fileId, ignored);
+            throw;
+        }
     }
     if (replaced) {
         std::error_code ignored;
