@@ -11,6 +11,8 @@ namespace vorlen::server {
 
 namespace {
 
+constexpr std::int64_t kTokenLifetimeMs = 30LL * 24 * 60 * 60 * 1000;
+
 const char* kColumns =
     "id, email, name, google_sub, role, parent_user_id, verified, google_connected, google_email, "
     "ai_requests_used, created_at";
@@ -79,9 +81,14 @@ Account accountForToken(Database& db, const std::string& token)
 {
     if (token.empty())
         throw ApiError(401, "UNAUTHORIZED", "Sign in required");
-    auto row = db.queryOne("SELECT user_id FROM tokens WHERE token_hash = ?", {crypto::hashToken(token)});
+    const std::string hash = crypto::hashToken(token);
+    auto row = db.queryOne("SELECT user_id, created_at FROM tokens WHERE token_hash = ?", {hash});
     if (!row)
         throw ApiError(401, "UNAUTHORIZED", "Your session has expired. Please sign in again.");
+    if (row->integer(1) + kTokenLifetimeMs <= crypto::nowMs()) {
+        db.exec("DELETE FROM tokens WHERE token_hash = ?", {hash});
+        throw ApiError(401, "UNAUTHORIZED", "Your session has expired. Please sign in again.");
+    }
     auto account = Account::byId(db, row->text(0));
     if (!account)
         throw ApiError(401, "UNAUTHORIZED", "Your session has expired. Please sign in again.");
@@ -100,8 +107,10 @@ Account authenticate(Database& db, const httplib::Request& req)
 std::string issueToken(Database& db, const std::string& userId)
 {
     const std::string token = crypto::randomHexToken();
+    const auto now = crypto::nowMs();
+    db.exec("DELETE FROM tokens WHERE created_at <= ?", {now - kTokenLifetimeMs});
     db.exec("INSERT INTO tokens (token_hash, user_id, created_at) VALUES (?, ?, ?)",
-            {crypto::hashToken(token), userId, crypto::nowMs()});
+            {crypto::hashToken(token), userId, now});
     return token;
 }
 

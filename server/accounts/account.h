@@ -35,7 +35,8 @@ struct Account
     static std::optional<Account> byEmail(Database& db, const std::string& email);
 };
 
-// Resolves "Authorization: Bearer <token>" to its account, or fails with 401.
+// Resolves "Authorization: Bearer <token>" to its account, or fails with 401; a token lives 30 days
+// from its issue.
 Account authenticate(Database& db, const httplib::Request& req);
 Account accountForToken(Database& db, const std::string& token); // 401 when unknown
 // Issues a new session token for the account; only its hash is stored.

@@ -55,11 +55,15 @@ std::string createAccount(Database& db, const NewAccount& account)
 void sendVerificationCode(Database& db, Outbox& outbox, const std::string& userId, const std::string& email)
 {
     const std::string code = crypto::sixDigitCode();
-    db.exec("INSERT INTO verification_codes (user_id, code_hash, expires_at, attempts) VALUES (?, ?, ?, 0) "
-            "ON CONFLICT(user_id) DO UPDATE SET code_hash = excluded.code_hash, expires_at = "
-            "excluded.expires_at, "
-            "attempts = 0",
-            {userId, crypto::hashToken(userId + ":" + code), crypto::nowMs() + kCodeLifetimeMs});
+    const auto now = crypto::nowMs();
+    // The wrong tries stay with the new code: resending must not buy more guesses. Only a code
+    // that has run out unused gives its successor a fresh count.
+    db.exec(
+        "INSERT INTO verification_codes (user_id, code_hash, expires_at, attempts) VALUES (?, ?, ?, 0) "
+        "ON CONFLICT(user_id) DO UPDATE SET code_hash = excluded.code_hash, expires_at = "
+        "excluded.expires_at, "
+        "attempts = CASE WHEN verification_codes.expires_at < ? THEN 0 ELSE verification_codes.attempts END",
+        {userId, crypto::hashToken(userId + ":" + code), now + kCodeLifetimeMs, now});
     outbox.send(
         "verification", email, "Your vorlen verification code",
         "Welcome to vorlen.\n\nYour verification code is: " + code +

@@ -26,7 +26,8 @@ void validatePassword(const std::string& password); // at least 8 characters, at
 // Inserts the account (409 EMAIL_TAKEN when the address is in use) and returns its id.
 std::string createAccount(Database& db, const NewAccount& account);
 
-// Stores a fresh code (replacing any earlier one) and mails it through the outbox.
+// Stores a fresh code (replacing any earlier one, but keeping its count of wrong tries unless it had
+// expired) and mails it through the outbox.
 void sendVerificationCode(Database& db, Outbox& outbox, const std::string& userId, const std::string& email);
 
 } // namespace vorlen::server

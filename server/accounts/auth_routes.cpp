@@ -18,6 +18,8 @@ namespace vorlen::server {
 namespace {
 
 constexpr int kMaxCodeAttempts = 5;
+constexpr int kMaxLoginFailures = 5;
+constexpr std::int64_t kLoginFailureWindowMs = 15LL * 60 * 1000;
 
 const ApiError& invalidCode()
 {
@@ -86,14 +88,33 @@ void handleResend(ServerContext& ctx, const httplib::Request& req, httplib::Resp
     sendJson(res, out);
 }
 
+// Counts this attempt against the address before the password is checked, so that parallel
+// guesses cannot all slip in under the limit; a successful sign-in clears the count again. Unknown
+// addresses are counted alike, which keeps the answer from telling which accounts exist.
+void reserveLoginAttempt(Database& db, const std::string& email)
+{
+    const auto now = crypto::nowMs();
+    Transaction tx(db);
+    db.exec("DELETE FROM login_failures WHERE failed_at <= ?", {now - kLoginFailureWindowMs});
+    const auto failures =
+        db.queryOne("SELECT COUNT(*) FROM login_failures WHERE email = ?", {email})->integer(0);
+    if (failures >= kMaxLoginFailures)
+        throw ApiError(429, "TOO_MANY_ATTEMPTS",
+                       "Too many failed sign-in attempts. Wait 15 minutes, then try again.");
+    db.exec("INSERT INTO login_failures (email, failed_at) VALUES (?, ?)", {email, now});
+    tx.commit();
+}
+
 void handleLogin(ServerContext& ctx, const httplib::Request& req, httplib::Response& res)
 {
     const auto in = body::object(req);
     const std::string email = body::trimmed(body::requiredString(in, "email"));
     const std::string password = body::requiredString(in, "password");
+    reserveLoginAttempt(ctx.db, email);
     auto row = ctx.db.queryOne("SELECT id, password_hash FROM users WHERE email = ?", {email});
     if (!row || row->isNull(1) || !crypto::verifyPassword(row->text(1), password))
         throw ApiError(401, "INVALID_CREDENTIALS", "Invalid email or password");
+    ctx.db.exec("DELETE FROM login_failures WHERE email = ?", {email});
     auto account = Account::byId(ctx.db, row->text(0));
     if (!account)
         throw ApiError(401, "INVALID_CREDENTIALS", "Invalid email or password");

@@ -9,8 +9,11 @@
 #include "server/demo/demo_seed.h"
 #include "server/google/google_routes.h"
 #include "server/http/api_error.h"
+#include "server/http/json_body.h"
+#include "server/http/request_limits.h"
 #include "server/http/responses.h"
 #include "server/media/media_routes.h"
+#include "server/media/media_store.h"
 #include "server/meetings/cue_routes.h"
 #include "server/meetings/folder_routes.h"
 #include "server/meetings/meeting_ai_routes.h"
@@ -31,23 +34,12 @@ namespace vorlen::server {
 
 namespace fs = std::filesystem;
 
-namespace {
-// JSON bodies are read whole; anything bigger than this is not a sensible request.
-constexpr size_t kMaxJsonBody = 1024 * 1024;
-
-bool isMediaUpload(const httplib::Request& req)
-{
-    return req.method == "POST" && req.path.size() > 6 &&
-           req.path.compare(req.path.size() - 6, 6, "/media") == 0;
-}
-} // namespace
-
 struct ServerApp::Parts
 {
     explicit Parts(ServerConfig cfg)
         : config(std::move(cfg)), db((prepareDataDir(config), config.dataDir + "/vorlen.db")),
           outbox(config.dataDir + "/outbox"), worker(db, config.dataDir + "/media", config.dataDir + "/work"),
-          ctx{config, db, outbox, worker, config.dataDir + "/media", ""}
+          ctx{config, db, outbox, worker, config.dataDir + "/media", config.dataDir + "/work", ""}
     {}
 
     static void prepareDataDir(const ServerConfig& config)
@@ -79,6 +71,11 @@ ServerApp::ServerApp(ServerConfig config) : m_parts(std::make_unique<Parts>(std:
     // Test runs hash many passwords; Argon2id's minimum limits keep them fast and small.
     crypto::setFastPasswordHashing(p.config.testHooks);
     applySchema(p.db);
+    // Whatever a killed run left half-done (partial uploads, processing scratch, files it had not
+    // yet linked or unlinked) goes before anything new starts.
+    removeMediaLeftovers(p.db, p.ctx.mediaDir, p.ctx.workDir);
+
+    p.http.set_payload_max_length(static_cast<size_t>(limits::maxPayload));
 
     p.http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
         try {
@@ -103,12 +100,11 @@ ServerApp::ServerApp(ServerConfig config) : m_parts(std::make_unique<Parts>(std:
     });
     p.http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         auto& parts = *m_parts;
-        if (!isMediaUpload(req) && req.get_header_value_count("Content-Length") > 0) {
-            const auto length = std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10);
-            if (length > kMaxJsonBody) {
-                sendError(res, 413, "PAYLOAD_TOO_LARGE", "The request body is too large");
-                return httplib::Server::HandlerResponse::Handled;
-            }
+        if (const auto refused = limits::rejection(req, parts.config.host)) {
+            // The body was not read, so this connection cannot carry another request.
+            res.set_header("Connection", "close");
+            sendError(res, refused->status(), refused->code(), refused->what());
+            return httplib::Server::HandlerResponse::Handled;
         }
         if (!parts.config.testHooks || req.path.rfind("/__test/", 0) == 0)
             return httplib::Server::HandlerResponse::Unhandled;
@@ -125,7 +121,7 @@ ServerApp::ServerApp(ServerConfig config) : m_parts(std::make_unique<Parts>(std:
         if (fault->status == 0)
             return httplib::Server::HandlerResponse::Unhandled;
         res.status = fault->status;
-        const bool isJson = !nlohmann::json::parse(fault->body, nullptr, false).is_discarded();
+        const bool isJson = !body::parseLimited(fault->body).is_discarded();
         res.set_content(fault->body, isJson ? jsonContentType : "text/plain");
         return httplib::Server::HandlerResponse::Handled;
     });

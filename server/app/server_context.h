@@ -18,6 +18,7 @@ struct ServerContext
     Outbox& outbox;
     ProcessingWorker& worker;
     std::string mediaDir;
+    std::string workDir; // scratch: partial uploads and processing; emptied at every start
     std::string baseUrl; // http://host:port as bound
 };
 

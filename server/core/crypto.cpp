@@ -12,6 +12,7 @@ namespace vorlen::server::crypto {
 namespace {
 
 std::atomic<bool> g_fastHashing{false};
+std::atomic<std::int64_t> g_clockOffsetMs{0};
 
 std::string toHex(const unsigned char* data, size_t size)
 {
@@ -89,7 +90,12 @@ bool verifyPassword(const std::string& hash, const std::string& password)
 std::int64_t nowMs()
 {
     using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() + g_clockOffsetMs;
+}
+
+void advanceClock(std::int64_t ms)
+{
+    g_clockOffsetMs += ms;
 }
 
 } // namespace vorlen::server::crypto

@@ -17,6 +17,9 @@ void setFastPasswordHashing(bool fast);
 std::string hashPassword(const std::string& password);
 bool verifyPassword(const std::string& hash, const std::string& password);
 
+// The server's clock: the system clock moved by an offset that only the test hooks change, so that
+// tests of expiry and lock-outs never wait.
 std::int64_t nowMs();
+void advanceClock(std::int64_t ms);
 
 } // namespace vorlen::server::crypto

@@ -97,6 +97,21 @@ CREATE TABLE IF NOT EXISTS google_connects (
     user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
     created_at INTEGER NOT NULL
 );
+CREATE TABLE IF NOT EXISTS google_connect_codes (
+    code_hash TEXT PRIMARY KEY,
+    user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    created_at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS google_form_states (
+    page_id TEXT PRIMARY KEY,
+    state_hash TEXT NOT NULL,
+    created_at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS login_failures (
+    email TEXT NOT NULL COLLATE NOCASE,
+    failed_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS login_failures_by_email ON login_failures(email);
 )SQL");
 }
 

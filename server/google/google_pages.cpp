@@ -19,11 +19,13 @@ std::string GooglePages::page(const std::string& title, const std::string& bodyH
            "</small></p></main></body></html>";
 }
 
-std::string GooglePages::form(const std::string& action, const std::string& intro, const std::string& email,
-                              bool askName, const std::string& button)
+std::string GooglePages::form(const std::string& action, const std::string& formState,
+                              const std::string& intro, const std::string& email, bool askName,
+                              const std::string& button)
 {
     std::string html =
         "<p>" + htmlEscape(intro) + "</p><form method=\"post\" action=\"" + htmlEscape(action) +
+        "\"><input type=\"hidden\" name=\"state\" value=\"" + htmlEscape(formState) +
         "\"><label>Google account email<input name=\"email\" type=\"email\" required value=\"" +
         htmlEscape(email) + "\"></label>";
     if (askName)

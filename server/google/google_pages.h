@@ -9,8 +9,9 @@ class GooglePages
 {
 public:
     static std::string page(const std::string& title, const std::string& bodyHtml);
-    static std::string form(const std::string& action, const std::string& intro, const std::string& email,
-                            bool askName, const std::string& button);
+    // formState is the one-time value the post must carry back (a hidden field "state").
+    static std::string form(const std::string& action, const std::string& formState, const std::string& intro,
+                            const std::string& email, bool askName, const std::string& button);
     static std::string message(const std::string& title, const std::string& text);
 };
 

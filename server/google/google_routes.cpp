@@ -23,6 +23,7 @@ using Req = httplib::Request;
 using Res = httplib::Response;
 
 constexpr long long kAttemptLifetimeMs = 10LL * 60 * 1000;
+constexpr long long kConnectCodeLifetimeMs = 5LL * 60 * 1000;
 
 std::string lower(std::string text)
 {
@@ -46,6 +47,38 @@ void handleBrowserStart(ServerContext& ctx, const Req&, Res& res)
     sendJson(res, out);
 }
 
+// A page's form carries a one-time state that only a browser showing the page has, so that a post
+// from elsewhere (another site, a guessed or leaked address) is refused. Each showing replaces it.
+std::string issueFormState(ServerContext& ctx, const std::string& pageId)
+{
+    const auto now = crypto::nowMs();
+    const std::string state = crypto::randomHexToken();
+    ctx.db.exec("DELETE FROM google_form_states WHERE created_at < ?", {now - kAttemptLifetimeMs});
+    ctx.db.exec(
+        "INSERT OR REPLACE INTO google_form_states (page_id, state_hash, created_at) VALUES (?, ?, ?)",
+        {pageId, crypto::hashToken(state), now});
+    return state;
+}
+
+bool formStateMatches(ServerContext& ctx, const Req& req, const std::string& pageId)
+{
+    const std::string state = req.has_param("state") ? req.get_param_value("state") : "";
+    if (state.empty())
+        return false;
+    return ctx.db
+        .queryOne("SELECT 1 FROM google_form_states WHERE page_id = ? AND state_hash = ? AND created_at >= ?",
+                  {pageId, crypto::hashToken(state), crypto::nowMs() - kAttemptLifetimeMs})
+        .has_value();
+}
+
+void refuseForm(Res& res, const std::string& title)
+{
+    sendHtml(res,
+             GooglePages::message(title, "This form did not come from the page this server showed, or it "
+                                         "has expired. Reload the page and try again."),
+             403);
+}
+
 bool attemptOpen(ServerContext& ctx, const std::string& pageId)
 {
     return ctx.db
@@ -66,6 +99,7 @@ void handleBrowserPage(ServerContext& ctx, const Req& req, Res& res)
     }
     sendHtml(res, GooglePages::page("Sign in with Google",
                                     GooglePages::form("/v1/auth/google/page/" + pageId,
+                                                      issueFormState(ctx, pageId),
                                                       "Choose the Google account to continue to vorlen with.",
                                                       "google.user@vorlen.test", true, "Continue")));
 }
@@ -78,6 +112,10 @@ void handleBrowserContinue(ServerContext& ctx, const Req& req, Res& res)
                  GooglePages::message("Sign-in expired", "This sign-in attempt is unknown or has expired. "
                                                          "Start again from the app."),
                  404);
+        return;
+    }
+    if (!formStateMatches(ctx, req, pageId)) {
+        refuseForm(res, "Sign in with Google");
         return;
     }
     std::string email, name;
@@ -114,6 +152,7 @@ void handleBrowserContinue(ServerContext& ctx, const Req& req, Res& res)
         }
     }
     ctx.db.exec("UPDATE google_logins SET user_id = ? WHERE page_id = ?", {userId, pageId});
+    ctx.db.exec("DELETE FROM google_form_states WHERE page_id = ?", {pageId});
     sendHtml(res, GooglePages::message("Signed in",
                                        "You are signed in. You can close this tab and return to vorlen."));
 }
@@ -147,6 +186,20 @@ void handleBrowserPoll(ServerContext& ctx, const Req& req, Res& res)
     sendJson(res, out);
 }
 
+// Opens a connection attempt for the account and sends the browser on to its consent page, which
+// moves the secret that led here out of the address bar and the browser history at once.
+void redirectToConsent(ServerContext& ctx, const std::string& userId, Res& res)
+{
+    const auto now = crypto::nowMs();
+    ctx.db.exec("DELETE FROM google_connects WHERE created_at < ?", {now - kAttemptLifetimeMs});
+    const std::string attempt = crypto::randomHexToken();
+    ctx.db.exec("INSERT INTO google_connects (attempt_id, user_id, created_at) VALUES (?, ?, ?)",
+                {attempt, userId, now});
+    res.set_header("Cache-Control", "no-store");
+    res.set_header("Referrer-Policy", "no-referrer");
+    res.set_redirect("/v1/google/auth/consent/" + attempt, 303);
+}
+
 void handleConnectStart(ServerContext& ctx, const Req& req, Res& res)
 {
     const std::string token = req.has_param("token") ? req.get_param_value("token") : "";
@@ -160,15 +213,46 @@ void handleConnectStart(ServerContext& ctx, const Req& req, Res& res)
             401);
         return;
     }
+    redirectToConsent(ctx, account->id, res);
+}
+
+// The address to open in the browser, with a code in place of the session token: the code works
+// once and only for a few minutes, so the browser's history and the opener's arguments hold nothing
+// worth taking.
+void handleConnectSession(ServerContext& ctx, const Req& req, Res& res)
+{
+    const Account caller = authenticate(ctx.db, req);
     const auto now = crypto::nowMs();
-    ctx.db.exec("DELETE FROM google_connects WHERE created_at < ?", {now - kAttemptLifetimeMs});
-    const std::string attempt = crypto::randomHexToken();
-    ctx.db.exec("INSERT INTO google_connects (attempt_id, user_id, created_at) VALUES (?, ?, ?)",
-                {attempt, account->id, now});
-    // Move the session token out of the address bar and the browser history at once.
-    res.set_header("Cache-Control", "no-store");
-    res.set_header("Referrer-Policy", "no-referrer");
-    res.set_redirect("/v1/google/auth/consent/" + attempt, 303);
+    const std::string code = crypto::randomHexToken();
+    ctx.db.exec("DELETE FROM google_connect_codes WHERE created_at <= ?", {now - kConnectCodeLifetimeMs});
+    ctx.db.exec("INSERT INTO google_connect_codes (code_hash, user_id, created_at) VALUES (?, ?, ?)",
+                {crypto::hashToken(code), caller.id, now});
+    nlohmann::ordered_json out;
+    out["url"] = ctx.baseUrl + "/v1/google/auth/code/" + code;
+    sendJson(res, out);
+}
+
+void handleConnectCode(ServerContext& ctx, const Req& req, Res& res)
+{
+    const std::string hash = crypto::hashToken(req.matches[1]);
+    std::optional<std::string> userId;
+    {
+        Transaction tx(ctx.db);
+        auto row = ctx.db.queryOne("SELECT user_id, created_at FROM google_connect_codes WHERE code_hash = ?",
+                                   {hash});
+        ctx.db.exec("DELETE FROM google_connect_codes WHERE code_hash = ?", {hash});
+        tx.commit();
+        if (row && row->integer(1) + kConnectCodeLifetimeMs > crypto::nowMs())
+            userId = row->text(0);
+    }
+    if (!userId) {
+        sendHtml(res,
+                 GooglePages::message("Link expired", "This link has been used or has expired. Start the "
+                                                      "connection again from the app."),
+                 404);
+        return;
+    }
+    redirectToConsent(ctx, *userId, res);
 }
 
 std::optional<Account> connectingAccount(ServerContext& ctx, const std::string& attempt)
@@ -188,12 +272,12 @@ void handleConsentPage(ServerContext& ctx, const Req& req, Res& res)
         sendHtml(res, GooglePages::message("Link expired", "Start the connection again from the app."), 404);
         return;
     }
-    sendHtml(res, GooglePages::page("Connect Google",
-                                    GooglePages::form("/v1/google/auth/consent/" + attempt,
-                                                      "Allow vorlen (" + account->email +
-                                                          ") to use Google Drive, Calendar and Sheets?",
-                                                      account->googleEmail.value_or(account->email), false,
-                                                      "Allow")));
+    sendHtml(res, GooglePages::page(
+                      "Connect Google",
+                      GooglePages::form("/v1/google/auth/consent/" + attempt, issueFormState(ctx, attempt),
+                                        "Allow vorlen (" + account->email +
+                                            ") to use Google Drive, Calendar and Sheets?",
+                                        account->googleEmail.value_or(account->email), false, "Allow")));
 }
 
 void handleConsent(ServerContext& ctx, const Req& req, Res& res)
@@ -202,6 +286,10 @@ void handleConsent(ServerContext& ctx, const Req& req, Res& res)
     auto account = connectingAccount(ctx, attempt);
     if (!account) {
         sendHtml(res, GooglePages::message("Link expired", "Start the connection again from the app."), 404);
+        return;
+    }
+    if (!formStateMatches(ctx, req, attempt)) {
+        refuseForm(res, "Connect Google");
         return;
     }
     std::string email;
@@ -213,6 +301,7 @@ void handleConsent(ServerContext& ctx, const Req& req, Res& res)
     }
     ctx.db.exec("UPDATE users SET google_connected = 1, google_email = ? WHERE id = ?", {email, account->id});
     ctx.db.exec("DELETE FROM google_connects WHERE attempt_id = ?", {attempt});
+    ctx.db.exec("DELETE FROM google_form_states WHERE page_id = ?", {attempt});
     sendHtml(res, GooglePages::message("Google connected",
                                        "Google is connected. You can close this tab and return "
                                        "to vorlen."));
@@ -231,6 +320,10 @@ void registerGoogleRoutes(httplib::Server& server, ServerContext& ctx)
     server.Get("/v1/auth/google/poll",
                [&ctx](const Req& req, Res& res) { handleBrowserPoll(ctx, req, res); });
     server.Get("/v1/google/auth", [&ctx](const Req& req, Res& res) { handleConnectStart(ctx, req, res); });
+    server.Post("/v1/google/auth/session",
+                [&ctx](const Req& req, Res& res) { handleConnectSession(ctx, req, res); });
+    server.Get(R"(/v1/google/auth/code/([0-9a-f]{64}))",
+               [&ctx](const Req& req, Res& res) { handleConnectCode(ctx, req, res); });
     server.Get(R"(/v1/google/auth/consent/([0-9a-f]+))",
                [&ctx](const Req& req, Res& res) { handleConsentPage(ctx, req, res); });
     server.Post(R"(/v1/google/auth/consent/([0-9a-f]+))",

@@ -125,7 +125,7 @@ void handleCalendar(ServerContext& ctx, const Req& req, Res& res)
 {
     const Account caller = requireGoogle(ctx, req);
     const auto in = body::object(req);
-    const SqlRow meeting = accessibleMeeting(ctx.db, caller, body::requiredString(in, "meetingId"));
+    const SqlRow meeting = writableMeeting(ctx.db, caller, body::requiredString(in, "meetingId"));
     if (!in.contains("events") || !in["events"].is_array())
         throw badRequest("Field \"events\" must be a list of events", "INVALID_FIELD");
     std::vector<nlohmann::json> events(in["events"].begin(), in["events"].end());
@@ -136,7 +136,7 @@ void handleCalendarAction(ServerContext& ctx, const Req& req, Res& res)
 {
     const Account caller = requireGoogle(ctx, req);
     const auto in = body::object(req);
-    const SqlRow meeting = accessibleMeeting(ctx.db, caller, body::requiredString(in, "meetingId"));
+    const SqlRow meeting = writableMeeting(ctx.db, caller, body::requiredString(in, "meetingId"));
     const auto index = body::requiredInteger(in, "actionIndex");
     if (meeting.isNull(mcol::Summary))
         throw ApiError(409, "NO_SUMMARY", "The meeting has no summary yet");
@@ -159,7 +159,7 @@ void handleSheets(ServerContext& ctx, const Req& req, Res& res)
 {
     const Account caller = requireGoogle(ctx, req);
     const auto in = body::object(req);
-    const SqlRow meeting = accessibleMeeting(ctx.db, caller, body::requiredString(in, "meetingId"));
+    const SqlRow meeting = writableMeeting(ctx.db, caller, body::requiredString(in, "meetingId"));
     if (meeting.isNull(mcol::Summary))
         throw ApiError(409, "NO_SUMMARY", "The meeting has no summary yet");
     const auto actions = ojson::parse(meeting.text(mcol::Summary)).value("actionItems", ojson::array());
@@ -191,7 +191,7 @@ void handleDrive(ServerContext& ctx, const Req& req, Res& res)
 {
     const Account caller = requireGoogle(ctx, req);
     const auto in = body::object(req);
-    const SqlRow meeting = accessibleMeeting(ctx.db, caller, body::requiredString(in, "meetingId"));
+    const SqlRow meeting = writableMeeting(ctx.db, caller, body::requiredString(in, "meetingId"));
     ojson uploaded = ojson::array();
     for (const auto& row :
          ctx.db.query("SELECT kind, content_type, size FROM media WHERE meeting_id = ? ORDER BY kind",

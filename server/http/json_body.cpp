@@ -2,14 +2,42 @@
 
 #include "server/http/api_error.h"
 
+#include <algorithm>
+#include <cctype>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
 namespace vorlen::server::body {
 
+nlohmann::json parseLimited(const std::string& text)
+{
+    bool tooDeep = false;
+    // The callback's depth counts the containers around the one starting, so the outermost is 0.
+    const auto limit = [&tooDeep](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        if ((event == nlohmann::json::parse_event_t::object_start ||
+             event == nlohmann::json::parse_event_t::array_start) &&
+            depth >= kMaxJsonDepth)
+            tooDeep = true;
+        return !tooDeep;
+    };
+    nlohmann::json parsed = nlohmann::json::parse(text, limit, false);
+    if (tooDeep)
+        return nlohmann::json(nlohmann::json::value_t::discarded);
+    return parsed;
+}
+
+bool isJsonContentType(const std::string& contentType)
+{
+    std::string type = trimmed(contentType.substr(0, contentType.find(';')));
+    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
+    return type == "application/json";
+}
+
 nlohmann::json object(const httplib::Request& req)
 {
-    nlohmann::json parsed = nlohmann::json::parse(req.body, nullptr, false);
+    if (!isJsonContentType(req.get_header_value("Content-Type")))
+        throw ApiError(415, "UNSUPPORTED_MEDIA_TYPE", "Send the request body as application/json");
+    nlohmann::json parsed = parseLimited(req.body);
     if (parsed.is_discarded())
         throw badRequest("The request body is not valid JSON", "INVALID_JSON");
     if (!parsed.is_object())

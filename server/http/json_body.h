@@ -12,8 +12,17 @@ struct Request;
 
 namespace vorlen::server::body {
 
-// Parses the request body as a JSON object, or fails with 400 INVALID_JSON.
+// Containers may nest this deep; the value functions of the JSON library recurse, so deeper
+// documents are refused before a value is built.
+constexpr int kMaxJsonDepth = 64;
+
+// Parses the request body as a JSON object: 415 UNSUPPORTED_MEDIA_TYPE unless the request says
+// "Content-Type: application/json" (parameters allowed), 400 INVALID_JSON when it is not JSON, not an
+// object or nested deeper than kMaxJsonDepth.
 nlohmann::json object(const httplib::Request& req);
+// The document, or a discarded value when the text is not JSON or nests too deep.
+nlohmann::json parseLimited(const std::string& text);
+bool isJsonContentType(const std::string& contentType);
 
 // Typed accessors: a missing key or a wrong type fails with 400 and a message naming the key.
 std::string requiredString(const nlohmann::json& obj, const std::string& key);

@@ -5,6 +5,7 @@
 #include "server/core/crypto.h"
 #include "server/core/database.h"
 #include "server/http/api_error.h"
+#include "server/http/request_limits.h"
 #include "server/http/responses.h"
 #include "server/media/media_store.h"
 #include "server/meetings/meeting_record.h"
@@ -22,8 +23,6 @@ namespace {
 
 using Req = httplib::Request;
 using Res = httplib::Response;
-
-constexpr std::uint64_t kMaxMediaBytes = 16ULL * 1024 * 1024 * 1024;
 
 std::string defaultContentType(const std::string& kind)
 {
@@ -62,10 +61,13 @@ std::uint64_t contentLength(const Req& req)
 }
 
 // Reads and discards the rest of a rejected upload, so the client gets to read the answer.
-void drain(const Req& req, const httplib::ContentReader& reader)
+void drain(const Req& req, Res& res, const httplib::ContentReader& reader)
 {
-    if (contentLength(req) > kMaxMediaBytes)
+    // A body without a declared length could run on for ever: leave it unread and end the connection.
+    if (!req.has_header("Content-Length") || contentLength(req) > limits::maxMediaBytes) {
+        res.set_header("Connection", "close");
         return;
+    }
     if (req.is_multipart_form_data())
         reader([](const httplib::MultipartFormData&) { return true; },
                [](const char*, size_t) { return true; });
@@ -78,19 +80,22 @@ void handleUpload(ServerContext& ctx, const Req& req, Res& res, const httplib::C
     std::string meetingId;
     try {
         const Account caller = authenticate(ctx.db, req);
-        meetingId = accessibleMeeting(ctx.db, caller, req.matches[1]).text(mcol::Id);
+        meetingId = writableMeeting(ctx.db, caller, req.matches[1]).text(mcol::Id);
         if (!req.is_multipart_form_data())
             throw badRequest("Upload the file as multipart/form-data with the fields \"kind\" and \"file\"",
                              "INVALID_UPLOAD");
-        if (contentLength(req) > kMaxMediaBytes)
+        if (contentLength(req) > limits::maxMediaBytes)
             throw ApiError(413, "PAYLOAD_TOO_LARGE", "The file is too large");
     } catch (const ApiError&) {
-        drain(req, reader);
+        drain(req, res, reader);
         throw;
     }
 
+    // Written in the scratch folder and moved into place only once complete, so a failed or
+    // interrupted upload never touches the meeting's earlier file; a start clears what a killed
+    // run left there.
     const std::string fileId = crypto::newId();
-    const std::string partPath = ctx.mediaDir + "/" + fileId + ".part";
+    const std::string partPath = ctx.workDir + "/upload-" + fileId + ".part";
     std::unique_ptr<std::FILE, FileCloser> out;
     std::string current, kind, contentType;
     std::uint64_t written = 0;
@@ -116,7 +121,7 @@ void handleUpload(ServerContext& ctx, const Req& req, Res& res, const httplib::C
         [&](const char* data, size_t length) {
             if (current == "file") {
                 written += length;
-                if (written > kMaxMediaBytes || std::fwrite(data, 1, length, out.get()) != length) {
+                if (written > limits::maxMediaBytes || std::fwrite(data, 1, length, out.get()) != length) {
                     failed = true;
                     return false;
                 }
@@ -133,7 +138,7 @@ void handleUpload(ServerContext& ctx, const Req& req, Res& res, const httplib::C
         std::error_code ignored;
         std::filesystem::remove(partPath, ignored);
     };
-    if (failed && written > kMaxMediaBytes) {
+    if (failed && written > limits::maxMediaBytes) {
         discard();
         throw ApiError(413, "PAYLOAD_TOO_LARGE", "The file is too large");
     }
@@ -149,6 +154,10 @@ void handleUpload(ServerContext& ctx, const Req& req, Res& res, const httplib::C
         discard();
         throw badRequest("Unknown media kind; use microphone, system or webcam", "INVALID_KIND");
     }
+    if (!hasMediaData(partPath)) {
+        discard();
+        throw badRequest("The file holds no recording (nothing after its header)", "INVALID_UPLOAD");
+    }
     std::string type = normalisedContentType(contentType);
     if (type.empty() || type == "application/octet-stream")
         type = defaultContentType(kind);
@@ -163,13 +172,25 @@ void handleUpload(ServerContext& ctx, const Req& req, Res& res, const httplib::C
         if (auto old = ctx.db.queryOne("SELECT file_id FROM media WHERE meeting_id = ? AND kind = ?",
                                        {meetingId, kind}))
             replaced = old->text(0);
-        std::filesystem::rename(partPath, ctx.mediaDir + "/" + fileId);
-        ctx.db.exec(
-            "INSERT OR REPLACE INTO media (meeting_id, kind, file_id, content_type, size, uploaded_at) "
-            "VALUES (?, ?, ?, ?, ?, ?)",
-            {meetingId, kind, fileId, type, static_cast<std::int64_t>(written), crypto::nowMs()});
-        ctx.db.exec("UPDATE meetings SET updated_at = ? WHERE id = ?", {crypto::nowMs(), meetingId});
-        tx.commit();
+        std::error_code moved;
+        std::filesystem::rename(partPath, ctx.mediaDir + "/" + fileId, moved);
+        if (moved) {
+            discard();
+            throw ApiError(500, "STORAGE_FAILED", "The server could not store the file");
+        }
+        try {
+            ctx.db.exec(
+                "INSERT OR REPLACE INTO media (meeting_id, kind, file_id, content_type, size, uploaded_at) "
+                "VALUES (?, ?, ?, ?, ?, ?)",
+                {meetingId, kind, fileId, type, static_cast<std::int64_t>(written), crypto::nowMs()});
+            ctx.db.exec("UPDATE meetings SET updated_at = ? WHERE id = ?", {crypto::nowMs(), meetingId});
+            tx.commit();
+        } catch (...) {
+            // The rows stay as they were, so the new file is nobody's.
+            std::error_code ignored;
+            std::filesystem::remove(ctx.mediaDir + "/" + fileId, ignored);
+            throw;
+        }
     }
     if (replaced) {
         std::error_code ignored;
@@ -186,7 +207,7 @@ void handleUpload(ServerContext& ctx, const Req& req, Res& res, const httplib::C
 void handleDownload(ServerContext& ctx, const Req& req, Res& res)
 {
     const Account caller = authenticate(ctx.db, req);
-    const std::string meetingId = accessibleMeeting(ctx.db, caller, req.matches[1]).text(mcol::Id);
+    const std::string meetingId = readableMeeting(ctx.db, caller, req.matches[1]).text(mcol::Id);
     const std::string kind = req.matches[2];
     if (!isMediaKind(kind))
         throw badRequest("Unknown media kind; use microphone, system or webcam", "INVALID_KIND");

@@ -19,5 +19,10 @@ std::optional<StoredMedia> findMedia(Database& db, const std::string& mediaDir, 
                                      const std::string& kind);
 // Removes the meeting's files from disk and their rows.
 void deleteMeetingMedia(Database& db, const std::string& mediaDir, const std::string& meetingId);
+// False for an empty file and for a WAV file that ends at or before the start of its samples.
+bool hasMediaData(const std::string& path);
+// Empties the scratch folder and removes media files that no row names: what a run that was killed
+// in the middle of an upload, a replacement or processing left behind.
+void removeMediaLeftovers(Database& db, const std::string& mediaDir, const std::string& workDir);
 
 } // namespace vorlen::server

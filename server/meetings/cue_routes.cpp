@@ -36,7 +36,7 @@ const char* kCueSelect = "SELECT id, position_ms, kind, text, created_at FROM cu
 void handleList(ServerContext& ctx, const Req& req, Res& res)
 {
     const Account caller = authenticate(ctx.db, req);
-    const std::string meetingId = accessibleMeeting(ctx.db, caller, req.matches[1]).text(mcol::Id);
+    const std::string meetingId = readableMeeting(ctx.db, caller, req.matches[1]).text(mcol::Id);
     auto list = nlohmann::ordered_json::array();
     for (const auto& row : ctx.db.query(std::string(kCueSelect) +
                                             "WHERE meeting_id = ? ORDER BY position_ms, created_at, rowid",
@@ -48,7 +48,7 @@ void handleList(ServerContext& ctx, const Req& req, Res& res)
 void handleCreate(ServerContext& ctx, const Req& req, Res& res)
 {
     const Account caller = authenticate(ctx.db, req);
-    const std::string meetingId = accessibleMeeting(ctx.db, caller, req.matches[1]).text(mcol::Id);
+    const std::string meetingId = writableMeeting(ctx.db, caller, req.matches[1]).text(mcol::Id);
     const auto in = body::object(req);
     const auto position = body::requiredInteger(in, "positionMs");
     if (position < 0)
@@ -69,7 +69,7 @@ void handleCreate(ServerContext& ctx, const Req& req, Res& res)
 void handleDelete(ServerContext& ctx, const Req& req, Res& res)
 {
     const Account caller = authenticate(ctx.db, req);
-    const std::string meetingId = accessibleMeeting(ctx.db, caller, req.matches[1]).text(mcol::Id);
+    const std::string meetingId = writableMeeting(ctx.db, caller, req.matches[1]).text(mcol::Id);
     if (ctx.db.exec("DELETE FROM cues WHERE id = ? AND meeting_id = ?",
                     {std::string(req.matches[2]), meetingId}) == 0)
         throw notFound("Cue not found", "CUE_NOT_FOUND");

@@ -85,7 +85,7 @@ ojson translatedSummary(const ojson& summary, const std::string& from, const std
 void handleTranslate(ServerContext& ctx, const Req& req, Res& res)
 {
     const Account caller = authenticate(ctx.db, req);
-    const SqlRow row = accessibleMeeting(ctx.db, caller, req.matches[1]);
+    const SqlRow row = writableMeeting(ctx.db, caller, req.matches[1]);
     const auto in = body::object(req);
     const std::string locale = localeArgument(in);
     const ojson transcript = transcriptOf(row);
@@ -127,14 +127,13 @@ void handleTranslate(ServerContext& ctx, const Req& req, Res& res)
     ctx.db.exec("UPDATE meetings SET translations = ?, updated_at = ? WHERE id = ?",
                 {translations.dump(), crypto::nowMs(), row.text(mcol::Id)});
     tx.commit();
-    sendJson(res,
-             bundleJson(ctx.db, accessibleMeeting(ctx.db, caller, row.text(mcol::Id)), caller.id, locale));
+    sendJson(res, bundleJson(ctx.db, readableMeeting(ctx.db, caller, row.text(mcol::Id)), caller.id, locale));
 }
 
 void handleTranslateSegment(ServerContext& ctx, const Req& req, Res& res)
 {
     const Account caller = authenticate(ctx.db, req);
-    const SqlRow row = accessibleMeeting(ctx.db, caller, req.matches[1]);
+    const SqlRow row = writableMeeting(ctx.db, caller, req.matches[1]);
     const auto in = body::object(req);
     const std::string segmentId = body::requiredString(in, "segmentId");
     const std::string locale = localeArgument(in);
@@ -211,7 +210,7 @@ std::string answerFor(const std::string& question, const ojson& transcript)
 void handleAsk(ServerContext& ctx, const Req& req, Res& res)
 {
     const Account caller = authenticate(ctx.db, req);
-    const SqlRow row = accessibleMeeting(ctx.db, caller, req.matches[1]);
+    const SqlRow row = writableMeeting(ctx.db, caller, req.matches[1]);
     const auto in = body::object(req);
     const std::string question = body::requiredName(in, "question", 2000);
     const ojson transcript = transcriptOf(row);
@@ -248,7 +247,7 @@ void handleAsk(ServerContext& ctx, const Req& req, Res& res)
 void handleEmail(ServerContext& ctx, const Req& req, Res& res)
 {
     const Account caller = authenticate(ctx.db, req);
-    const SqlRow row = accessibleMeeting(ctx.db, caller, req.matches[1]);
+    const SqlRow row = readableMeeting(ctx.db, caller, req.matches[1]);
     std::string body = "Meeting: ";
     body.append(row.text(mcol::DisplayName)).append("\n");
     if (!row.isNull(mcol::Summary)) {

@@ -121,7 +121,7 @@ nlohmann::ordered_json bundleJson(Database& db, const SqlRow& row, const std::st
     return j;
 }
 
-SqlRow accessibleMeeting(Database& db, const Account& caller, const std::string& meetingId)
+SqlRow readableMeeting(Database& db, const Account& caller, const std::string& meetingId)
 {
     auto row = db.queryOne(std::string(kMeetingSelect) +
                                "WHERE m.id = ? AND (m.user_id = ? OR u.parent_user_id = ?)",
@@ -129,6 +129,15 @@ SqlRow accessibleMeeting(Database& db, const Account& caller, const std::string&
     if (!row)
         throw notFound("Meeting not found", "MEETING_NOT_FOUND");
     return *row;
+}
+
+SqlRow writableMeeting(Database& db, const Account& caller, const std::string& meetingId)
+{
+    SqlRow row = readableMeeting(db, caller, meetingId);
+    if (row.text(mcol::UserId) != caller.id)
+        throw ApiError(403, "NOT_MEETING_OWNER",
+                       "Only the team member who recorded this meeting can change it");
+    return row;
 }
 
 } // namespace vorlen::server

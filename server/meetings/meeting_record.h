@@ -19,7 +19,10 @@ nlohmann::ordered_json bundleJson(Database& db, const SqlRow& row, const std::st
 
 // The meeting if the caller owns it or owns the account that does; 404 otherwise, so that
 // other accounts' ids look exactly like unknown ones.
-SqlRow accessibleMeeting(Database& db, const Account& caller, const std::string& meetingId);
+SqlRow readableMeeting(Database& db, const Account& caller, const std::string& meetingId);
+// The meeting if the caller owns it. A team owner may look at a member's meeting but not change
+// it: 403 NOT_MEETING_OWNER; 404 as above for everyone else.
+SqlRow writableMeeting(Database& db, const Account& caller, const std::string& meetingId);
 
 // Column indexes of kMeetingSelect.
 namespace mcol {

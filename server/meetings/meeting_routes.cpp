@@ -107,7 +107,7 @@ std::string displayNameArgument(const nlohmann::json& in)
 
 SqlRow reload(ServerContext& ctx, const Account& caller, const std::string& id)
 {
-    return accessibleMeeting(ctx.db, caller, id);
+    return readableMeeting(ctx.db, caller, id);
 }
 
 void handleCreate(ServerContext& ctx, const Req& req, Res& res)
@@ -132,7 +132,7 @@ void handleCreate(ServerContext& ctx, const Req& req, Res& res)
 void handleGet(ServerContext& ctx, const Req& req, Res& res)
 {
     const Account caller = authenticate(ctx.db, req);
-    const SqlRow row = accessibleMeeting(ctx.db, caller, req.matches[1]);
+    const SqlRow row = readableMeeting(ctx.db, caller, req.matches[1]);
     std::optional<std::string> locale;
     if (req.has_param("locale") && !req.get_param_value("locale").empty())
         locale = req.get_param_value("locale");
@@ -142,7 +142,7 @@ void handleGet(ServerContext& ctx, const Req& req, Res& res)
 void handleUpdate(ServerContext& ctx, const Req& req, Res& res)
 {
     const Account caller = authenticate(ctx.db, req);
-    const SqlRow row = accessibleMeeting(ctx.db, caller, req.matches[1]);
+    const SqlRow row = writableMeeting(ctx.db, caller, req.matches[1]);
     const std::string id = row.text(mcol::Id);
     const auto in = body::object(req);
     std::optional<std::string> name;
@@ -166,7 +166,7 @@ void handleUpdate(ServerContext& ctx, const Req& req, Res& res)
 void handleDelete(ServerContext& ctx, const Req& req, Res& res)
 {
     const Account caller = authenticate(ctx.db, req);
-    const SqlRow row = accessibleMeeting(ctx.db, caller, req.matches[1]);
+    const SqlRow row = writableMeeting(ctx.db, caller, req.matches[1]);
     const std::string id = row.text(mcol::Id);
     const std::string permanent = queryParam(req, "permanent");
     if (permanent == "true") {
@@ -187,7 +187,7 @@ void handleDelete(ServerContext& ctx, const Req& req, Res& res)
 void handleRestore(ServerContext& ctx, const Req& req, Res& res)
 {
     const Account caller = authenticate(ctx.db, req);
-    const SqlRow row = accessibleMeeting(ctx.db, caller, req.matches[1]);
+    const SqlRow row = writableMeeting(ctx.db, caller, req.matches[1]);
     const std::string id = row.text(mcol::Id);
     // A folder deleted meanwhile leaves the restored meeting in "All meetings".
     ctx.db.exec("UPDATE meetings SET deleted_at = NULL, updated_at = ?, folder_id = CASE WHEN folder_id IN "
@@ -199,7 +199,7 @@ void handleRestore(ServerContext& ctx, const Req& req, Res& res)
 void handleProcess(ServerContext& ctx, const Req& req, Res& res)
 {
     const Account caller = authenticate(ctx.db, req);
-    const SqlRow row = accessibleMeeting(ctx.db, caller, req.matches[1]);
+    const SqlRow row = writableMeeting(ctx.db, caller, req.matches[1]);
     const std::string id = row.text(mcol::Id);
     if (!findMedia(ctx.db, ctx.mediaDir, id, "microphone"))
         throw ApiError(409, "NO_MEDIA", "Upload the microphone recording before processing the meeting");
@@ -220,7 +220,7 @@ void handleProcess(ServerContext& ctx, const Req& req, Res& res)
 void handleRenameSpeaker(ServerContext& ctx, const Req& req, Res& res)
 {
     const Account caller = authenticate(ctx.db, req);
-    const SqlRow row = accessibleMeeting(ctx.db, caller, req.matches[1]);
+    const SqlRow row = writableMeeting(ctx.db, caller, req.matches[1]);
     const auto in = body::object(req);
     const std::string speakerId = body::requiredString(in, "speakerId");
     const std::string name = body::requiredName(in, "displayName", 100);

@@ -2,6 +2,7 @@
 
 #include "server/accounts/outbox.h"
 #include "server/app/server_context.h"
+#include "server/core/crypto.h"
 #include "server/core/database.h"
 #include "server/http/api_error.h"
 #include "server/http/json_body.h"
@@ -119,6 +120,13 @@ void registerTestHookRoutes(httplib::Server& server, ServerContext& ctx, FaultIn
     });
     server.Post(R"(/__test/(meetings|folders|cues|users)/([^/]+)/times)",
                 [&ctx](const Req& req, Res& res) { handleSetTimes(ctx, req, res); });
+    server.Post("/__test/clock", [](const Req& req, Res& res) {
+        const auto in = body::object(req);
+        crypto::advanceClock(body::requiredInteger(in, "advanceMs"));
+        nlohmann::ordered_json out;
+        out["nowMs"] = crypto::nowMs();
+        sendJson(res, out);
+    });
     server.Post("/__test/processing", [&ctx](const Req& req, Res& res) {
         const auto in = body::object(req);
         if (body::isNull(in, "held"))

@@ -135,6 +135,31 @@ DevServer::Reply DevServer::call(const std::string& method, const std::string& p
     return call(method, path, token, body.dump());
 }
 
+DevServer::Reply DevServer::submitForm(const std::string& pagePath, const std::string& fields) const
+{
+    auto c = client();
+    Reply reply;
+    auto page = c->Get(pagePath);
+    if (!page)
+        return reply;
+    std::smatch match;
+    const std::string state =
+        std::regex_search(page->body, match, std::regex(R"re(name="state" value="([0-9a-f]+)")re"))
+            ? match[1].str()
+            : std::string();
+    if (page->status != 200 || state.empty()) {
+        reply.status = page->status;
+        reply.raw = page->body;
+        return reply;
+    }
+    auto posted = c->Post(pagePath, fields + "&state=" + state, "application/x-www-form-urlencoded");
+    if (!posted)
+        return reply;
+    reply.status = posted->status;
+    reply.raw = posted->body;
+    return reply;
+}
+
 std::string DevServer::lastCodeFor(const std::string& email) const
 {
     const auto outbox = call("GET", "/__test/outbox").body;

@@ -41,6 +41,11 @@ public:
     Reply call(const std::string& method, const std::string& path, const std::string& token,
                const nlohmann::json& body) const;
 
+    // What a browser does on one of the server's HTML pages (the simulated Google sign-in and consent
+    // pages): show the page, then post its form with these url-encoded fields and the page's one-time
+    // state. The reply's raw text is the resulting page.
+    Reply submitForm(const std::string& pagePath, const std::string& fields) const;
+
     // Registers and verifies an account through the outbox; returns its session token.
     std::string signUp(const std::string& email, const std::string& password = "password123",
                        const std::string& name = "Test User") const;

@@ -1,3 +1,4 @@
+#include "browser_forms.h"
 #include "dev_server.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +9,8 @@ using vorlen::test::DevServer;
 
 namespace {
 
-std::string pathOf(const std::string& url)
-{
-    const auto scheme = url.find("://");
-    return url.substr(url.find('/', scheme + 3));
-}
+using vorlen::test::formStateOf;
+using vorlen::test::pathOf;
 
 TEST(GoogleTest, BrowserSignInCompletesOnContinueAndHandsOutTheSessionOnce)
 {
@@ -28,7 +26,8 @@ TEST(GoogleTest, BrowserSignInCompletesOnContinueAndHandsOutTheSessionOnce)
     auto html = client->Get(page);
     ASSERT_TRUE(html);
     EXPECT_NE(html->body.find("Continue"), std::string::npos);
-    auto done = client->Post(page, "email=sam%40gmail.test&name=Sam+G", "application/x-www-form-urlencoded");
+    auto done = client->Post(page, "email=sam%40gmail.test&name=Sam+G&state=" + formStateOf(html->body),
+                             "application/x-www-form-urlencoded");
     ASSERT_TRUE(done);
     EXPECT_EQ(done->status, 200);
 
@@ -46,11 +45,7 @@ TEST(GoogleTest, BrowserSignInDoesNotTakeOverAPasswordAccount)
     DevServer server;
     server.signUp("owner@example.test");
     const std::string page = pathOf(server.call("GET", "/v1/auth/google/browser").body["url"]);
-    auto client = server.client();
-    auto refused =
-        client->Post(page, "email=owner%40example.test&name=X", "application/x-www-form-urlencoded");
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->status, 409);
+    EXPECT_EQ(server.submitForm(page, "email=owner%40example.test&name=X").status, 409);
 }
 
 TEST(GoogleTest, ConnectionPageThenCalendarSheetsDriveAreRecorded)
@@ -73,9 +68,7 @@ TEST(GoogleTest, ConnectionPageThenCalendarSheetsDriveAreRecorded)
     ASSERT_EQ(redirect->status, 303);
     const std::string consent = redirect->get_header_value("Location");
     EXPECT_EQ(consent.find(token), std::string::npos); // the session token leaves the address bar
-    auto allowed = client->Post(consent, "email=g.drive%40gmail.test", "application/x-www-form-urlencoded");
-    ASSERT_TRUE(allowed);
-    EXPECT_EQ(allowed->status, 200);
+    EXPECT_EQ(server.submitForm(consent, "email=g.drive%40gmail.test").status, 200);
     EXPECT_EQ(server.call("GET", "/v1/google/status", token).body,
               (json{{"connected", true}, {"email", "g.drive@gmail.test"}}));
     auto badToken = client->Get("/v1/google/auth?token=nope");
@@ -122,6 +115,99 @@ TEST(GoogleTest, ConnectionPageThenCalendarSheetsDriveAreRecorded)
     ASSERT_EQ(server.call("POST", "/v1/google/disconnect", token).status, 200);
     EXPECT_EQ(server.call("GET", "/v1/google/status", token).body["connected"], false);
     EXPECT_EQ(server.call("POST", "/v1/google/drive/sync", token, json{{"meetingId", meeting}}).status, 403);
+}
+
+TEST(GoogleTest, TheSignInFormNeedsTheStateOfThePageItCameFrom)
+{
+    DevServer server;
+    const auto start = server.call("GET", "/v1/auth/google/browser");
+    const std::string state = start.body["state"];
+    const std::string page = pathOf(start.body["url"]);
+    auto client = server.client();
+    const std::string fields = "email=sam%40gmail.test&name=Sam";
+    const auto post = [&](const std::string& extra) {
+        auto reply = client->Post(page, fields + extra, "application/x-www-form-urlencoded");
+        return reply ? reply->status : 0;
+    };
+    // Without showing the page there is no state to send; guesses and the poll secret do not count.
+    EXPECT_EQ(post(""), 403);
+    std::string guessed(7 + 64, 'a');
+    guessed.replace(0, 7, "&state=");
+    EXPECT_EQ(post(guessed), 403);
+    EXPECT_EQ(post("&state=" + state), 403);
+    auto html = client->Get(page);
+    ASSERT_TRUE(html);
+    const std::string shown = formStateOf(html->body);
+    ASSERT_EQ(shown.size(), 64u);
+    EXPECT_EQ(server.call("GET", "/v1/auth/google/poll?state=" + state).body, (json{{"ready", false}}));
+    // Showing the page again replaces the state.
+    auto again = client->Get(page);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(post("&state=" + shown), 403);
+    EXPECT_EQ(post("&state=" + formStateOf(again->body)), 200);
+    EXPECT_EQ(server.call("GET", "/v1/auth/google/poll?state=" + state).body["ready"], true);
+}
+
+TEST(GoogleTest, TheConsentFormNeedsItsStateToo)
+{
+    DevServer server;
+    const std::string token = server.signUp("consent@example.test");
+    auto client = server.client();
+    auto redirect = client->Get("/v1/google/auth?token=" + token);
+    ASSERT_TRUE(redirect);
+    const std::string consent = redirect->get_header_value("Location");
+    auto refused = client->Post(consent, "email=c%40gmail.test", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 403);
+    EXPECT_EQ(server.call("GET", "/v1/google/status", token).body["connected"], false);
+    EXPECT_EQ(server.submitForm(consent, "email=c%40gmail.test").status, 200);
+    EXPECT_EQ(server.call("GET", "/v1/google/status", token).body["connected"], true);
+}
+
+TEST(GoogleTest, ASessionCodeOpensTheConsentPageOnceAndOnlyForFiveMinutes)
+{
+    DevServer server;
+    const std::string token = server.signUp("code@example.test");
+    EXPECT_EQ(server.call("POST", "/v1/google/auth/session").status, 401);
+    const auto session = server.call("POST", "/v1/google/auth/session", token);
+    ASSERT_EQ(session.status, 200) << session.raw;
+    ASSERT_EQ(session.body.size(), 1u);
+    const std::string url = session.body["url"];
+    EXPECT_EQ(url.rfind("http://127.0.0.1:" + std::to_string(server.port()) + "/", 0), 0u) << url;
+    EXPECT_EQ(url.find(token), std::string::npos);
+
+    auto client = server.client();
+    auto redirect = client->Get(pathOf(url));
+    ASSERT_TRUE(redirect);
+    ASSERT_EQ(redirect->status, 303);
+    const std::string consent = redirect->get_header_value("Location");
+    EXPECT_EQ(consent.rfind("/v1/google/auth/consent/", 0), 0u);
+    // The code is spent: the same address leads nowhere a second time.
+    auto reused = client->Get(pathOf(url));
+    ASSERT_TRUE(reused);
+    EXPECT_EQ(reused->status, 404);
+    EXPECT_EQ(server.submitForm(consent, "email=code%40gmail.test").status, 200);
+    EXPECT_EQ(server.call("GET", "/v1/google/status", token).body,
+              (json{{"connected", true}, {"email", "code@gmail.test"}}));
+
+    const auto advance = [&](std::int64_t ms) {
+        ASSERT_EQ(server.call("POST", "/__test/clock", "", json{{"advanceMs", ms}}).status, 200);
+    };
+    const std::string fresh = server.call("POST", "/v1/google/auth/session", token).body["url"];
+    advance(5 * 60 * 1000 - 1000);
+    auto inTime = client->Get(pathOf(fresh));
+    ASSERT_TRUE(inTime);
+    EXPECT_EQ(inTime->status, 303);
+    const std::string stale = server.call("POST", "/v1/google/auth/session", token).body["url"];
+    advance(5 * 60 * 1000);
+    auto late = client->Get(pathOf(stale));
+    ASSERT_TRUE(late);
+    EXPECT_EQ(late->status, 404);
+    std::string unknownCode = "/v1/google/auth/code/";
+    unknownCode.append(64, '0');
+    auto unknown = client->Get(unknownCode);
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->status, 404);
 }
 
 } // namespace

@@ -80,11 +80,15 @@ TEST(IsolationTest, OwnerSeesTeamMeetingsButMembersSeeOnlyTheirOwn)
     EXPECT_FALSE(ownerList[1].contains("ownerUserId"));
     EXPECT_EQ(server.call("GET", "/v1/meetings?sort=name", member).body.size(), 1u);
 
-    // The owner may rename and trash a member's meeting; the member may not manage a team.
+    // The owner may look at a member's meeting but not rename or trash it; the member may not manage
+    // a team.
+    EXPECT_EQ(server.call("GET", "/v1/meetings/" + memberMeeting, owner).status, 200);
     EXPECT_EQ(
         server.call("PATCH", "/v1/meetings/" + memberMeeting, owner, json{{"displayName", "Renamed"}}).status,
-        200);
-    EXPECT_EQ(server.call("DELETE", "/v1/meetings/" + memberMeeting, owner).status, 200);
+        403);
+    EXPECT_EQ(server.call("DELETE", "/v1/meetings/" + memberMeeting, owner).status, 403);
+    EXPECT_EQ(server.call("GET", "/v1/meetings/" + memberMeeting, member).body["meeting"]["displayName"],
+              "Member call");
     EXPECT_EQ(server.call("GET", "/v1/team/members", member).status, 403);
     EXPECT_EQ(server.call("GET", "/v1/team/members", owner).body.size(), 1u);
 }
