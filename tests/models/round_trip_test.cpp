@@ -14,6 +14,8 @@
 #include "vorlen_models/translated_transcript.h"
 #include "vorlen_models/user.h"
 
+#include "json_routes.h"
+
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -23,31 +25,39 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-template <typename T> std::function<Json(const Json&)> rewrite()
+using test::JsonRoute;
+
+// Reads the text along a route and writes the record back; null when the route cannot read it.
+template <typename T> std::function<Json(JsonRoute, const std::string&)> rewrite()
 {
-    return [](const Json& json) { return T::fromJson(json).toJson(); };
+    return [](JsonRoute route, const std::string& text) -> Json {
+        const auto record = test::readVia<T>(route, text);
+        return record ? record->toJson() : Json();
+    };
 }
 
 struct RoundTripCase
 {
     const char* name;
-    std::function<Json(const Json&)> rewrite;
+    std::function<Json(JsonRoute, const std::string&)> rewrite;
     const char* input;
     const char* written;
 
     friend void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class RoundTrip : public testing::TestWithParam<RoundTripCase>
+class RoundTrip : public testing::TestWithParam<std::tuple<RoundTripCase, JsonRoute>>
 {};
 
 TEST_P(RoundTrip, WritesKeysInOrderWithTheirPresenceRules)
 {
-    const RoundTripCase& c = GetParam();
-    const Json written = c.rewrite(Json::parse(c.input));
+    const auto& [c, route] = GetParam();
+    const Json written = c.rewrite(route, c.input);
+    if (written.is_null())
+        GTEST_SKIP() << "no reader of JSON text for this record";
     EXPECT_EQ(written.dump(), Json::parse(c.written).dump());
     // What was written reads back to the same record.
-    EXPECT_EQ(c.rewrite(written).dump(), written.dump());
+    EXPECT_EQ(c.rewrite(route, written.dump()).dump(), written.dump());
 }
 
 constexpr auto FullMeeting =
@@ -63,9 +73,7 @@ constexpr auto FullMeetingWritten = R"({"id":"m1","displayName":"D","folderId":"
 constexpr auto Segment =
     R"({"id":"s1","speakerId":"S1","speakerLabel":"Speaker 1","text":"Hej","startMs":0,"endMs":900})";
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, RoundTrip,
-    testing::Values(
+const RoundTripCase RoundTripCases[] = {
         RoundTripCase{"FullMeeting", rewrite<Meeting>(), FullMeeting, FullMeetingWritten},
         RoundTripCase{
             "MinimalMeetingLanguageWrittenTwice", rewrite<Meeting>(),
@@ -175,8 +183,15 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{
             "AuthSession", rewrite<AuthSession>(),
             R"({"user":{"id":"u1","email":"a@b.se","name":"Ann","role":"superadmin"},"token":"tok"})",
-            R"({"token":"tok","user":{"id":"u1","email":"a@b.se","name":"Ann","role":"superadmin"}})"}),
-    [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
+            R"({"token":"tok","user":{"id":"u1","email":"a@b.se","name":"Ann","role":"superadmin"}})"}};
+
+INSTANTIATE_TEST_SUITE_P(Records, RoundTrip,
+                         testing::Combine(testing::ValuesIn(RoundTripCases),
+                                          testing::Values(JsonRoute::nlohmann, JsonRoute::simdjson)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    test::routeName(std::get<1>(info.param));
+                         });
 
 TEST(RecordWrite, NonAsciiTextSurvivesAsUtf8)
 {
