@@ -52,7 +52,8 @@ JsonTypeError bodyError(const JsonSyntaxError& failure)
         return JsonTypeError(QStringLiteral("response"),
                              QStringLiteral("JSON nested at most %1 levels deep").arg(MaxJsonDepth),
                              QStringLiteral("deeper nesting"));
-    return JsonTypeError(QStringLiteral("response"), QStringLiteral("JSON"), QStringLiteral("malformed JSON"));
+    return JsonTypeError(QStringLiteral("response"), QStringLiteral("JSON"),
+                         QStringLiteral("malformed JSON"));
 }
 
 } // namespace vorlen

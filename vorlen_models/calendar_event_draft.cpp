@@ -22,11 +22,7 @@ template <typename Reader> CalendarEventDraft readCalendarEventDraftWith(const R
 
 // Every key the rules read, for the streaming reader.
 constexpr StreamKey CalendarEventDraftKeys[] = {
-    {"title"},
-    {"start"},
-    {"end"},
-    {"description"},
-    {"attendees"},
+    {"title"}, {"start"}, {"end"}, {"description"}, {"attendees"},
 };
 
 } // namespace

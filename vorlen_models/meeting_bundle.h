@@ -8,8 +8,8 @@
 #include "vorlen_models/translated_summary.h"
 #include "vorlen_models/translated_transcript.h"
 
-#include <QHash>
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>

@@ -22,11 +22,7 @@ template <typename Reader> MeetingCue readMeetingCueWith(const Reader& reader)
 
 // Every key the rules read, for the streaming reader.
 constexpr StreamKey MeetingCueKeys[] = {
-    {"id"},
-    {"positionMs"},
-    {"kind"},
-    {"text"},
-    {"createdAt"},
+    {"id"}, {"positionMs"}, {"kind"}, {"text"}, {"createdAt"},
 };
 
 } // namespace

@@ -3,8 +3,8 @@
 #include "vorlen_models/calendar_event_draft.h"
 #include "vorlen_models/follow_up_item.h"
 
-#include <QList>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <nlohmann/json_fwd.hpp>

@@ -2,8 +2,8 @@
 
 #include "vorlen_models/transcript_segment.h"
 
-#include <QList>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <nlohmann/json_fwd.hpp>

@@ -25,14 +25,7 @@ template <typename Reader> TranscriptSegment readTranscriptSegmentWith(const Rea
 
 // Every key the rules read, for the streaming reader.
 constexpr StreamKey TranscriptSegmentKeys[] = {
-    {"id"},
-    {"speakerId"},
-    {"speakerLabel"},
-    {"text"},
-    {"startMs"},
-    {"endMs"},
-    {"confidence"},
-    {"language"},
+    {"id"}, {"speakerId"}, {"speakerLabel"}, {"text"}, {"startMs"}, {"endMs"}, {"confidence"}, {"language"},
 };
 
 } // namespace

@@ -39,7 +39,8 @@ TranslatedTranscript readTranslatedTranscript(const StreamReader& reader)
 
 TranslatedTranscript streamTranslatedTranscript(StreamValue& value, const JsonPath& path)
 {
-    return StreamReader::read(value, path, TranslatedTranscriptKeys, readTranslatedTranscriptWith<StreamReader>);
+    return StreamReader::read(value, path, TranslatedTranscriptKeys,
+                              readTranslatedTranscriptWith<StreamReader>);
 }
 
 TranslatedTranscript TranslatedTranscript::fromJson(const nlohmann::ordered_json& json, const QString& path)

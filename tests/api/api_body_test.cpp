@@ -60,11 +60,13 @@ TEST_F(ApiTest, BundleOperationsReadTheSameBundleAsTheParsedRoute)
     const MeetingBundle expected = MeetingBundle::fromJson(Json::parse(RealisticBundle));
     m_peer.setDefault({200, RealisticBundle, {"application/json; charset=utf-8"}});
     EXPECT_EQ(runTask(m_client->getMeeting(QStringLiteral("m1"))), expected);
-    EXPECT_EQ(runTask(m_client->renameSpeaker(QStringLiteral("m1"), QStringLiteral("Ann"), QStringLiteral("S1"))),
-              expected);
+    EXPECT_EQ(
+        runTask(m_client->renameSpeaker(QStringLiteral("m1"), QStringLiteral("Ann"), QStringLiteral("S1"))),
+        expected);
     EXPECT_EQ(runTask(m_client->translateMeeting(QStringLiteral("m1"), QStringLiteral("en"))), expected);
 
-    const std::string list = "[" + Json::parse(RealisticBundle).at("meeting").dump() + "," + samples::meeting + "]";
+    const std::string list =
+        "[" + Json::parse(RealisticBundle).at("meeting").dump() + "," + samples::meeting + "]";
     m_peer.setDefault({200, list});
     const QList<Meeting> meetings = runTask(m_client->listMeetings());
     ASSERT_EQ(meetings.size(), 2);
@@ -90,8 +92,9 @@ TEST_P(ApiBodyTest, BundlesAndListsFailAsBadBodies)
     const BodyCase& c = GetParam();
     m_peer.setDefault({200, c.body, c.contentTypes});
     EXPECT_EQ(badBodyText([&] { runTask(m_client->getMeeting(QStringLiteral("m1"))); }), c.bundleText);
-    EXPECT_EQ(badBodyText([&] { runTask(m_client->translateMeeting(QStringLiteral("m1"), QStringLiteral("sv"))); }),
-              c.bundleText);
+    EXPECT_EQ(
+        badBodyText([&] { runTask(m_client->translateMeeting(QStringLiteral("m1"), QStringLiteral("sv"))); }),
+        c.bundleText);
     EXPECT_EQ(badBodyText([&] { runTask(m_client->listMeetings()); }), c.listText);
 }
 
@@ -99,24 +102,42 @@ INSTANTIATE_TEST_SUITE_P(
     Bodies, ApiBodyTest,
     ::testing::Values(
         BodyCase{"Malformed", "{", {"application/json"}, Malformed, Malformed},
-        BodyCase{"TrailingGarbage", std::string(samples::bundle) + " x", {"application/json"}, Malformed, Malformed},
+        BodyCase{"TrailingGarbage",
+                 std::string(samples::bundle) + " x",
+                 {"application/json"},
+                 Malformed,
+                 Malformed},
         BodyCase{"NumberOverflow", R"({"x":1e400})", {"application/json"}, Malformed, Malformed},
         BodyCase{"NestedArrayBomb", nested(100000), {"application/json"}, TooDeep, TooDeep},
-        BodyCase{"OneLevelTooDeep", R"({"meeting":)" + nested(64) + "}", {"application/json"}, TooDeep, TooDeep},
-        BodyCase{"EmptyJsonBody", "", {"application/json"}, "expected an object, got null",
+        BodyCase{
+            "OneLevelTooDeep", R"({"meeting":)" + nested(64) + "}", {"application/json"}, TooDeep, TooDeep},
+        BodyCase{"EmptyJsonBody",
+                 "",
+                 {"application/json"},
+                 "expected an object, got null",
                  "expected an array, got null"},
-        BodyCase{"NotJson", "<html>token=s3cr3t</html>", {"text/html"}, "expected an object, got a string",
+        BodyCase{"NotJson",
+                 "<html>token=s3cr3t</html>",
+                 {"text/html"},
+                 "expected an object, got a string",
                  "expected an array, got string"},
-        BodyCase{"WrongType", R"({"meeting":{"id":"m1","start":1.5,"createdAt":1,"updatedAt":1}})",
-                 {"application/json"}, "meeting.start: expected an integer, got 1.5", "expected an array, got object"},
-        BodyCase{"ScalarRoot", R"("s3cr3t")", {"application/json"}, "expected an object, got a string",
+        BodyCase{"WrongType",
+                 R"({"meeting":{"id":"m1","start":1.5,"createdAt":1,"updatedAt":1}})",
+                 {"application/json"},
+                 "meeting.start: expected an integer, got 1.5",
+                 "expected an array, got object"},
+        BodyCase{"ScalarRoot",
+                 R"("s3cr3t")",
+                 {"application/json"},
+                 "expected an object, got a string",
                  "expected an array, got string"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ApiTest, NestingUpToTheLimitIsRead)
 {
     // The bundle and the user are level 1, so 63 arrays under a key reach level 64.
-    m_peer.setDefault({200, R"({"meeting":{"id":"m1","start":1,"createdAt":1,"updatedAt":1},"x":)" + nested(63) + "}"});
+    m_peer.setDefault(
+        {200, R"({"meeting":{"id":"m1","start":1,"createdAt":1,"updatedAt":1},"x":)" + nested(63) + "}"});
     EXPECT_NO_THROW(runTask(m_client->getMeeting(QStringLiteral("m1"))));
     m_peer.setDefault({200, R"({"id":"u1","email":"e","name":"n","x":)" + nested(63) + "}"});
     EXPECT_NO_THROW(runTask(m_client->me()));

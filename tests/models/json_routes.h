@@ -23,8 +23,10 @@ inline void PrintTo(JsonRoute route, std::ostream* out)
     *out << routeName(route);
 }
 
-template <typename T>
-constexpr bool readsJsonText = requires(QByteArrayView text, const QString& path) { T::fromJsonBytes(text, path); };
+template <typename T> constexpr bool readsJsonText = requires(QByteArrayView text, const QString& path)
+{
+    T::fromJsonBytes(text, path);
+};
 
 // The record read from `text` along `route`; none when the record has no reader of JSON text.
 template <typename T>

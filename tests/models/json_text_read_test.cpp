@@ -69,8 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "speakerNames":{"S\u0031":"\u00c5sa"}})")},
         SameReadCase{"RawUtf8", bundleWith(R"("activeLocale":"sv","chat":[{"id":"q","role":"user",
                         "content":"Återkoppling på fredag 👍","createdAt":1}])")},
-        SameReadCase{"NumbersOfEveryShape",
-                     bundleWith(R"("transcript":{"segments":[
+        SameReadCase{"NumbersOfEveryShape", bundleWith(R"("transcript":{"segments":[
                         {"id":"a","speakerId":"S","speakerLabel":"A","text":"t","startMs":-0,"endMs":9223372036854775807,"confidence":-0},
                         {"id":"b","speakerId":"S","speakerLabel":"A","text":"t","startMs":-9223372036854775808,"endMs":0,"confidence":1e3},
                         {"id":"c","speakerId":"S","speakerLabel":"A","text":"t","startMs":0,"endMs":0,"confidence":18446744073709551615},
@@ -79,8 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
                         "speakers":[],"language":"sv","durationMs":0},
                         "cues":[{"id":"c1","positionMs":-2.9,"createdAt":"  +42 "},{"id":"c2","positionMs":1e30},
                         {"id":"c3","positionMs":18446744073709551615,"createdAt":null},{"id":"c4","positionMs":true}])")},
-        SameReadCase{"DuplicateKeysKeepFirstPlaceAndLastValue",
-                     bundleWith(R"("hasWebcam":"x","hasWebcam":true,"translationLocales":[1],"translationLocales":["sv"],
+        SameReadCase{
+            "DuplicateKeysKeepFirstPlaceAndLastValue",
+            bundleWith(
+                R"("hasWebcam":"x","hasWebcam":true,"translationLocales":[1],"translationLocales":["sv"],
                         "transcript":{"segments":[],"speakers":[],"language":"sv","durationMs":0,
                         "speakerNames":{"S1":1,"S2":"Bo","S1":"Ann"}},
                         "segmentTranslationsByLocale":{"s1":5,"s2":{"sv":"a"},"s1":{"de":1,"sv":"b","de":"c"},"s2":[]},
@@ -91,8 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
                         "transcript":{"segments":[{"id":"s1","speakerId":"S1","speakerLabel":"A","text":"t",
                         "startMs":0,"endMs":5,"words":[{"w":"t","p":0.5}]}],"speakers":[],"language":"sv",
                         "durationMs":5,"more":[[[]]]},"summary":{"unknown":null})")},
-        SameReadCase{"LenientTextsOfEveryKind",
-                     bundleWith(R"("summary":{"title":"T","keyPoints":[{"a":[1,2.5,"x\n"],"b":{}},[],-0.0,1e3,12.5,
+        SameReadCase{
+            "LenientTextsOfEveryKind",
+            bundleWith(R"("summary":{"title":"T","keyPoints":[{"a":[1,2.5,"x\n"],"b":{}},[],-0.0,1e3,12.5,
                         1E+2,true,false,null,"t",18446744073709551615,-7],"actionItems":"x","decisions":{"a":1},
                         "calendarEvents":[{"title":"t","start":"s","end":"e","attendees":[1,{"x":"y"},null]}]},
                         "segmentTranslationsByLocale":{"s1":{"a":1.5,"b":null,"c":[1,"x"],"d":{"k":true},"e":-0}})")},
@@ -100,12 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
                      bundleWith(R"("transcript":null,"summary":null,"translatedTranscript":null,
                         "translatedSummary":null,"hasMicrophone":null,"chat":null,"cues":[],"translationLocales":null,
                         "activeLocale":null,"segmentTranslationsByLocale":[])")},
-        SameReadCase{"WhitespaceAndByteOrderMark",
-                     "\xEF\xBB\xBF \n\t{ \"meeting\" :\r\n { \"id\" : \"m1\" , \"start\" : 1 , \"createdAt\" : 2 ,"
-                     " \"updatedAt\" : 3 } , \"cues\" : [ { \"id\" : \"c\" } ] } \n"},
-        SameReadCase{"NestingAtTheLimit",
-                     // The bundle is level 1; 63 arrays under an unknown key reach level 64.
-                     bundleWith(R"("extra":)" + nested(63) + R"(,"summary":{"keyPoints":)" + nested(62) + "}")},
+        SameReadCase{
+            "WhitespaceAndByteOrderMark",
+            "\xEF\xBB\xBF \n\t{ \"meeting\" :\r\n { \"id\" : \"m1\" , \"start\" : 1 , \"createdAt\" : 2 ,"
+            " \"updatedAt\" : 3 } , \"cues\" : [ { \"id\" : \"c\" } ] } \n"},
+        SameReadCase{
+            "NestingAtTheLimit",
+            // The bundle is level 1; 63 arrays under an unknown key reach level 64.
+            bundleWith(R"("extra":)" + nested(63) + R"(,"summary":{"keyPoints":)" + nested(62) + "}")},
         SameReadCase{"ManySegments",
                      [] {
                          std::string segments;
@@ -182,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                     MalformedCase{"SingleQuotes", R"({'meeting':{}})"},
                     MalformedCase{"TooDeepUnderUnknownKey", bundleWith(R"("extra":)" + nested(64)),
                                   JsonSyntaxError::Reason::tooDeep},
-                    MalformedCase{"TooDeepInTextList", bundleWith(R"("summary":{"keyPoints":)" + nested(63) + "}"),
+                    MalformedCase{"TooDeepInTextList",
+                                  bundleWith(R"("summary":{"keyPoints":)" + nested(63) + "}"),
                                   JsonSyntaxError::Reason::tooDeep},
                     MalformedCase{"NestedArrayBomb", nested(100000), JsonSyntaxError::Reason::tooDeep},
                     MalformedCase{"NestedObjectBomb",

@@ -4,7 +4,6 @@
 #include "vorlen_models/internal/json_text.h"
 #include "vorlen_models/json_type_error.h"
 
-
 namespace vorlen {
 
 namespace {

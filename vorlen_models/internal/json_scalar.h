@@ -11,7 +11,17 @@ namespace vorlen {
 // values, containers by kind. Texts are views into storage owned by the parser.
 struct JsonScalar
 {
-    enum class Kind : quint8 { missing, null, boolean, integer, unsignedInteger, floating, string, array, object };
+    enum class Kind : quint8 {
+        missing,
+        null,
+        boolean,
+        integer,
+        unsignedInteger,
+        floating,
+        string,
+        array,
+        object
+    };
 
     Kind kind = Kind::missing;
     bool boolean = false;
@@ -21,7 +31,10 @@ struct JsonScalar
     // A string's content; for a container, its compact JSON when the reader kept it (or empty).
     std::string_view text;
 
-    bool isNumber() const { return kind == Kind::integer || kind == Kind::unsignedInteger || kind == Kind::floating; }
+    bool isNumber() const
+    {
+        return kind == Kind::integer || kind == Kind::unsignedInteger || kind == Kind::floating;
+    }
     // A number without a fraction or exponent, whether or not it fits 64 bits signed.
     bool isInteger() const { return kind == Kind::integer || kind == Kind::unsignedInteger; }
     // Present and not null.

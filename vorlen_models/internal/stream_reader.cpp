@@ -115,8 +115,8 @@ double parseDouble(std::string_view token)
 // a double.
 JsonScalar parseNumber(std::string_view token)
 {
-    while (!token.empty() && (token.back() == ' ' || token.back() == '\t' || token.back() == '\n' ||
-                              token.back() == '\r'))
+    while (!token.empty() &&
+           (token.back() == ' ' || token.back() == '\t' || token.back() == '\n' || token.back() == '\r'))
         token.remove_suffix(1);
     std::size_t at = 0;
     if (at < token.size() && token[at] == '-')
@@ -182,6 +182,17 @@ JsonScalar readScalar(od::value& value, od::json_type type)
         malformed();
     }
     return scalar;
+}
+
+template <typename Each> void eachMember(StreamValue& object, Each&& each)
+{
+    enterContainer(object);
+    for (od::field field : object.value.get_object().value()) {
+        const std::string_view name = field.unescaped_key().value();
+        od::value child = field.value();
+        StreamValue inner{child, object.depth + 1, object.store};
+        each(name, inner);
+    }
 }
 
 nlohmann::ordered_json toJson(StreamValue& value)
@@ -299,9 +310,8 @@ void skipStreamValue(StreamValue& value)
     if (type == od::json_type::object)
         forEachMember(value, [](std::string_view, StreamValue& member) { skipStreamValue(member); });
     else if (type == od::json_type::array)
-        forEachElement(value, JsonPath(QString()), [](StreamValue& element, const JsonPath&) {
-            skipStreamValue(element);
-        });
+        forEachElement(value, JsonPath(QString()),
+                       [](StreamValue& element, const JsonPath&) { skipStreamValue(element); });
     else
         readScalar(value.value, type);
 }
@@ -330,15 +340,10 @@ void forEachElement(StreamValue& array, const JsonPath& path,
         std::rethrow_exception(failure);
 }
 
-void forEachMember(StreamValue& object, const std::function<void(std::string_view name, StreamValue& value)>& each)
+void forEachMember(StreamValue& object,
+                   const std::function<void(std::string_view name, StreamValue& value)>& each)
 {
-    enterContainer(object);
-    for (od::field field : object.value.get_object().value()) {
-        const std::string_view name = field.unescaped_key().value();
-        od::value child = field.value();
-        StreamValue inner{child, object.depth + 1, object.store};
-        each(name, inner);
-    }
+    eachMember(object, each);
 }
 
 void requireStreamArray(StreamValue& value, const JsonPath& path)
@@ -350,8 +355,8 @@ void requireStreamArray(StreamValue& value, const JsonPath& path)
     throw JsonTypeError(path.text(), QStringLiteral("an array"), QString::fromLatin1(typeName(kind)));
 }
 
-StreamReader::StreamReader(StreamValue& value, const JsonPath& path, const StreamKey* keys, StreamSlot* members,
-                           std::size_t count)
+StreamReader::StreamReader(StreamValue& value, const JsonPath& path, const StreamKey* keys,
+                           StreamSlot* members, std::size_t count)
     : m_path(path), m_keys(keys), m_slots(members), m_count(count), m_store(value.store),
       m_storeMark(value.store.elements.size())
 {
@@ -365,14 +370,22 @@ StreamReader::StreamReader(StreamValue& value, const JsonPath& path, const Strea
             got = readScalar(value.value, value.value.type().value());
         throw JsonTypeError(path.text(), QStringLiteral("an object"), jsonScalarSnippet(got));
     }
-    forEachMember(value, [this, &path](std::string_view name, StreamValue& member) {
-        std::size_t index = 0;
-        while (index < m_count && m_keys[index].name != name)
-            ++index;
+    // Texts mostly list the keys in the record's own order, so the search starts after the last match.
+    std::size_t next = 0;
+    eachMember(value, [this, &path, &next](std::string_view name, StreamValue& member) {
+        std::size_t index = m_count;
+        for (std::size_t tried = 0; tried < m_count; ++tried) {
+            const std::size_t candidate = (next + tried) % m_count;
+            if (m_keys[candidate].name == name) {
+                index = candidate;
+                break;
+            }
+        }
         if (index == m_count) {
             skipStreamValue(member);
             return;
         }
+        next = index + 1;
         const StreamKey& key = m_keys[index];
         StreamSlot& slot = m_slots[index];
         // A later duplicate replaces the earlier value.
@@ -558,11 +571,17 @@ void readJsonBytes(QByteArrayView json, const QString& path,
 {
     if (json.startsWith("\xEF\xBB\xBF"))
         json = json.sliced(3);
+    // One parser and one padded copy per thread, kept between reads: allocating their buffers
+    // afresh for a large text costs more than reading it. They hold about six times the largest
+    // text read on the thread.
+    thread_local od::parser parser;
+    thread_local std::vector<char> padded;
+    padded.resize(std::size_t(json.size()) + simdjson::SIMDJSON_PADDING);
+    std::copy(json.begin(), json.end(), padded.begin());
     std::exception_ptr typeError;
     try {
-        const simdjson::padded_string padded(json.data(), std::size_t(json.size()));
-        od::parser parser;
-        od::document document = parser.iterate(padded).value();
+        od::document document =
+            parser.iterate(padded.data(), std::size_t(json.size()), padded.size()).value();
         const od::json_type type = document.type().value();
         if (type != od::json_type::object && type != od::json_type::array) {
             nlohmann::ordered_json root;

@@ -122,7 +122,8 @@ private:
 void forEachElement(StreamValue& array, const JsonPath& path,
                     const std::function<void(StreamValue& element, const JsonPath& path)>& each);
 // Calls `each` for every member of an object, in document order, duplicates included.
-void forEachMember(StreamValue& object, const std::function<void(std::string_view name, StreamValue& value)>& each);
+void forEachMember(StreamValue& object,
+                   const std::function<void(std::string_view name, StreamValue& value)>& each);
 JsonScalar::Kind streamKind(StreamValue& value);
 // A scalar with its value, or a container by kind with its compact JSON text kept.
 JsonScalar streamValue(StreamValue& value);
