@@ -1,5 +1,6 @@
 #include "vorlen_api_client/json_body.h"
 
+#include "vorlen_models/json_syntax_error.h"
 #include "vorlen_models/json_type_error.h"
 
 #include <QByteArray>
@@ -21,11 +22,38 @@ nlohmann::ordered_json decodeBody(const QByteArray& body, const QByteArray& cont
     if (body.isEmpty())
         return nullptr;
     try {
-        return nlohmann::ordered_json::parse(body.constBegin(), body.constEnd());
-    } catch (const nlohmann::ordered_json::parse_error&) {
-        throw JsonTypeError(QStringLiteral("response"), QStringLiteral("JSON"),
-                            QStringLiteral("malformed JSON"));
+        return parseJsonText(body);
+    } catch (const JsonSyntaxError& failure) {
+        throw bodyError(failure);
     }
+}
+
+nlohmann::ordered_json parseJsonText(QByteArrayView text)
+{
+    using Json = nlohmann::ordered_json;
+    // `depth` counts the containers already open around the one starting.
+    const Json::parser_callback_t limitDepth = [](int depth, Json::parse_event_t event, Json&) {
+        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+            depth >= MaxJsonDepth)
+            throw JsonSyntaxError(JsonSyntaxError::Reason::tooDeep);
+        return true;
+    };
+    try {
+        return Json::parse(text.begin(), text.end(), limitDepth);
+    } catch (const Json::exception&) {
+        // Parse errors, and numbers beyond a double's range (out_of_range).
+        throw JsonSyntaxError(JsonSyntaxError::Reason::malformed);
+    }
+}
+
+JsonTypeError bodyError(const JsonSyntaxError& failure)
+{
+    if (failure.reason() == JsonSyntaxError::Reason::tooDeep)
+        return JsonTypeError(QStringLiteral("response"),
+                             QStringLiteral("JSON nested at most %1 levels deep").arg(MaxJsonDepth),
+                             QStringLiteral("deeper nesting"));
+    return JsonTypeError(QStringLiteral("response"), QStringLiteral("JSON"),
+                         QStringLiteral("malformed JSON"));
 }
 
 } // namespace vorlen

@@ -14,6 +14,7 @@
 #include "vorlen_models/google_browser_login_poll.h"
 #include "vorlen_models/google_browser_login_start.h"
 #include "vorlen_models/google_status.h"
+#include "vorlen_models/json_syntax_error.h"
 #include "vorlen_models/json_type_error.h"
 #include "vorlen_models/meeting.h"
 #include "vorlen_models/meeting_bundle.h"
@@ -91,6 +92,30 @@ template <typename T> QList<T> readList(const Json& json, const QString& path)
 template <typename T> QList<T> readList(const HttpResponse& response)
 {
     return readBody(response, [](const Json& json) { return readList<T>(json, QString()); });
+}
+
+// Reads a large success body straight from its JSON text (simdjson) with the same rules and
+// errors as the parsed route, which bodies that are not JSON text (other content types, no body)
+// still take.
+template <typename FromText, typename FromJson>
+auto readText(const HttpResponse& response, FromText fromText, FromJson fromJson)
+{
+    if (!isJsonContentType(response.contentType) || response.body.isEmpty())
+        return readBody(response, fromJson);
+    try {
+        return fromText(QByteArrayView(response.body));
+    } catch (const JsonSyntaxError& failure) {
+        throw VorlenApiException(Kind::badBody, QString::fromUtf8(bodyError(failure).what()));
+    } catch (const JsonTypeError& failure) {
+        throw VorlenApiException(Kind::badBody, QString::fromUtf8(failure.what()));
+    }
+}
+
+MeetingBundle readBundle(const HttpResponse& response)
+{
+    return readText(
+        response, [](QByteArrayView text) { return MeetingBundle::fromJsonBytes(text); },
+        [](const Json& json) { return MeetingBundle::fromJson(json); });
 }
 
 void readObject(const HttpResponse& response)
@@ -275,7 +300,7 @@ QCoro::Task<qint64> VorlenApiClient::syncActionItemsToSheet(QString meetingId)
             return 0;
         if (!appended->is_number_integer())
             throw JsonTypeError(QStringLiteral("appended"), QStringLiteral("an integer"),
-                                QString::fromStdString(appended->dump()));
+                                JsonTypeError::describe(*appended));
         return appended->get<qint64>();
     });
 }
@@ -311,7 +336,8 @@ QCoro::Task<QList<Meeting>> VorlenApiClient::listMeetings(bool trashed, std::opt
     if (trashed)
         items.append({QStringLiteral("trashed"), QStringLiteral("true")});
     const auto response = co_await m_transport->send("GET", QStringLiteral("/v1/meetings"), items);
-    co_return readList<Meeting>(response);
+    co_return readText(response, &Meeting::listFromJsonBytes,
+                       [](const Json& json) { return readList<Meeting>(json, QString()); });
 }
 
 QCoro::Task<QList<Meeting>> VorlenApiClient::listMeetings(bool trashed)
@@ -337,7 +363,7 @@ QCoro::Task<MeetingBundle> VorlenApiClient::getMeeting(QString meetingId, std::o
     if (locale)
         items.append({QStringLiteral("locale"), *locale});
     const auto response = co_await m_transport->send("GET", meetingPath(meetingId), items);
-    co_return readRecord<MeetingBundle>(response);
+    co_return readBundle(response);
 }
 
 QCoro::Task<Meeting> VorlenApiClient::updateMeeting(QString meetingId, std::optional<QString> displayName,
@@ -433,7 +459,7 @@ QCoro::Task<MeetingBundle> VorlenApiClient::renameSpeaker(QString meetingId, QSt
     const Json body = {{"speakerId", utf8(speakerId)}, {"displayName", utf8(displayName)}};
     const auto response = co_await m_transport->send(
         "PATCH", meetingPath(meetingId, QStringLiteral("/speakers")), {}, dump(body));
-    co_return readRecord<MeetingBundle>(response);
+    co_return readBundle(response);
 }
 
 QCoro::Task<MeetingBundle> VorlenApiClient::translateMeeting(QString meetingId, QString locale)
@@ -441,7 +467,7 @@ QCoro::Task<MeetingBundle> VorlenApiClient::translateMeeting(QString meetingId, 
     const Json body = {{"locale", utf8(locale)}};
     const auto response = co_await m_transport->send(
         "POST", meetingPath(meetingId, QStringLiteral("/translate")), {}, dump(body));
-    co_return readRecord<MeetingBundle>(response);
+    co_return readBundle(response);
 }
 
 QCoro::Task<SegmentTranslation> VorlenApiClient::translateSegment(QString meetingId, QString locale,

@@ -1,6 +1,7 @@
 #include "vorlen_api_client/vorlen_api_exception.h"
 
 #include "vorlen_api_client/json_body.h"
+#include "vorlen_models/json_syntax_error.h"
 
 #include <nlohmann/json.hpp>
 
@@ -31,8 +32,12 @@ VorlenApiException VorlenApiException::fromTransport(Kind kind, const QString& d
                                statusCode);
     if (!statusCode || !isJsonContentType(contentType))
         return failure;
-    const auto json = nlohmann::ordered_json::parse(body.constBegin(), body.constEnd(), nullptr,
-                                                    /*allow_exceptions=*/false);
+    nlohmann::ordered_json json;
+    try {
+        json = parseJsonText(body);
+    } catch (const JsonSyntaxError&) {
+        return failure;
+    }
     if (!json.is_object())
         return failure;
     const auto error = json.find("error");

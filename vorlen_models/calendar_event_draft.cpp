@@ -3,10 +3,13 @@
 #include "vorlen_models/internal/json_reader.h"
 #include "vorlen_models/internal/json_writer.h"
 #include "vorlen_models/internal/record_readers.h"
+#include "vorlen_models/internal/stream_reader.h"
 
 namespace vorlen {
 
-CalendarEventDraft readCalendarEventDraft(const JsonReader& reader)
+namespace {
+
+template <typename Reader> CalendarEventDraft readCalendarEventDraftWith(const Reader& reader)
 {
     CalendarEventDraft draft;
     draft.title = reader.string("title");
@@ -17,9 +20,36 @@ CalendarEventDraft readCalendarEventDraft(const JsonReader& reader)
     return draft;
 }
 
+// Every key the rules read, for the streaming reader.
+constexpr StreamKey CalendarEventDraftKeys[] = {
+    {"title"}, {"start"}, {"end"}, {"description"}, {"attendees"},
+};
+
+} // namespace
+
+CalendarEventDraft readCalendarEventDraft(const JsonReader& reader)
+{
+    return readCalendarEventDraftWith(reader);
+}
+
+CalendarEventDraft readCalendarEventDraft(const StreamReader& reader)
+{
+    return readCalendarEventDraftWith(reader);
+}
+
+CalendarEventDraft streamCalendarEventDraft(StreamValue& value, const JsonPath& path)
+{
+    return StreamReader::read(value, path, CalendarEventDraftKeys, readCalendarEventDraftWith<StreamReader>);
+}
+
 CalendarEventDraft CalendarEventDraft::fromJson(const nlohmann::ordered_json& json, const QString& path)
 {
     return readDocument(json, path, readCalendarEventDraft);
+}
+
+CalendarEventDraft CalendarEventDraft::fromJsonBytes(QByteArrayView json, const QString& path)
+{
+    return readJsonBytes(json, path, streamCalendarEventDraft, &CalendarEventDraft::fromJson);
 }
 
 nlohmann::ordered_json CalendarEventDraft::toJson() const

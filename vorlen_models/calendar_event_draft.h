@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <nlohmann/json_fwd.hpp>
@@ -18,6 +19,9 @@ struct CalendarEventDraft
     QStringList attendees;
 
     static CalendarEventDraft fromJson(const nlohmann::ordered_json& json, const QString& path = {});
+    // The same reading from JSON text, with simdjson: the same rules and errors, and
+    // JsonSyntaxError when the text is malformed or nests deeper than MaxJsonDepth.
+    static CalendarEventDraft fromJsonBytes(QByteArrayView json, const QString& path = {});
     nlohmann::ordered_json toJson() const;
 
     friend bool operator==(const CalendarEventDraft&, const CalendarEventDraft&) = default;

@@ -1,5 +1,7 @@
 #include "vorlen_models/json_type_error.h"
 
+#include "vorlen_models/internal/json_text.h"
+
 namespace vorlen {
 
 namespace {
@@ -24,6 +26,11 @@ JsonTypeError JsonTypeError::missingKey(const QString& path, const QString& expe
 {
     return JsonTypeError(path, CompleteText{withPath(
                                    path, QStringLiteral("missing required key, expected %1").arg(expected))});
+}
+
+QString JsonTypeError::describe(const nlohmann::ordered_json& value)
+{
+    return jsonValueSnippet(value);
 }
 
 } // namespace vorlen

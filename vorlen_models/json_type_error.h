@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 
 namespace vorlen {
@@ -15,6 +16,11 @@ public:
     // A required key that is absent, e.g. "transcript.segments[12].endMs: missing required key,
     // expected an integer".
     static JsonTypeError missingKey(const QString& path, const QString& expected);
+
+    // How the texts show a value that was got: numbers, booleans and null as JSON; strings,
+    // arrays and objects by kind only ("a string"), so that no content of the input (a token in
+    // the wrong field, say) ends up in an error text.
+    static QString describe(const nlohmann::ordered_json& value);
 
     const QString& path() const { return m_path; }
 

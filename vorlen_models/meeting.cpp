@@ -3,10 +3,13 @@
 #include "vorlen_models/internal/json_reader.h"
 #include "vorlen_models/internal/json_writer.h"
 #include "vorlen_models/internal/record_readers.h"
+#include "vorlen_models/internal/stream_reader.h"
 
 namespace vorlen {
 
-Meeting readMeeting(const JsonReader& reader)
+namespace {
+
+template <typename Reader> Meeting readMeetingWith(const Reader& reader)
 {
     Meeting meeting;
     meeting.id = reader.string("id");
@@ -39,9 +42,60 @@ Meeting readMeeting(const JsonReader& reader)
     return meeting;
 }
 
+// Every key the rules read, for the streaming reader.
+constexpr StreamKey MeetingKeys[] = {
+    {"id"},
+    {"displayName"},
+    {"folderId"},
+    {"title"},
+    {"start"},
+    {"durationMs"},
+    {"detectedLanguage"},
+    {"language"},
+    {"status"},
+    {"categoryTopics"},
+    {"errorMessage"},
+    {"driveFileId"},
+    {"driveWebViewLink"},
+    {"sheetWebViewLink"},
+    {"calendarEventIds"},
+    {"createdAt"},
+    {"updatedAt"},
+    {"deletedAt"},
+    {"ownerUserId"},
+    {"ownerName"},
+};
+
+} // namespace
+
+Meeting readMeeting(const JsonReader& reader)
+{
+    return readMeetingWith(reader);
+}
+
+Meeting readMeeting(const StreamReader& reader)
+{
+    return readMeetingWith(reader);
+}
+
+Meeting streamMeeting(StreamValue& value, const JsonPath& path)
+{
+    return StreamReader::read(value, path, MeetingKeys, readMeetingWith<StreamReader>);
+}
+
 Meeting Meeting::fromJson(const nlohmann::ordered_json& json, const QString& path)
 {
     return readDocument(json, path, readMeeting);
+}
+
+Meeting Meeting::fromJsonBytes(QByteArrayView json, const QString& path)
+{
+    return readJsonBytes(json, path, streamMeeting, &Meeting::fromJson);
+}
+
+QList<Meeting> Meeting::listFromJsonBytes(QByteArrayView json)
+{
+    return readJsonArrayBytes(json, streamMeeting);
 }
 
 nlohmann::ordered_json Meeting::toJson() const

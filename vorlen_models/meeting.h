@@ -2,6 +2,8 @@
 
 #include "vorlen_models/meeting_status.h"
 
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <nlohmann/json_fwd.hpp>
@@ -33,6 +35,13 @@ struct Meeting
     std::optional<QString> ownerName;
 
     static Meeting fromJson(const nlohmann::ordered_json& json, const QString& path = {});
+    // The same reading from JSON text, with simdjson: the same rules and errors, and
+    // JsonSyntaxError when the text is malformed or nests deeper than MaxJsonDepth.
+    static Meeting fromJsonBytes(QByteArrayView json, const QString& path = {});
+    // A JSON array of meetings (the answer of listMeetings) read with simdjson. Element errors
+    // name their place ("[3].start: ..."); a root that is no array fails with "expected an
+    // array, got object" (the JSON type's name), as the API client words it.
+    static QList<Meeting> listFromJsonBytes(QByteArrayView json);
     // `language` is written twice, as "detectedLanguage" and "language".
     nlohmann::ordered_json toJson() const;
 

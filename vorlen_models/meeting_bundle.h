@@ -8,6 +8,7 @@
 #include "vorlen_models/translated_summary.h"
 #include "vorlen_models/translated_transcript.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -44,6 +45,11 @@ struct MeetingBundle
     QHash<QString, QString> translationBySegmentId() const;
 
     static MeetingBundle fromJson(const nlohmann::ordered_json& json, const QString& path = {});
+    // The same reading from JSON text, with simdjson's on-demand parser straight into the records
+    // (for the large answers of getMeeting, renameSpeaker and translateMeeting): the same rules
+    // and errors as fromJson, and JsonSyntaxError when the text is malformed or nests deeper
+    // than MaxJsonDepth.
+    static MeetingBundle fromJsonBytes(QByteArrayView json, const QString& path = {});
     nlohmann::ordered_json toJson() const;
 
     friend bool operator==(const MeetingBundle&, const MeetingBundle&) = default;

@@ -3,10 +3,13 @@
 #include "vorlen_models/internal/json_reader.h"
 #include "vorlen_models/internal/json_writer.h"
 #include "vorlen_models/internal/record_readers.h"
+#include "vorlen_models/internal/stream_reader.h"
 
 namespace vorlen {
 
-MeetingCue readMeetingCue(const JsonReader& reader)
+namespace {
+
+template <typename Reader> MeetingCue readMeetingCueWith(const Reader& reader)
 {
     MeetingCue cue;
     cue.id = reader.string("id");
@@ -17,9 +20,36 @@ MeetingCue readMeetingCue(const JsonReader& reader)
     return cue;
 }
 
+// Every key the rules read, for the streaming reader.
+constexpr StreamKey MeetingCueKeys[] = {
+    {"id"}, {"positionMs"}, {"kind"}, {"text"}, {"createdAt"},
+};
+
+} // namespace
+
+MeetingCue readMeetingCue(const JsonReader& reader)
+{
+    return readMeetingCueWith(reader);
+}
+
+MeetingCue readMeetingCue(const StreamReader& reader)
+{
+    return readMeetingCueWith(reader);
+}
+
+MeetingCue streamMeetingCue(StreamValue& value, const JsonPath& path)
+{
+    return StreamReader::read(value, path, MeetingCueKeys, readMeetingCueWith<StreamReader>);
+}
+
 MeetingCue MeetingCue::fromJson(const nlohmann::ordered_json& json, const QString& path)
 {
     return readDocument(json, path, readMeetingCue);
+}
+
+MeetingCue MeetingCue::fromJsonBytes(QByteArrayView json, const QString& path)
+{
+    return readJsonBytes(json, path, streamMeetingCue, &MeetingCue::fromJson);
 }
 
 nlohmann::ordered_json MeetingCue::toJson() const

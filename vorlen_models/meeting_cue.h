@@ -2,6 +2,7 @@
 
 #include "vorlen_models/meeting_cue_kind.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -19,6 +20,9 @@ struct MeetingCue
     std::optional<qint64> createdAt;
 
     static MeetingCue fromJson(const nlohmann::ordered_json& json, const QString& path = {});
+    // The same reading from JSON text, with simdjson: the same rules and errors, and
+    // JsonSyntaxError when the text is malformed or nests deeper than MaxJsonDepth.
+    static MeetingCue fromJsonBytes(QByteArrayView json, const QString& path = {});
     nlohmann::ordered_json toJson() const;
 
     friend bool operator==(const MeetingCue&, const MeetingCue&) = default;

@@ -3,10 +3,13 @@
 #include "vorlen_models/internal/json_reader.h"
 #include "vorlen_models/internal/json_writer.h"
 #include "vorlen_models/internal/record_readers.h"
+#include "vorlen_models/internal/stream_reader.h"
 
 namespace vorlen {
 
-MeetingSummary readMeetingSummary(const JsonReader& reader)
+namespace {
+
+template <typename Reader> MeetingSummary readMeetingSummaryWith(const Reader& reader)
 {
     MeetingSummary summary;
     summary.title = reader.optionalString("title").value_or(QStringLiteral("Untitled meeting"));
@@ -21,9 +24,44 @@ MeetingSummary readMeetingSummary(const JsonReader& reader)
     return summary;
 }
 
+// Every key the rules read, for the streaming reader.
+constexpr StreamKey MeetingSummaryKeys[] = {
+    {"title"},
+    {"overview"},
+    {"keyPoints"},
+    {"actionItems"},
+    {"decisions"},
+    {"topics"},
+    {"participants"},
+    {"followUps", captureRecords<streamFollowUpItem>, JsonScalar::Kind::array},
+    {"calendarEvents", captureRecords<streamCalendarEventDraft>, JsonScalar::Kind::array},
+};
+
+} // namespace
+
+MeetingSummary readMeetingSummary(const JsonReader& reader)
+{
+    return readMeetingSummaryWith(reader);
+}
+
+MeetingSummary readMeetingSummary(const StreamReader& reader)
+{
+    return readMeetingSummaryWith(reader);
+}
+
+MeetingSummary streamMeetingSummary(StreamValue& value, const JsonPath& path)
+{
+    return StreamReader::read(value, path, MeetingSummaryKeys, readMeetingSummaryWith<StreamReader>);
+}
+
 MeetingSummary MeetingSummary::fromJson(const nlohmann::ordered_json& json, const QString& path)
 {
     return readDocument(json, path, readMeetingSummary);
+}
+
+MeetingSummary MeetingSummary::fromJsonBytes(QByteArrayView json, const QString& path)
+{
+    return readJsonBytes(json, path, streamMeetingSummary, &MeetingSummary::fromJson);
 }
 
 nlohmann::ordered_json MeetingSummary::toJson() const

@@ -3,6 +3,7 @@
 #include "vorlen_models/calendar_event_draft.h"
 #include "vorlen_models/follow_up_item.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,9 @@ struct MeetingSummary
     QList<CalendarEventDraft> calendarEvents;
 
     static MeetingSummary fromJson(const nlohmann::ordered_json& json, const QString& path = {});
+    // The same reading from JSON text, with simdjson: the same rules and errors, and
+    // JsonSyntaxError when the text is malformed or nests deeper than MaxJsonDepth.
+    static MeetingSummary fromJsonBytes(QByteArrayView json, const QString& path = {});
     nlohmann::ordered_json toJson() const;
 
     friend bool operator==(const MeetingSummary&, const MeetingSummary&) = default;

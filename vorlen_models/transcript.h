@@ -2,6 +2,7 @@
 
 #include "vorlen_models/transcript_segment.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,9 @@ struct Transcript
     QList<std::pair<QString, QString>> speakerNames;
 
     static Transcript fromJson(const nlohmann::ordered_json& json, const QString& path = {});
+    // The same reading from JSON text, with simdjson: the same rules and errors, and
+    // JsonSyntaxError when the text is malformed or nests deeper than MaxJsonDepth.
+    static Transcript fromJsonBytes(QByteArrayView json, const QString& path = {});
     nlohmann::ordered_json toJson() const;
 
     friend bool operator==(const Transcript&, const Transcript&) = default;

@@ -3,10 +3,13 @@
 #include "vorlen_models/internal/json_reader.h"
 #include "vorlen_models/internal/json_writer.h"
 #include "vorlen_models/internal/record_readers.h"
+#include "vorlen_models/internal/stream_reader.h"
 
 namespace vorlen {
 
-TranscriptSegment readTranscriptSegment(const JsonReader& reader)
+namespace {
+
+template <typename Reader> TranscriptSegment readTranscriptSegmentWith(const Reader& reader)
 {
     TranscriptSegment segment;
     segment.id = reader.string("id");
@@ -20,9 +23,36 @@ TranscriptSegment readTranscriptSegment(const JsonReader& reader)
     return segment;
 }
 
+// Every key the rules read, for the streaming reader.
+constexpr StreamKey TranscriptSegmentKeys[] = {
+    {"id"}, {"speakerId"}, {"speakerLabel"}, {"text"}, {"startMs"}, {"endMs"}, {"confidence"}, {"language"},
+};
+
+} // namespace
+
+TranscriptSegment readTranscriptSegment(const JsonReader& reader)
+{
+    return readTranscriptSegmentWith(reader);
+}
+
+TranscriptSegment readTranscriptSegment(const StreamReader& reader)
+{
+    return readTranscriptSegmentWith(reader);
+}
+
+TranscriptSegment streamTranscriptSegment(StreamValue& value, const JsonPath& path)
+{
+    return StreamReader::read(value, path, TranscriptSegmentKeys, readTranscriptSegmentWith<StreamReader>);
+}
+
 TranscriptSegment TranscriptSegment::fromJson(const nlohmann::ordered_json& json, const QString& path)
 {
     return readDocument(json, path, readTranscriptSegment);
+}
+
+TranscriptSegment TranscriptSegment::fromJsonBytes(QByteArrayView json, const QString& path)
+{
+    return readJsonBytes(json, path, streamTranscriptSegment, &TranscriptSegment::fromJson);
 }
 
 nlohmann::ordered_json TranscriptSegment::toJson() const

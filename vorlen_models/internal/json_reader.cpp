@@ -1,9 +1,8 @@
 #include "vorlen_models/internal/json_reader.h"
 
+#include "vorlen_models/internal/json_scalar.h"
 #include "vorlen_models/internal/json_text.h"
 #include "vorlen_models/json_type_error.h"
-
-#include <cmath>
 
 namespace vorlen {
 
@@ -19,16 +18,6 @@ const JsonReader::Json::object_t& objectOf(const JsonReader::Json& value, const 
     if (!value.is_object())
         JsonReader::fail(path, "an object", value);
     return value.get_ref<const JsonReader::Json::object_t&>();
-}
-
-// Truncation toward zero, or 0 when the result would not fit.
-qint64 truncated(double number)
-{
-    const double whole = std::trunc(number);
-    // 2^63 is exact as a double; anything at or beyond it does not fit.
-    if (!(whole >= -9223372036854775808.0 && whole < 9223372036854775808.0))
-        return 0;
-    return qint64(whole);
 }
 
 } // namespace
@@ -156,14 +145,7 @@ bool JsonReader::flag(std::string_view key) const
 
 qint64 JsonReader::lenientFrom(const Json& value)
 {
-    if (value.is_number_integer())
-        return jsonInteger(value).value_or(0);
-    if (value.is_number_float())
-        return truncated(value.get<double>());
-    // The text of a boolean, null, array or object is never an integer.
-    if (value.is_string())
-        return parseIntegerText(value.get_ref<const Json::string_t&>()).value_or(0);
-    return 0;
+    return jsonScalarLenientInteger(jsonScalarOf(value));
 }
 
 qint64 JsonReader::lenientInteger(std::string_view key) const

@@ -7,12 +7,17 @@
 
 namespace vorlen {
 
+struct JsonScalar;
+
+// The value as the shared reading rules see it; strings are views into `value`.
+JsonScalar jsonScalarOf(const nlohmann::ordered_json& value);
+
 // The text a JSON value is "turned into": a string gives its content, an integer its digits,
 // true/false/null their names; a fraction gives the shortest text that reads back as the same
 // double (nlohmann's own rendering, e.g. "12.5", "1e+300"); arrays and objects their compact JSON.
 QString jsonValueText(const nlohmann::ordered_json& value);
 
-// A short rendering of a value for error texts: compact JSON, cut after a few dozen characters.
+// A value as error texts show it: scalars as JSON, strings and containers by kind only.
 QString jsonValueSnippet(const nlohmann::ordered_json& value);
 
 // The kind of a value for error texts that must not show the value itself ("a string", "null").

@@ -5,7 +5,10 @@
 
 namespace vorlen {
 
+class JsonPath;
 class JsonReader;
+class StreamReader;
+class StreamValue;
 struct CalendarEventDraft;
 struct ChatMessage;
 struct FollowUpItem;
@@ -29,5 +32,29 @@ TranscriptSegment readTranscriptSegment(const JsonReader& reader);
 TranslatedSummary readTranslatedSummary(const JsonReader& reader);
 TranslatedTranscript readTranslatedTranscript(const JsonReader& reader);
 User readUser(const JsonReader& reader);
+
+// The same records under the streaming reader (stream_reader.h): the rules over captured
+// members, and the whole read of one object value.
+CalendarEventDraft readCalendarEventDraft(const StreamReader& reader);
+ChatMessage readChatMessage(const StreamReader& reader);
+FollowUpItem readFollowUpItem(const StreamReader& reader);
+Meeting readMeeting(const StreamReader& reader);
+MeetingCue readMeetingCue(const StreamReader& reader);
+MeetingSummary readMeetingSummary(const StreamReader& reader);
+Transcript readTranscript(const StreamReader& reader);
+TranscriptSegment readTranscriptSegment(const StreamReader& reader);
+TranslatedSummary readTranslatedSummary(const StreamReader& reader);
+TranslatedTranscript readTranslatedTranscript(const StreamReader& reader);
+
+CalendarEventDraft streamCalendarEventDraft(StreamValue& value, const JsonPath& path);
+ChatMessage streamChatMessage(StreamValue& value, const JsonPath& path);
+FollowUpItem streamFollowUpItem(StreamValue& value, const JsonPath& path);
+Meeting streamMeeting(StreamValue& value, const JsonPath& path);
+MeetingCue streamMeetingCue(StreamValue& value, const JsonPath& path);
+MeetingSummary streamMeetingSummary(StreamValue& value, const JsonPath& path);
+Transcript streamTranscript(StreamValue& value, const JsonPath& path);
+TranscriptSegment streamTranscriptSegment(StreamValue& value, const JsonPath& path);
+TranslatedSummary streamTranslatedSummary(StreamValue& value, const JsonPath& path);
+TranslatedTranscript streamTranslatedTranscript(StreamValue& value, const JsonPath& path);
 
 } // namespace vorlen
