@@ -86,6 +86,7 @@ protected:
             "RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x80\x3e\x00\x00\x00\x7d"
             "\x00\x00\x02\x00\x10\x00data\x00\x00\x00\x00";
         wav.resize(44);
+        wav += std::string(320, '\0');
         httplib::MultipartFormDataItems items = {{"kind", "microphone", "", ""},
                                                  {"file", wav, "microphone.wav", "audio/wav"}};
         const auto reply = m_server.client()->Post("/v1/meetings/" + meetingId.toStdString() + "/media",

@@ -78,13 +78,10 @@ TEST_F(AuthControllerTest, LogoutWithTheServerGoneStillSignsOut)
 TEST_F(AuthControllerTest, GoogleBrowserSignInCompletesThroughTheServersPage)
 {
     const GoogleBrowserLoginStart start = runTask(apiClient(container()).startGoogleBrowserLogin());
-    // What the user does in the browser: press Continue on the page the server gave.
+    // What the user does in the browser: open the page the server gave and press Continue.
     const QUrl page(start.url);
-    httplib::Client browser("127.0.0.1", m_server.port());
-    const auto pressed = browser.Post(page.path().toStdString(), "email=gail%40example.test&name=Gail",
-                                      "application/x-www-form-urlencoded");
-    ASSERT_TRUE(pressed);
-    ASSERT_EQ(pressed->status, 200);
+    ASSERT_EQ(m_server.submitForm(page.path().toStdString(), "email=gail%40example.test&name=Gail").status,
+              200);
 
     runTask(auth().completeGoogleBrowserLogin(start.state));
 
