@@ -13,19 +13,38 @@ namespace vorlen::server {
 
 namespace {
 
-// Apertium names languages with three letters.
-const std::map<std::string, std::string>& isoCodes()
+// The language pairs this server can translate directly, as apertium modes of the Debian
+// packages that scripts/packages.txt installs. Pairs missing here go through English or Spanish.
+struct Pair
 {
-    static const std::map<std::string, std::string> codes = {
-        {"en", "eng"}, {"es", "spa"}, {"ca", "cat"}, {"fr", "fra"}, {"pt", "por"}, {"it", "ita"},
-        {"ro", "ron"}, {"gl", "glg"}, {"eu", "eus"}, {"sv", "swe"}, {"da", "dan"}, {"no", "nob"},
-        {"de", "deu"}, {"nl", "nld"}, {"af", "afr"}, {"cy", "cym"}, {"ga", "gle"}, {"mt", "mlt"},
-        {"is", "isl"}, {"mk", "mkd"}, {"bg", "bul"}, {"sr", "srp"}, {"hr", "hbs"}, {"bs", "hbs"},
-        {"sl", "slv"}, {"kk", "kaz"}, {"ky", "kir"}, {"uz", "uzb"}, {"tr", "tur"}, {"be", "bel"},
-        {"uk", "ukr"}, {"ru", "rus"}, {"pl", "pol"}, {"cs", "ces"}, {"sk", "slk"},
-    };
-    return codes;
-}
+    const char* from;
+    const char* to;
+    const char* mode;
+};
+
+constexpr Pair kPairs[] = {
+    {"en", "es", "eng-spa"},    {"es", "en", "spa-eng"},    {"en", "ca", "eng-cat"},
+    {"ca", "en", "cat-eng"},    {"en", "gl", "en-gl"},      {"gl", "en", "gl-en"},
+    {"en", "sr", "eng-hbs_SR"}, {"en", "hr", "eng-hbs_HR"}, {"en", "bs", "eng-hbs_BS"},
+    {"sr", "en", "hbs-eng"},    {"hr", "en", "hbs-eng"},    {"bs", "en", "hbs-eng"},
+    {"eu", "en", "eu-en"},      {"eu", "es", "eu-es"},      {"is", "en", "isl-eng"},
+    {"is", "sv", "isl-swe"},    {"sv", "is", "swe-isl"},    {"mk", "en", "mkd-eng"},
+    {"mk", "bg", "mkd-bul"},    {"bg", "mk", "bul-mkd"},    {"es", "ca", "spa-cat"},
+    {"ca", "es", "cat-spa"},    {"fr", "es", "fr-es"},      {"es", "fr", "es-fr"},
+    {"fr", "ca", "fra-cat"},    {"ca", "fr", "cat-fra"},    {"es", "it", "spa-ita"},
+    {"it", "es", "ita-spa"},    {"ca", "it", "cat-ita"},    {"it", "ca", "ita-cat"},
+    {"es", "pt", "es-pt"},      {"pt", "es", "pt-es"},      {"pt", "ca", "por-cat"},
+    {"ca", "pt", "cat-por"},    {"ro", "es", "ro-es"},      {"es", "gl", "es-gl"},
+    {"gl", "es", "gl-es"},      {"sv", "da", "swe-dan"},    {"da", "sv", "dan-swe"},
+    {"sv", "no", "swe-nob"},    {"no", "sv", "nob-swe"},    {"da", "no", "dan-nob"},
+    {"no", "da", "nob-dan"},    {"af", "nl", "afr-nld"},    {"nl", "af", "nld-afr"},
+    {"ru", "uk", "rus-ukr"},    {"uk", "ru", "ukr-rus"},    {"ru", "be", "rus-bel"},
+    {"id", "ms", "ind-zlm"},    {"ms", "id", "zlm-ind"},    {"ur", "hi", "urd-hin"},
+    {"hi", "ur", "hin-urd"},
+};
+
+// The languages a missing pair may go through, in order of preference.
+constexpr const char* kPivots[] = {"en", "es"};
 
 std::string baseLanguage(std::string locale)
 {
@@ -54,14 +73,29 @@ const std::set<std::string>& installedModes()
     return modes;
 }
 
-std::string modeFor(const std::string& from, const std::string& to)
+std::string directMode(const std::string& from, const std::string& to)
 {
-    const auto f = isoCodes().find(baseLanguage(from));
-    const auto t = isoCodes().find(baseLanguage(to));
-    if (f == isoCodes().end() || t == isoCodes().end())
-        return {};
-    const std::string mode = f->second + "-" + t->second;
-    return installedModes().count(mode) ? mode : std::string();
+    for (const Pair& pair : kPairs) {
+        if (from == pair.from && to == pair.to)
+            return installedModes().count(pair.mode) ? std::string(pair.mode) : std::string();
+    }
+    return {};
+}
+
+// The modes to run one after the other; empty when the languages cannot be joined.
+std::vector<std::string> modesFor(const std::string& fromLocale, const std::string& toLocale)
+{
+    const std::string from = baseLanguage(fromLocale);
+    const std::string to = baseLanguage(toLocale);
+    if (const std::string direct = directMode(from, to); !direct.empty())
+        return {direct};
+    for (const char* pivot : kPivots) {
+        const std::string first = directMode(from, pivot);
+        const std::string second = directMode(pivot, to);
+        if (!first.empty() && !second.empty())
+            return {first, second};
+    }
+    return {};
 }
 
 std::string runApertium(const std::string& mode, const std::string& input)
@@ -85,7 +119,7 @@ std::string trimmed(const std::string& text)
 
 bool Translator::canTranslate(const std::string& from, const std::string& to)
 {
-    return baseLanguage(from) == baseLanguage(to) || !modeFor(from, to).empty();
+    return baseLanguage(from) == baseLanguage(to) || !modesFor(from, to).empty();
 }
 
 std::vector<std::string> Translator::translate(const std::vector<std::string>& texts, const std::string& from,
@@ -93,8 +127,8 @@ std::vector<std::string> Translator::translate(const std::vector<std::string>& t
 {
     if (baseLanguage(from) == baseLanguage(to))
         return texts;
-    const std::string mode = modeFor(from, to);
-    if (mode.empty())
+    const std::vector<std::string> modes = modesFor(from, to);
+    if (modes.empty())
         throw ApiError(422, "LANGUAGE_NOT_AVAILABLE",
                        "Translation from \"" + from + "\" to \"" + to + "\" is not available on this server");
     // One line per text in a single run; apertium keeps the line structure.
@@ -104,16 +138,22 @@ std::vector<std::string> Translator::translate(const std::vector<std::string>& t
         std::replace(line.begin(), line.end(), '\n', ' ');
         joined += line + "\n";
     }
+    for (const std::string& mode : modes)
+        joined = runApertium(mode, joined);
     std::vector<std::string> out;
-    std::istringstream lines(runApertium(mode, joined));
+    std::istringstream lines(joined);
     std::string line;
     while (std::getline(lines, line))
         out.push_back(trimmed(line));
     if (out.size() == texts.size())
         return out;
     out.clear();
-    for (const auto& text : texts)
-        out.push_back(trimmed(runApertium(mode, text + "\n")));
+    for (const auto& text : texts) {
+        std::string line = text + "\n";
+        for (const std::string& mode : modes)
+            line = runApertium(mode, line);
+        out.push_back(trimmed(line));
+    }
     return out;
 }
 

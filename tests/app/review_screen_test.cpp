@@ -19,11 +19,15 @@
 #include "vorlen_client/transcript/rename_speaker_dialog.h"
 #include "vorlen_client/transcript/speaker_names_panel.h"
 #include "vorlen_client/transcript/transcript_view.h"
+#include "vorlen_client/translation/translate_panel.h"
+#include "vorlen_client/translation/translation_modal_dialog.h"
 #include "vorlen_client/widgets/icon_button.h"
+#include "vorlen_client/widgets/toggle_switch.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -312,6 +316,52 @@ TEST_F(ReviewScreenTest, TabsAndActionsAreNamedAndReachableByKeyboard)
     summary->setFocus(Qt::TabFocusReason);
     QTest::keyClick(summary, Qt::Key_Space);
     EXPECT_EQ(screen.state().activeTab(), MeetingReviewTab::summary);
+}
+
+TEST_F(ReviewScreenTest, TranslatesTheMeetingThroughTheDialogAndSaysWhenALanguageIsMissing)
+{
+    const QString id = createMeeting("Budget");
+    finish(id);
+    ReviewScreen& screen = open(id);
+    ASSERT_TRUE(waitUntil([&] { return showsBundle(screen); }));
+    const QString firstText = screen.transcriptView()->model()->index(0, 0).data(Qt::DisplayRole).toString();
+
+    screen.findChild<IconButton*>(QStringLiteral("translationButton"))->click();
+    auto* dialog = screen.findChild<TranslationModalDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    TranslatePanel* panel = dialog->panel();
+    auto choose = [panel](const QString& code) {
+        QComboBox* picker = panel->localePicker();
+        picker->setCurrentIndex(picker->findData(code));
+        emit picker->activated(picker->currentIndex());
+    };
+
+    // A language no installed pair reaches: the server's reason, and nothing pretends otherwise.
+    choose(QStringLiteral("sv"));
+    EXPECT_EQ(screen.state().bundleQuery().locale, QStringLiteral("sv"));
+    panel->translateButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !panel->data().busy; }));
+    EXPECT_TRUE(message().contains(QStringLiteral("not available"))) << message().toStdString();
+    EXPECT_TRUE(panel->chips().isEmpty());
+
+    choose(QStringLiteral("es"));
+    panel->translateButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !panel->data().busy && !screen.state().translatingMeeting(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto& bundle = screen.state().bundle();
+        return bundle.value && bundle.value->translationLocales.contains(QStringLiteral("es"));
+    }));
+    panel->fullTranslationSwitch()->click();
+    EXPECT_TRUE(screen.state().fullTranslatedMode());
+    ASSERT_TRUE(waitUntil([&] {
+        return screen.transcriptView()->model()->index(0, 0).data(Qt::DisplayRole).toString() != firstText;
+    })) << "the transcript shows the Spanish text";
+
+    // Back to the transcript's own language, in another case: full translation goes off.
+    choose(QStringLiteral("en"));
+    screen.state().chooseLocale(QStringLiteral("EN"));
+    EXPECT_FALSE(screen.state().fullTranslatedMode());
+    dialog->reject();
 }
 
 } // namespace

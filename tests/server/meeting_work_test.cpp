@@ -96,6 +96,38 @@ TEST_F(MeetingWorkTest, TranslationToSpanishAndRefusalOfMissingLanguages)
     EXPECT_EQ(server.call("GET", "/v1/meetings/" + meeting, token).raw, before);
 }
 
+struct TranslationCase
+{
+    const char* locale;
+    int status;
+};
+
+class TranslationPairTest : public MeetingWorkTest, public ::testing::WithParamInterface<TranslationCase>
+{};
+
+// Direct pairs, pairs through Spanish, and languages no installed pair reaches from English.
+TEST_P(TranslationPairTest, TranslatesThroughTheDeclaredPairsOrRefusesClearly)
+{
+    const auto reply = server.call("POST", "/v1/meetings/" + meeting + "/translate", token,
+                                   json{{"locale", GetParam().locale}});
+    ASSERT_EQ(reply.status, GetParam().status) << reply.raw;
+    if (GetParam().status == 200) {
+        const auto& original = reply.body["transcript"]["segments"];
+        const auto& translated = reply.body["translatedTranscript"]["segments"];
+        ASSERT_EQ(translated.size(), original.size());
+        EXPECT_NE(translated[0]["text"], original[0]["text"]);
+    } else {
+        EXPECT_EQ(reply.body["code"], "LANGUAGE_NOT_AVAILABLE");
+        EXPECT_NE(reply.body["error"].get<std::string>().find(GetParam().locale), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, TranslationPairTest,
+                         ::testing::Values(TranslationCase{"ca", 200}, TranslationCase{"fr", 200},
+                                           TranslationCase{"pt", 200}, TranslationCase{"sv", 422},
+                                           TranslationCase{"zh", 422}),
+                         [](const auto& info) { return std::string(info.param.locale); });
+
 TEST_F(MeetingWorkTest, RenamingASpeakerAndMailingTheMeeting)
 {
     const auto renamed = server.call("PATCH", "/v1/meetings/" + meeting + "/speakers", token,

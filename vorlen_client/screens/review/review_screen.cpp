@@ -1,5 +1,6 @@
 #include "vorlen_client/screens/review/review_screen.h"
 
+#include "vorlen_api_client/vorlen_api_exception.h"
 #include "vorlen_client/calendar/calendar_event_editor_sheet.h"
 #include "vorlen_client/folders/folder_pane.h"
 #include "vorlen_client/framework/owned_task.h"
@@ -100,6 +101,20 @@ QWidget* stackedColumn(std::initializer_list<QWidget*> children)
         layout->addWidget(child);
     layout->addStretch();
     return column;
+}
+
+// The server says why a language cannot be had ("not available on this server"); that is what
+// the user needs, not the transport's wording around it.
+QString translationFailureText(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const VorlenApiException& error) {
+        if (error.serverMessage() && !error.serverMessage()->isEmpty())
+            return *error.serverMessage();
+    } catch (...) {
+    }
+    return failureText(failure);
 }
 
 bool googleConnected(ProviderContainer& container)
@@ -267,7 +282,9 @@ QWidget* ReviewScreen::buildTabPages()
     m_summaryTab = new SummaryTabView;
     m_summaryTab->onToggleKeyPoints = [this] { m_state->toggleKeyPoints(); };
     m_summaryTab->onToggleActions = [this] { m_state->toggleActions(); };
-    m_summaryTab->onAddToCalendar = [this](int index, const QString& text) { addActionToCalendar(index, text); };
+    m_summaryTab->onAddToCalendar = [this](int index, const QString& text) {
+        addActionToCalendar(index, text);
+    };
     m_noSummary = mutedText("noSummary");
     m_tabPages->addWidget(scrollingPage(stackedColumn({m_summaryTab, m_noSummary})));
 
@@ -454,7 +471,7 @@ void ReviewScreen::openTranslationModal()
     callbacks.translateMeeting = [this](QString locale) -> QCoro::Task<void> {
         const TaskFailure failure = co_await whileAlive(this, failureOf(m_state->translateMeeting(locale)));
         if (failure)
-            m_container.read(messageBarProvider).show(failureText(failure.error));
+            m_container.read(messageBarProvider).show(translationFailureText(failure.error));
     };
     showTranslationModal(this, std::move(data), std::move(callbacks));
 }
