@@ -66,10 +66,10 @@ void SummaryServerTest::allowGoogleOnServer()
     auto redirect = client->Get("/v1/google/auth?token=" + m_token);
     ASSERT_TRUE(redirect);
     ASSERT_EQ(redirect->status, 303);
-    auto allowed = client->Post(redirect->get_header_value("Location"), "email=summary.g%40gmail.test",
-                                "application/x-www-form-urlencoded");
-    ASSERT_TRUE(allowed);
-    ASSERT_EQ(allowed->status, 200);
+    // The consent page, shown then answered, as a browser would.
+    ASSERT_EQ(
+        m_server.submitForm(redirect->get_header_value("Location"), "email=summary.g%40gmail.test").status,
+        200);
 }
 
 bool SummaryServerTest::loadGoogleStatus()
