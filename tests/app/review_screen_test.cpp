@@ -19,6 +19,7 @@
 #include "vorlen_client/transcript/rename_speaker_dialog.h"
 #include "vorlen_client/transcript/speaker_names_panel.h"
 #include "vorlen_client/transcript/transcript_view.h"
+#include "vorlen_client/translation/translate_language_sheet.h"
 #include "vorlen_client/translation/translate_panel.h"
 #include "vorlen_client/translation/translation_modal_dialog.h"
 #include "vorlen_client/widgets/icon_button.h"
@@ -30,6 +31,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -362,6 +364,19 @@ TEST_F(ReviewScreenTest, TranslatesTheMeetingThroughTheDialogAndSaysWhenALanguag
     screen.state().chooseLocale(QStringLiteral("EN"));
     EXPECT_FALSE(screen.state().fullTranslatedMode());
     dialog->reject();
+    // One phrase through the language sheet.
+    screen.transcriptView()->promptTranslation(2);
+    TranslateLanguageSheet* sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sheet = screen.findChild<TranslateLanguageSheet*>()) != nullptr; }));
+    sheet->searchField()->setText(QStringLiteral("catal"));
+    ASSERT_EQ(sheet->list()->count(), 1);
+    emit sheet->list()->itemClicked(sheet->list()->item(0));
+    ASSERT_TRUE(waitUntil([&] {
+        return screen.state()
+            .localSegmentTranslations()
+            .value(QStringLiteral("seg_3"))
+            .contains(QStringLiteral("ca"));
+    }));
 }
 
 } // namespace

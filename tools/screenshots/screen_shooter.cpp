@@ -2,9 +2,11 @@
 
 #include "vorlen_client/app_router.h"
 #include "vorlen_client/app_settings_providers.h"
+#include "vorlen_client/calendar/calendar_event_editor_sheet.h"
 #include "vorlen_client/folders/folder_tree.h"
 #include "vorlen_client/framework/provider_container.h"
 #include "vorlen_client/framework/router/router.h"
+#include "vorlen_client/framework/task_outcome.h"
 #include "vorlen_client/library/trash_folder.h"
 #include "vorlen_client/meeting_list/meeting_list.h"
 #include "vorlen_client/providers/api_client_provider.h"
@@ -17,13 +19,18 @@
 #include "vorlen_client/shell/desktop_app_shell.h"
 #include "vorlen_client/theme/theme_mode.h"
 #include "vorlen_client/transcript/rename_speaker_dialog.h"
+#include "vorlen_client/transcript/transcript_view.h"
+#include "vorlen_client/translation/translate_language_sheet.h"
+#include "vorlen_client/translation/translation_modal_dialog.h"
 #include "vorlen_client/vorlen_app.h"
+#include "vorlen_client/widgets/bottom_sheet.h"
 
 #include <QAbstractButton>
 #include <QCoroTask>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMainWindow>
 #include <QPainter>
@@ -212,7 +219,7 @@ bool ScreenShooter::shootReview(QMainWindow& window, ProviderContainer& containe
         complain(QStringLiteral("the meeting did not load"));
         return false;
     }
-    review->setPlaybackPosition(30000);
+    review->setPlaybackPosition(31000);
     ok = save(window, QStringLiteral("review-transcript")) && ok;
     const std::pair<MeetingReviewTab, const char*> tabs[] = {{MeetingReviewTab::summary, "review-summary"},
                                                              {MeetingReviewTab::insights, "review-insights"}};
@@ -233,6 +240,8 @@ bool ScreenShooter::shootReview(QMainWindow& window, ProviderContainer& containe
         ok = false;
     }
     review->tabBar()->button(MeetingReviewTab::transcript)->click();
+    ok = shootTranslation(window, *review) && ok;
+    ok = shootCalendarEditor(window, *review) && ok;
     routes.pop();
 
     review = open(withChat);
@@ -251,6 +260,63 @@ bool ScreenShooter::shootReview(QMainWindow& window, ProviderContainer& containe
         ok = review && shown(review) && save(window, QString::fromLatin1(name)) && ok;
         routes.pop();
     }
+    return ok;
+}
+
+bool ScreenShooter::shootTranslation(QWidget& window, ReviewScreen& review)
+{
+    review.openTranslationModal();
+    auto* dialog = review.findChild<TranslationModalDialog*>();
+    if (!dialog) {
+        complain(QStringLiteral("the translation dialog did not open"));
+        return false;
+    }
+    bool ok = saveWithDialog(window, *dialog, QStringLiteral("translation-dialog"));
+    dialog->reject();
+
+    review.transcriptView()->promptTranslation(1);
+    TranslateLanguageSheet* sheet = nullptr;
+    if (!settleUntil([&] { return (sheet = review.findChild<TranslateLanguageSheet*>()) != nullptr; })) {
+        complain(QStringLiteral("the language sheet did not open"));
+        return false;
+    }
+    sheet->searchField()->setText(QStringLiteral("sw"));
+    ok = saveWithDialog(window, *sheet, QStringLiteral("translation-language-sheet")) && ok;
+    sheet->reject();
+
+    // The whole meeting in Spanish: the translation is the server's real work, so wait for it.
+    QCoro::waitFor(failureOf(review.state().translateMeeting(QStringLiteral("es"))));
+    review.state().chooseLocale(QStringLiteral("es"));
+    review.state().setFullTranslatedMode(true);
+    ok = settleUntil([&] {
+             const auto& bundle = review.state().bundle();
+             return bundle.value && bundle.value->translatedTranscript.has_value();
+         }) &&
+         ok;
+    ok = save(window, QStringLiteral("review-translated")) && ok;
+    review.state().chooseLocale(QStringLiteral("en"));
+    return ok;
+}
+
+bool ScreenShooter::shootCalendarEditor(QWidget& window, ReviewScreen& review)
+{
+    auto editing =
+        showCalendarEventEditorSheet(&review, QStringLiteral("Write the upload queue design"), std::nullopt);
+    auto* sheet = review.findChild<CalendarEventEditorSheet*>();
+    if (!sheet) {
+        complain(QStringLiteral("the calendar editor did not open"));
+        return false;
+    }
+    bool ok = true;
+    const std::pair<CalendarEventMode, const char*> modes[] = {
+        {CalendarEventMode::timed, "calendar-editor-timed"},
+        {CalendarEventMode::allDay, "calendar-editor-all-day"},
+        {CalendarEventMode::dateSpan, "calendar-editor-span"}};
+    for (const auto& [mode, name] : modes) {
+        sheet->setMode(mode);
+        ok = saveWithDialog(window, *sheet, QString::fromLatin1(name)) && ok;
+    }
+    sheet->reject();
     return ok;
 }
 
@@ -274,7 +340,10 @@ bool ScreenShooter::saveWithDialog(QWidget& window, QWidget& dialog, const QStri
         QPainter painter(&picture);
         painter.fillRect(picture.rect(), QColor(0, 0, 0, 96));
         const QPixmap box = dialog.grab();
-        painter.drawPixmap((picture.width() - box.width()) / 2, (picture.height() - box.height()) / 2, box);
+        // Sheets rise from the bottom; dialogs sit in the middle.
+        const int top = dynamic_cast<BottomSheet*>(&dialog) ? picture.height() - box.height()
+                                                            : (picture.height() - box.height()) / 2;
+        painter.drawPixmap((picture.width() - box.width()) / 2, top, box);
     }
     const QString path = QDir(m_options.outputDir).filePath(screen + m_suffix + QStringLiteral(".png"));
     if (!picture.save(path)) {

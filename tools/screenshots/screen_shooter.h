@@ -10,6 +10,7 @@ class QWidget;
 namespace vorlen {
 
 class ProviderContainer;
+class ReviewScreen;
 class Router;
 enum class ThemeMode;
 struct Meeting;
@@ -37,6 +38,8 @@ private:
     bool shootSignedIn(QMainWindow& window, ProviderContainer& container);
     bool shootHome(QMainWindow& window, ProviderContainer& container);
     bool shootReview(QMainWindow& window, ProviderContainer& container, const QList<Meeting>& meetings);
+    bool shootTranslation(QWidget& window, ReviewScreen& review);
+    bool shootCalendarEditor(QWidget& window, ReviewScreen& review);
     bool save(QWidget& window, const QString& screen, bool settled = true);
     // The window with a dialog of it drawn where it opens.
     bool saveWithDialog(QWidget& window, QWidget& dialog, const QString& screen);

@@ -17,6 +17,8 @@ namespace vorlen {
 // Confirms or sets an event's title, kind of timing and dates before it goes to the calendar.
 class CalendarEventEditorSheet : public BottomSheet
 {
+    Q_OBJECT
+
 public:
     CalendarEventEditorSheet(const QString& title, const std::optional<CalendarEventDraft>& draft,
                              QWidget* parent = nullptr, const QDateTime& now = QDateTime::currentDateTime());

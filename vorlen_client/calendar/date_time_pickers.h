@@ -14,6 +14,8 @@ namespace vorlen {
 // A calendar to pick one day from, between 1 January 2020 and 1 January 2100.
 class DatePickerDialog : public QDialog
 {
+    Q_OBJECT
+
 public:
     DatePickerDialog(const QDate& initial, QWidget* parent = nullptr);
     QCalendarWidget* calendar() const { return m_calendar; }
@@ -25,6 +27,8 @@ private:
 // Hours and minutes, 24-hour.
 class TimePickerDialog : public QDialog
 {
+    Q_OBJECT
+
 public:
     TimePickerDialog(const QTime& initial, QWidget* parent = nullptr);
     QTimeEdit* timeEdit() const { return m_edit; }

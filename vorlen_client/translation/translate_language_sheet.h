@@ -14,6 +14,8 @@ namespace vorlen {
 // Picks the language to translate one phrase into: a searchable list of every language.
 class TranslateLanguageSheet : public BottomSheet
 {
+    Q_OBJECT
+
 public:
     static constexpr double heightShare = 0.7;
 

@@ -11,6 +11,8 @@ namespace vorlen {
 // shows them at once, and hands every change on to the screen.
 class TranslationModalDialog : public QDialog
 {
+    Q_OBJECT
+
 public:
     struct Callbacks
     {

@@ -8,6 +8,8 @@ namespace vorlen {
 // its height. Escape closes it with no answer.
 class BottomSheet : public QDialog
 {
+    Q_OBJECT
+
 public:
     BottomSheet(QWidget* parent, double heightShare);
 

@@ -139,7 +139,12 @@ ReviewScreen::ReviewScreen(ProviderContainer& container, Router& router, QString
         new FollowUpActions(container, [this](QString title, std::optional<CalendarEventDraft> draft) {
             return openCalendarEditor(std::move(title), std::move(draft));
         });
-    auto* drawer = scrollingPage(m_followUps);
+    auto* drawerContent = new QWidget;
+    auto* drawerLayout = new QVBoxLayout(drawerContent);
+    drawerLayout->setContentsMargins(20, 20, 20, 20);
+    drawerLayout->addWidget(m_followUps);
+    drawerLayout->addStretch();
+    auto* drawer = scrollingPage(drawerContent);
     drawer->setObjectName(QStringLiteral("meetingToolsDrawer"));
     m_shell->setEndDrawer(drawer);
 
@@ -267,8 +272,8 @@ QWidget* ReviewScreen::buildTabPages()
 
     m_transcriptView = new TranscriptView;
     m_transcriptView->setTranslatePromptHooks(
-        {{},
-         {},
+        {[this](QString language) { return showTranslateLanguageSheet(this, std::move(language)); },
+         &vorlenLocaleName,
          [this](QString segmentId, QString locale) {
              return m_state->translateSegmentTo(std::move(segmentId), std::move(locale));
          },
