@@ -2,6 +2,7 @@
 
 #include "vorlen_api_client/calendar_events_result.h"
 #include "vorlen_client/framework/owned_task.h"
+#include "vorlen_client/framework/task_outcome.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/library/meeting_bundle_query.h"
 #include "vorlen_client/library/meetings_provider.h"
@@ -12,23 +13,6 @@
 namespace vorlen {
 
 namespace {
-
-// A task cannot carry an exception_ptr as its value.
-struct Outcome
-{
-    std::exception_ptr failure;
-};
-
-// Kept apart: GCC 12 mishandles co_await inside try blocks of longer coroutines.
-QCoro::Task<Outcome> outcomeOf(QCoro::Task<void> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        co_return Outcome{std::current_exception()};
-    }
-    co_return Outcome{};
-}
 
 bool isOwnerGone(const std::exception_ptr& failure)
 {
@@ -46,10 +30,10 @@ bool isOwnerGone(const std::exception_ptr& failure)
 QCoro::Task<void> reportFailures(QObject* owner, QCoro::Task<void> flow, FailureHandler onFailure)
 {
     QPointer<QObject> alive(owner);
-    const Outcome outcome = co_await outcomeOf(std::move(flow));
-    if (!outcome.failure || !alive || !onFailure || isOwnerGone(outcome.failure))
+    const TaskFailure outcome = co_await failureOf(std::move(flow));
+    if (!outcome || !alive || !onFailure || isOwnerGone(outcome.error))
         co_return;
-    onFailure(outcome.failure);
+    onFailure(outcome.error);
 }
 
 QCoro::Task<std::optional<CalendarEventInput>> openCalendarEditor(CalendarEditorEntry editor, QString title,

@@ -3,7 +3,7 @@
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/theme/vorlen_text_theme.h"
 #include "vorlen_client/transcript/speaker_chip.h"
-#include "vorlen_client/transcript/wrap_layout.h"
+#include "vorlen_client/widgets/flow_layout.h"
 #include "vorlen_client/widgets/language_change.h"
 #include "vorlen_models/transcript.h"
 
@@ -16,7 +16,7 @@ namespace vorlen {
 
 SpeakerNamesPanel::SpeakerNamesPanel(QWidget* parent)
     : QWidget(parent), m_title(new QLabel), m_chipArea(new QWidget),
-      m_chipLayout(new WrapLayout(8, 8, m_chipArea))
+      m_chipLayout(new FlowLayout(8, 8, m_chipArea))
 {
     setObjectName(QStringLiteral("speakerNamesPanel"));
     auto* column = new QVBoxLayout(this);

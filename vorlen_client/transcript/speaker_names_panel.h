@@ -10,7 +10,7 @@ namespace vorlen {
 
 struct Transcript;
 class SpeakerChip;
-class WrapLayout;
+class FlowLayout;
 
 // The speakers of a transcript as chips under "Speakers"; pressing one asks to rename that
 // speaker. Takes no space when the transcript has no speakers.
@@ -35,7 +35,7 @@ private:
 
     QLabel* m_title;
     QWidget* m_chipArea;
-    WrapLayout* m_chipLayout;
+    FlowLayout* m_chipLayout;
     QList<SpeakerChip*> m_chips;
     std::function<void(QString, QString)> m_onRename;
 };
