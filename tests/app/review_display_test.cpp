@@ -86,6 +86,19 @@ TEST(ReviewDisplay, WithoutServerSegmentEntriesTheTranslatedTranscriptFillsIn)
               (QStringList{QStringLiteral("Hej"), QStringLiteral("Thanks"), QStringLiteral("Bye")}));
 }
 
+TEST(ReviewDisplay, TranslationsShowBesideTheTextUnlessFullModeOrTheSourceLanguage)
+{
+    const std::optional<Transcript> beside = displayTranscript(bundle(), QStringLiteral("sv"), false, {}, true);
+    const QChar lineBreak(QChar::LineSeparator);
+    EXPECT_EQ(textsOf(beside), (QStringList{QStringLiteral("Hello") + lineBreak + QStringLiteral("Hallå"),
+                                            QStringLiteral("Thanks") + lineBreak + QStringLiteral("Tack"),
+                                            QStringLiteral("Bye")}));
+    EXPECT_EQ(beside->language, QStringLiteral("en")) << "still the transcript's own";
+    EXPECT_EQ(beside->speakerNames, bundle().transcript->speakerNames);
+    EXPECT_EQ(displayTranscript(bundle(), QStringLiteral("sv"), false, {}, false), bundle().transcript);
+    EXPECT_EQ(displayTranscript(bundle(), QStringLiteral("en"), false, {}, true), bundle().transcript);
+}
+
 struct SourceCase
 {
     const char* name;

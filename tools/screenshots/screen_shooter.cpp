@@ -287,12 +287,13 @@ bool ScreenShooter::shootTranslation(QWidget& window, ReviewScreen& review)
     // The whole meeting in Spanish: the translation is the server's real work, so wait for it.
     QCoro::waitFor(failureOf(review.state().translateMeeting(QStringLiteral("es"))));
     review.state().chooseLocale(QStringLiteral("es"));
-    review.state().setFullTranslatedMode(true);
     ok = settleUntil([&] {
              const auto& bundle = review.state().bundle();
              return bundle.value && bundle.value->translatedTranscript.has_value();
          }) &&
          ok;
+    ok = save(window, QStringLiteral("review-translated-side-by-side")) && ok;
+    review.state().setFullTranslatedMode(true);
     ok = save(window, QStringLiteral("review-translated")) && ok;
     review.state().chooseLocale(QStringLiteral("en"));
     return ok;

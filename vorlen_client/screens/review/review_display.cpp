@@ -35,26 +35,42 @@ SegmentTranslations mergedSegmentTranslations(const MeetingBundle& bundle, const
 }
 
 std::optional<Transcript> displayTranscript(const MeetingBundle& bundle, const QString& targetLocale,
-                                            bool fullTranslatedMode, const SegmentTranslations& local)
+                                            bool fullTranslatedMode, const SegmentTranslations& local,
+                                            bool showTranslations)
 {
     if (!bundle.transcript)
         return std::nullopt;
-    if (!showsTranslation(bundle, targetLocale, fullTranslatedMode))
+    const bool full = showsTranslation(bundle, targetLocale, fullTranslatedMode);
+    const bool beside = !fullTranslatedMode && showTranslations && !activeLocaleIsSource(bundle, targetLocale);
+    if (!full && !beside)
         return bundle.transcript;
 
     const SegmentTranslations segmentTexts = mergedSegmentTranslations(bundle, local);
     const QHash<QString, QString> translated = bundle.translationBySegmentId();
-    Transcript shown;
-    shown.speakers = bundle.transcript->speakers;
-    shown.durationMs = bundle.transcript->durationMs;
-    shown.language = targetLocale;
-    shown.segments.reserve(bundle.transcript->segments.size());
-    for (TranscriptSegment segment : bundle.transcript->segments) {
+    auto translationOf = [&](const TranscriptSegment& segment) -> std::optional<QString> {
         const auto own = segmentTexts.constFind(segment.id);
         if (own != segmentTexts.cend() && own->contains(targetLocale))
-            segment.text = own->value(targetLocale);
-        else if (const auto server = translated.constFind(segment.id); server != translated.cend())
-            segment.text = *server;
+            return own->value(targetLocale);
+        if (const auto server = translated.constFind(segment.id); server != translated.cend())
+            return *server;
+        return std::nullopt;
+    };
+
+    Transcript shown;
+    if (full) {
+        shown.speakers = bundle.transcript->speakers;
+        shown.durationMs = bundle.transcript->durationMs;
+        shown.language = targetLocale;
+    } else {
+        shown = *bundle.transcript;
+        shown.segments.clear();
+    }
+    shown.segments.reserve(bundle.transcript->segments.size());
+    for (TranscriptSegment segment : bundle.transcript->segments) {
+        if (const std::optional<QString> translation = translationOf(segment)) {
+            // Beside the text: the translation on a line of its own under it.
+            segment.text = full ? *translation : segment.text + QChar(QChar::LineSeparator) + *translation;
+        }
         shown.segments.append(std::move(segment));
     }
     return shown;

@@ -23,9 +23,11 @@ SegmentTranslations mergedSegmentTranslations(const MeetingBundle& bundle, const
 
 // What the review shows of a bundle under the chosen translation settings. The transcript in
 // the target language keeps every segment's id, speaker and times; a segment nobody translated
-// keeps its own text.
+// keeps its own text. Outside full translated mode, with translations shown, each translated
+// segment carries its translation on a line under its own text.
 std::optional<Transcript> displayTranscript(const MeetingBundle& bundle, const QString& targetLocale,
-                                            bool fullTranslatedMode, const SegmentTranslations& local);
+                                            bool fullTranslatedMode, const SegmentTranslations& local,
+                                            bool showTranslations = false);
 std::optional<MeetingSummary> displaySummary(const MeetingBundle& bundle, const QString& targetLocale,
                                              bool fullTranslatedMode);
 QString reviewTitle(const MeetingBundle& bundle, const std::optional<MeetingSummary>& summary);
