@@ -16,6 +16,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
 
 namespace {
 
@@ -197,6 +200,35 @@ void BM_SetTranscriptOnly(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SetTranscriptOnly)->Arg(200)->Arg(20'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+long residentBytes()
+{
+    long pages = 0;
+    long resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// What a bundle's transcript costs in memory once shown: from the bytes the server sends, read
+// into the record, handed to a fresh view and painted. Reported as the growth of the resident set.
+void BM_ShownTranscriptMemory(benchmark::State& state)
+{
+    const QByteArray bytes = QByteArray::fromStdString(transcriptOf(int(state.range(0)))->toJson().dump());
+    for (auto _ : state) {
+        const long before = residentBytes();
+        auto transcript = std::make_shared<const Transcript>(Transcript::fromJsonBytes(bytes));
+        Window window;
+        window.view.setTranscript(transcript);
+        window.view.viewport()->repaint();
+        state.counters["rss_growth_mb"] = double(residentBytes() - before) / (1024.0 * 1024.0);
+        state.counters["bytes_mb"] = double(bytes.size()) / (1024.0 * 1024.0);
+    }
+}
+BENCHMARK(BM_ShownTranscriptMemory)->Arg(200)->Arg(20'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
