@@ -110,6 +110,24 @@ QCoro::Task<HttpResponse> HttpTransport::postMultipart(QString path, QHttpMultiP
     return finish(reply);
 }
 
+namespace {
+
+// Qt's wording names the whole address, whose query may hold a poll state or a token: the
+// text keeps the address without its query.
+QString withoutAddressSecrets(QString text, const QUrl& url)
+{
+    const QString bare =
+        url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
+    for (const QUrl::ComponentFormattingOptions format :
+         {QUrl::ComponentFormattingOptions(QUrl::FullyEncoded),
+          QUrl::ComponentFormattingOptions(QUrl::PrettyDecoded),
+          QUrl::ComponentFormattingOptions(QUrl::FullyDecoded)})
+        text.replace(url.toString(format), bare);
+    return text;
+}
+
+} // namespace
+
 QCoro::Task<HttpResponse> HttpTransport::finish(QNetworkReply* rawReply)
 {
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(rawReply);
@@ -124,10 +142,10 @@ QCoro::Task<HttpResponse> HttpTransport::finish(QNetworkReply* rawReply)
 
     const bool responded = status.isValid();
     if (reply->error() != QNetworkReply::NoError || response.status < 200 || response.status > 299) {
-        throw VorlenApiException::fromTransport(kindOf(reply->error(), responded), reply->errorString(),
-                                                responded ? std::optional<int>(response.status)
-                                                          : std::nullopt,
-                                                response.body, response.contentType);
+        throw VorlenApiException::fromTransport(
+            kindOf(reply->error(), responded), withoutAddressSecrets(reply->errorString(), reply->url()),
+            responded ? std::optional<int>(response.status) : std::nullopt, response.body,
+            response.contentType);
     }
     co_return response;
 }

@@ -4,6 +4,7 @@
 #include "run_task.h"
 #include "vorlen_api_client/vorlen_api_client.h"
 #include "vorlen_api_client/vorlen_api_exception.h"
+#include "vorlen_models/google_browser_login_poll.h"
 #include "vorlen_models/meeting.h"
 #include "vorlen_models/meeting_bundle.h"
 #include "vorlen_models/user.h"
@@ -196,6 +197,19 @@ TEST_F(ApiTest, RawOperationsKeepTheHttpLayersWording)
         EXPECT_STREQ(mapped.what(), "Meeting not found");
         EXPECT_EQ(mapped.code(), "NOT_FOUND");
         EXPECT_EQ(mapped.kind(), VorlenApiException::Kind::httpStatus);
+    }
+}
+
+TEST_F(ApiTest, FailureTextsNeverCarryTheAddressesQuery)
+{
+    m_peer.setDefault({500, R"({"error":"Internal","code":"INTERNAL"})"});
+    try {
+        runTask(m_client->pollGoogleBrowserLogin(QStringLiteral("secret-poll-state")));
+        FAIL() << "no failure";
+    } catch (const VorlenApiException& e) {
+        EXPECT_FALSE(e.message().contains(QStringLiteral("secret-poll-state"))) << e.what();
+        EXPECT_EQ(std::string(e.what()).find("secret-poll-state"), std::string::npos);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("/v1/auth/google/poll"))) << e.what();
     }
 }
 
