@@ -83,6 +83,7 @@ void WavFileWriter::start(int fd, const QString& path)
     m_path = path;
     m_dataBytes = 0;
     m_rf64 = false;
+    m_cutShort = false;
     try {
         refreshHeader();
     } catch (const std::system_error&) {
@@ -100,6 +101,8 @@ void WavFileWriter::start(int fd, const QString& path)
 
 std::int64_t WavFileWriter::wholeFrames(std::int64_t bytes) const
 {
+    if (!m_cutShort)
+        return bytes;
     const std::int64_t frame = static_cast<std::int64_t>(m_channels) * 2;
     return bytes - bytes % frame;
 }
@@ -114,6 +117,7 @@ void WavFileWriter::write(const char* data, std::int64_t size)
             if (errno == EINTR)
                 continue;
             const int error = errno;
+            m_cutShort = true;
             throwErrno(error, QStringLiteral("Cannot write %1").arg(m_path));
         }
         m_dataBytes += written;
@@ -165,8 +169,7 @@ void WavFileWriter::refreshHeader()
     }
     // Once RF64, the file stays RF64: its data now starts at offset 80.
     m_rf64 = true;
-    const std::uint64_t data =
-        static_cast<std::uint64_t>(wholeFrames(m_dataBytes - (kRf64HeaderSize - kHeaderSize)));
+    const std::uint64_t data = static_cast<std::uint64_t>(m_dataBytes - (kRf64HeaderSize - kHeaderSize));
     const std::uint64_t blockAlign = static_cast<std::uint64_t>(m_channels) * 2;
     char header[kRf64HeaderSize];
     std::memcpy(header, "RF64", 4);

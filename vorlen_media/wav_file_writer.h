@@ -55,7 +55,8 @@ public:
     std::int64_t dataBytes() const { return m_dataBytes; }
     bool isRf64() const { return m_rf64; }
 
-    // Writes the header for the whole frames counted so far.
+    // Writes the header for the data counted so far; after a failed write, for its whole frames
+    // (finish() then also cuts the partial frame off the file).
     void refreshHeader();
     // Writes the final header and closes the file. Does nothing when no file is open.
     void finish();
@@ -75,6 +76,7 @@ private:
     int m_fd = -1;
     std::int64_t m_dataBytes = 0;
     bool m_rf64 = false;
+    bool m_cutShort = false; // a failed write may have left a partial frame
 };
 
 } // namespace vorlen

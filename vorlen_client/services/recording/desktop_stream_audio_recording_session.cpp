@@ -10,6 +10,7 @@
 #include "vorlen_media/wav_file_writer.h"
 
 #include <QCoro/QCoroTask>
+#include <QDir>
 #include <QFileInfo>
 #include <stdexcept>
 #include <system_error>
@@ -57,9 +58,14 @@ QCoro::Task<void> DesktopStreamAudioRecordingSession::start(QString path)
     m_isPaused = false;
     m_writeFailed = false;
 
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QFileInfo(folder).isDir())
-        ensurePrivateFolder(folder);
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    if (!folder.isDir()) {
+        // Only the recording's own folder has to be private; its parents are ordinary folders.
+        if (!QDir().mkpath(folder.absolutePath()))
+            throw std::runtime_error(
+                QString::fromUtf8("Cannot create the folder %1").arg(folder.absolutePath()).toStdString());
+        ensurePrivateFolder(folder.absoluteFilePath());
+    }
 
     // A take never replaces an earlier one: an existing file sends it to the next per-take name.
     auto file = std::make_unique<WavFileWriter>(CaptureConfig::kSampleRate, CaptureConfig::kChannels,

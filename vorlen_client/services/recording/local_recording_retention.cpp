@@ -39,28 +39,21 @@ QStringList cleanupAll(const QDateTime& cutoff)
     return failures;
 }
 
-// Copies into a new private file and deletes the original: the fallback of a move across file
-// systems (the temporary directory is often a tmpfs).
-void copyThenRemove(const QString& from, const QString& to)
+// Copies into the reserved private file `fd` (taking it over) and deletes the original: the
+// fallback of a move across file systems (the temporary directory is often a tmpfs).
+void copyThenRemove(const QString& from, int fd, const QString& to)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        refuse(EIO, QStringLiteral("Cannot read %1: %2").arg(from, source.errorString()));
-    const int fd = createPrivateFile(to);
     QFile target;
     if (!target.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         QFile::remove(to);
         refuse(EIO, QStringLiteral("Cannot write %1").arg(to));
     }
+    QFile source(from);
+    bool complete = source.open(QIODevice::ReadOnly);
     QByteArray block;
-    bool complete = true;
-    while (!(block = source.read(1 << 20)).isEmpty()) {
-        if (target.write(block) != block.size()) {
-            complete = false;
-            break;
-        }
-    }
+    while (complete && !(block = source.read(1 << 20)).isEmpty())
+        complete = target.write(block) == block.size();
     complete =
         complete && source.error() == QFileDevice::NoError && target.flush() && ::fsync(target.handle()) == 0;
     target.close();
@@ -146,14 +139,17 @@ QString keepRecording(const QString& path)
     const QString wanted = QDir(keptRecordingsDirectory()).filePath(QFileInfo(path).fileName());
     // Reserves a name that no other file has, then moves onto it.
     const CreatedFile reserved = createPrivateTakeFile(wanted);
-    ::close(reserved.fd);
-    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(reserved.path).constData()) == 0)
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(reserved.path).constData()) == 0) {
+        ::close(reserved.fd);
         return reserved.path;
+    }
     const int error = errno;
-    QFile::remove(reserved.path);
-    if (error != EXDEV)
+    if (error != EXDEV) {
+        ::close(reserved.fd);
+        QFile::remove(reserved.path);
         refuse(error, QStringLiteral("Cannot move %1 to %2").arg(path, reserved.path));
-    copyThenRemove(path, reserved.path);
+    }
+    copyThenRemove(path, reserved.fd, reserved.path);
     return reserved.path;
 }
 
