@@ -32,6 +32,8 @@ public:
     {
         if (hangOnStop || !running)
             return;
+        if (tailBytes > 0)
+            deliver(tailBytes);
         running = false;
         emit stopped();
     }
@@ -46,6 +48,7 @@ public:
 
     bool running = false;
     bool hangOnStop = false;
+    int tailBytes = 0; // handed over while stopping, as a real device's buffer is
     int starts = 0;
     int pauses = 0;
     std::optional<AudioInputDevice> lastDevice;
@@ -146,6 +149,15 @@ TEST_F(SessionStateTest, AFailedWriteIsReportedOnceAndTheFileEndsValidAtWhatWasW
     EXPECT_EQ(test::runTask(session->stop()), dir.filePath("take.wav"));
     EXPECT_EQ(test::readWavHeader(dir.filePath("take.wav")).dataLength, 1000u);
     EXPECT_EQ(QFile(dir.filePath("take.wav")).size(), 44 + 1000);
+}
+
+TEST_F(SessionStateTest, TheTailHandedOverWhileStoppingIsWritten)
+{
+    test::runTask(session->start(dir.filePath("take.wav")));
+    recorder->deliver(1000);
+    recorder->tailBytes = 442;
+    EXPECT_EQ(test::runTask(session->stop()), dir.filePath("take.wav"));
+    EXPECT_EQ(test::readWavHeader(dir.filePath("take.wav")).dataLength, 1442u);
 }
 
 TEST_F(SessionStateTest, PausedChunksAreNeitherWrittenNorCounted)

@@ -115,8 +115,11 @@ void DesktopStreamAudioRecordingSession::cancelDataSubscription()
 QCoro::Task<QString> DesktopStreamAudioRecordingSession::stop()
 {
     ensureNotDisposed();
+    // Still subscribed while the recorder stops: the chunks it hands over on the way out (the
+    // tail still buffered) belong to the take.
+    const bool stopped = co_await stopRecorder(*m_recorder, m_stopLimit);
     cancelDataSubscription();
-    if (!co_await stopRecorder(*m_recorder, m_stopLimit))
+    if (!stopped)
         throw TimeoutError(QString::fromUtf8("The microphone did not stop within %1 seconds")
                                .arg(std::chrono::duration_cast<std::chrono::seconds>(m_stopLimit).count()));
     if (!m_outputFile || !m_outputPath)
