@@ -16,8 +16,6 @@
 namespace vorlen {
 namespace {
 
-constexpr uid_t kOtherUser = 65534;
-
 mode_t modeOf(const QString& path)
 {
     struct stat info
@@ -29,7 +27,8 @@ mode_t modeOf(const QString& path)
 // Hands the path to another user; false where this process may not (then the case is skipped).
 bool giveAway(const QString& path)
 {
-    return ::lchown(QFile::encodeName(path).constData(), kOtherUser, kOtherUser) == 0;
+    const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
+    return ::lchown(QFile::encodeName(path).constData(), other, other) == 0;
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)

@@ -118,7 +118,8 @@ TEST(Retention, FilesOfOtherUsersAreSkippedAndTheRunGoesOn)
     // Listing order is undefined, so ours are on both sides of the foreign file whatever it is.
     const QString foreign = dir.filePath(kId + "-mic.wav");
     touch(foreign, old);
-    if (lchown(QFile::encodeName(foreign).constData(), 65534, 65534) != 0)
+    const uid_t other = geteuid() == 65534 ? 65533 : 65534;
+    if (lchown(QFile::encodeName(foreign).constData(), other, other) != 0)
         GTEST_SKIP() << "this user cannot hand a file to another user";
     const QString oursA = dir.filePath(kId + "-system.wav");
     const QString oursB = dir.filePath(kId + "-cam.mp4");
