@@ -1,5 +1,7 @@
 #include "vorlen_media/wav_file_writer.h"
 
+#include "vorlen_media/private_recording_files.h"
+
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
@@ -64,21 +66,45 @@ WavFileWriter::~WavFileWriter()
 void WavFileWriter::open(const QString& path)
 {
     finish();
-    const QByteArray native = path.toLocal8Bit();
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throwErrno(errno, QStringLiteral("Cannot open %1").arg(path));
+    start(createPrivateFile(path), path);
+}
+
+QString WavFileWriter::openTake(const QString& path)
+{
+    finish();
+    const CreatedFile created = createPrivateTakeFile(path);
+    start(created.fd, created.path);
+    return created.path;
+}
+
+void WavFileWriter::start(int fd, const QString& path)
+{
     m_fd = fd;
     m_path = path;
     m_dataBytes = 0;
     m_rf64 = false;
-    refreshHeader();
+    m_cutShort = false;
+    try {
+        refreshHeader();
+    } catch (const std::system_error&) {
+        ::close(m_fd);
+        m_fd = -1;
+        throw;
+    }
     if (::lseek(m_fd, kHeaderSize, SEEK_SET) < 0) {
         const int error = errno;
         ::close(m_fd);
         m_fd = -1;
         throwErrno(error, QStringLiteral("Cannot position %1").arg(path));
     }
+}
+
+std::int64_t WavFileWriter::wholeFrames(std::int64_t bytes) const
+{
+    if (!m_cutShort)
+        return bytes;
+    const std::int64_t frame = static_cast<std::int64_t>(m_channels) * 2;
+    return bytes - bytes % frame;
 }
 
 void WavFileWriter::write(const char* data, std::int64_t size)
@@ -91,6 +117,7 @@ void WavFileWriter::write(const char* data, std::int64_t size)
             if (errno == EINTR)
                 continue;
             const int error = errno;
+            m_cutShort = true;
             throwErrno(error, QStringLiteral("Cannot write %1").arg(m_path));
         }
         m_dataBytes += written;
@@ -128,13 +155,15 @@ void WavFileWriter::refreshHeader()
         return;
     m_lastRefresh = std::chrono::steady_clock::now();
     if (m_dataBytes <= m_rf64Threshold && !m_rf64) {
+        // A write cut short mid-frame leaves a partial frame, which the header does not count.
+        const std::int64_t data = wholeFrames(m_dataBytes);
         char header[kHeaderSize];
         std::memcpy(header, "RIFF", 4);
-        put32(header + 4, static_cast<std::uint32_t>(m_dataBytes + 36));
+        put32(header + 4, static_cast<std::uint32_t>(data + 36));
         std::memcpy(header + 8, "WAVE", 4);
         putFormat(header + 12, m_sampleRate, m_channels);
         std::memcpy(header + 36, "data", 4);
-        put32(header + 40, static_cast<std::uint32_t>(m_dataBytes));
+        put32(header + 40, static_cast<std::uint32_t>(data));
         writeHeaderBytes(header, kHeaderSize);
         return;
     }
@@ -186,6 +215,12 @@ void WavFileWriter::finish()
         throw;
     }
     m_fd = -1;
+    if (!m_rf64 && wholeFrames(m_dataBytes) != m_dataBytes) {
+        // Drops the partial frame so that players read whole frames to the end; a failure only
+        // leaves a few trailing bytes that the header does not count.
+        if (::ftruncate(fd, static_cast<off_t>(kHeaderSize + wholeFrames(m_dataBytes))) != 0) {
+        }
+    }
     if (::close(fd) < 0)
         throwErrno(errno, QStringLiteral("Cannot close %1").arg(m_path));
 }

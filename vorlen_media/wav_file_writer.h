@@ -36,9 +36,13 @@ public:
     WavFileWriter(const WavFileWriter&) = delete;
     WavFileWriter& operator=(const WavFileWriter&) = delete;
 
-    // Creates the file (replacing an existing one), writes a header for no data and positions at
-    // the data. The parent folder must exist.
+    // Creates the file as a new private file (an existing file or a link at `path` is an error,
+    // EEXIST or ELOOP), writes a header for no data and positions at the data. The parent folder
+    // must exist.
     void open(const QString& path);
+    // As open(), but an existing file is kept and the take goes to the next free per-take name
+    // (see private_recording_files.h); returns the path written to.
+    QString openTake(const QString& path);
     bool isOpen() const { return m_fd >= 0; }
     const QString& path() const { return m_path; }
 
@@ -51,12 +55,15 @@ public:
     std::int64_t dataBytes() const { return m_dataBytes; }
     bool isRf64() const { return m_rf64; }
 
-    // Writes the header for the data counted so far.
+    // Writes the header for the data counted so far; after a failed write, for its whole frames
+    // (finish() then also cuts the partial frame off the file).
     void refreshHeader();
     // Writes the final header and closes the file. Does nothing when no file is open.
     void finish();
 
 private:
+    void start(int fd, const QString& path);
+    std::int64_t wholeFrames(std::int64_t bytes) const;
     void refreshIfDue();
     void writeHeaderBytes(const char* bytes, int size);
 
@@ -69,6 +76,7 @@ private:
     int m_fd = -1;
     std::int64_t m_dataBytes = 0;
     bool m_rf64 = false;
+    bool m_cutShort = false; // a failed write may have left a partial frame
 };
 
 } // namespace vorlen

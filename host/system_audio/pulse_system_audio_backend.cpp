@@ -19,12 +19,12 @@ PulseSystemAudioBackend::~PulseSystemAudioBackend()
     stop();
 }
 
-void PulseSystemAudioBackend::start(DataCallback onData, StartedCallback onStarted)
+void PulseSystemAudioBackend::start(DataCallback onData, StartedCallback onStarted, FailedCallback onFailed)
 {
     stop();
     m_stopRequested = false;
-    m_thread = std::thread(
-        [this, onData = std::move(onData), onStarted = std::move(onStarted)] { run(onData, onStarted); });
+    m_thread = std::thread([this, onData = std::move(onData), onStarted = std::move(onStarted),
+                            onFailed = std::move(onFailed)] { run(onData, onStarted, onFailed); });
 }
 
 void PulseSystemAudioBackend::stop()
@@ -34,7 +34,8 @@ void PulseSystemAudioBackend::stop()
         m_thread.join();
 }
 
-void PulseSystemAudioBackend::run(const DataCallback& onData, const StartedCallback& onStarted)
+void PulseSystemAudioBackend::run(const DataCallback& onData, const StartedCallback& onStarted,
+                                  const FailedCallback& onFailed)
 {
     pa_sample_spec sampleFormat{};
     sampleFormat.format = PA_SAMPLE_S16LE;
@@ -61,8 +62,11 @@ void PulseSystemAudioBackend::run(const DataCallback& onData, const StartedCallb
 
     std::vector<char> buffer(kFragmentBytes);
     while (!m_stopRequested.load()) {
-        if (pa_simple_read(stream, buffer.data(), buffer.size(), &error) < 0)
+        if (pa_simple_read(stream, buffer.data(), buffer.size(), &error) < 0) {
+            if (!m_stopRequested.load())
+                onFailed(QString::fromUtf8(pa_strerror(error)));
             break;
+        }
         onData(buffer.data(), static_cast<std::int64_t>(buffer.size()));
     }
     pa_simple_free(stream);

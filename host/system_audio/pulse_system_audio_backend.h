@@ -14,11 +14,11 @@ public:
     PulseSystemAudioBackend() = default;
     ~PulseSystemAudioBackend() override;
 
-    void start(DataCallback onData, StartedCallback onStarted) override;
+    void start(DataCallback onData, StartedCallback onStarted, FailedCallback onFailed) override;
     void stop() override;
 
 private:
-    void run(const DataCallback& onData, const StartedCallback& onStarted);
+    void run(const DataCallback& onData, const StartedCallback& onStarted, const FailedCallback& onFailed);
 
     std::thread m_thread;
     std::atomic_bool m_stopRequested{false};

@@ -6,28 +6,109 @@
 #include "vorlen_channels/method_result.h"
 #include "vorlen_media/wav_file_writer.h"
 
-#include <QFileInfo>
 #include <QVariantMap>
+#include <future>
 #include <mutex>
+#include <optional>
 #include <system_error>
+#include <thread>
 
 namespace vorlen {
 
 const QString SystemAudioPlugin::kChannelName = QStringLiteral("vorlen/system_audio");
 
-// Shared with the capture thread's callbacks.
+// One capture's file, shared with the capture thread's callbacks. Once closed (stopped or failed)
+// it takes no more data, so a capture thread that outlives its stop cannot touch the file.
+struct SystemAudioPlugin::Sink
+{
+    std::mutex mutex;
+    std::unique_ptr<WavFileWriter> writer;
+    bool failed = false;
+
+    // The first failure of the capture; false when the sink was already closed.
+    bool closeOnFailure()
+    {
+        std::lock_guard lock(mutex);
+        if (failed || !writer)
+            return false;
+        failed = true;
+        try {
+            writer->refreshHeader();
+        } catch (const std::system_error&) {
+        }
+        return true;
+    }
+
+    std::unique_ptr<WavFileWriter> takeWriter()
+    {
+        std::lock_guard lock(mutex);
+        return std::move(writer);
+    }
+};
+
 struct SystemAudioPlugin::State
 {
     std::mutex mutex;
     std::unique_ptr<SystemAudioBackend> backend;
-    std::unique_ptr<WavFileWriter> writer;
+    std::shared_ptr<Sink> sink;
     QString outputPath;
     bool capturing = false; // cleared by a start that failed
+    std::optional<MethodResult> waitingForEvent;
+    std::optional<QString> unreportedFailure;
+
+    void reportFailure(const std::shared_ptr<Sink>& from, const QString& message)
+    {
+        std::optional<MethodResult> waiting;
+        {
+            std::lock_guard lock(mutex);
+            if (sink != from)
+                return; // a capture already stopped
+            if (!waitingForEvent) {
+                unreportedFailure = message;
+                return;
+            }
+            waiting.swap(waitingForEvent);
+        }
+        waiting->success(QVariantMap{{QStringLiteral("event"), QStringLiteral("streamFailed")},
+                                     {QStringLiteral("message"), message}});
+    }
 };
 
-SystemAudioPlugin::SystemAudioPlugin(BinaryMessenger& messenger, BackendFactory backendFactory)
+namespace {
+
+// Stops the backend on a thread of its own and waits at most `limit`; a backend stuck in a read
+// ends (and is destroyed) whenever the read returns.
+void stopWithin(std::unique_ptr<SystemAudioBackend> backend, std::chrono::milliseconds limit)
+{
+    if (!backend)
+        return;
+    auto stopped = std::make_shared<std::promise<void>>();
+    std::future<void> done = stopped->get_future();
+    std::thread([backend = std::move(backend), stopped]() mutable {
+        backend->stop();
+        backend.reset();
+        stopped->set_value();
+    }).detach();
+    done.wait_for(limit);
+}
+
+void finishQuietly(std::unique_ptr<WavFileWriter> writer)
+{
+    if (!writer)
+        return;
+    try {
+        writer->finish();
+    } catch (const std::system_error&) {
+        // The data on disk is what can be saved; the header was refreshed as it went.
+    }
+}
+
+} // namespace
+
+SystemAudioPlugin::SystemAudioPlugin(BinaryMessenger& messenger, BackendFactory backendFactory,
+                                     std::chrono::milliseconds stopLimit)
     : m_channel(std::make_unique<MethodChannel>(kChannelName, messenger)),
-      m_backendFactory(std::move(backendFactory)), m_state(std::make_shared<State>())
+      m_backendFactory(std::move(backendFactory)), m_stopLimit(stopLimit), m_state(std::make_shared<State>())
 {
     if (!m_backendFactory)
         m_backendFactory = [] { return std::make_unique<PulseSystemAudioBackend>(); };
@@ -39,20 +120,19 @@ SystemAudioPlugin::~SystemAudioPlugin()
 {
     m_channel->setMethodCallHandler({});
     std::unique_ptr<SystemAudioBackend> backend;
-    std::unique_ptr<WavFileWriter> writer;
+    std::shared_ptr<Sink> sink;
+    std::optional<MethodResult> waiting;
     {
         std::lock_guard lock(m_state->mutex);
         backend = std::move(m_state->backend);
-        writer = std::move(m_state->writer);
+        sink = std::move(m_state->sink);
+        waiting.swap(m_state->waitingForEvent);
     }
-    if (backend)
-        backend->stop();
-    if (writer) {
-        try {
-            writer->finish();
-        } catch (const std::system_error&) {
-        }
-    }
+    if (waiting)
+        waiting->success();
+    stopWithin(std::move(backend), m_stopLimit);
+    if (sink)
+        finishQuietly(sink->takeWriter());
 }
 
 void SystemAudioPlugin::handle(const MethodCall& call, const MethodResult& result)
@@ -68,6 +148,8 @@ void SystemAudioPlugin::handle(const MethodCall& call, const MethodResult& resul
         startCapture(path.toString(), result);
     } else if (call.method == QLatin1String("stop")) {
         stopCapture(result);
+    } else if (call.method == QLatin1String("nextEvent")) {
+        nextEvent(result);
     } else {
         result.notImplemented();
     }
@@ -75,40 +157,66 @@ void SystemAudioPlugin::handle(const MethodCall& call, const MethodResult& resul
 
 void SystemAudioPlugin::startCapture(const QString& path, const MethodResult& result)
 {
-    std::lock_guard lock(m_state->mutex);
-    if (m_state->backend && m_state->capturing) {
-        // Two captures would write into one file; the running one is left alone.
-        result.error(QStringLiteral("capture_error"), QStringLiteral("A capture is already running"));
-        return;
-    }
-    if (m_state->backend) {
+    std::unique_ptr<SystemAudioBackend> leftover;
+    {
+        std::lock_guard lock(m_state->mutex);
+        if (m_state->backend && m_state->capturing) {
+            // Two captures would write into one file; the running one is left alone.
+            result.error(QStringLiteral("capture_error"), QStringLiteral("A capture is already running"));
+            return;
+        }
         // What remains of a failed start; its thread no longer takes the lock.
-        m_state->backend->stop();
-        m_state->backend.reset();
+        leftover = std::move(m_state->backend);
     }
-    m_state->outputPath = path;
+    stopWithin(std::move(leftover), m_stopLimit);
+
     auto writer =
         std::make_unique<WavFileWriter>(SystemAudioBackend::kSampleRate, SystemAudioBackend::kChannels);
+    QString takePath;
     try {
-        writer->open(path);
+        // Never truncates: an earlier take at this path is kept.
+        takePath = writer->openTake(path);
     } catch (const std::system_error& failure) {
         result.error(QStringLiteral("file_error"), QString::fromLocal8Bit(failure.what()));
         return;
     }
-    WavFileWriter* target = writer.get();
-    m_state->writer = std::move(writer);
-    m_state->backend = m_backendFactory();
-    m_state->capturing = true;
+    auto sink = std::make_shared<Sink>();
+    sink->writer = std::move(writer);
+    SystemAudioBackend* backend = nullptr;
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->outputPath = takePath;
+        m_state->sink = sink;
+        m_state->unreportedFailure.reset();
+        m_state->backend = m_backendFactory();
+        m_state->capturing = true;
+        backend = m_state->backend.get();
+    }
 
     std::weak_ptr<State> weakState = m_state;
-    auto onData = [target](const char* data, std::int64_t size) {
-        try {
-            target->write(data, size);
-        } catch (const std::system_error&) {
-            // A lost block is skipped; the writer counts only what reached the file.
-        }
+    auto onFailed = [weakState, sink](const QString& description) {
+        if (!sink->closeOnFailure())
+            return;
+        if (auto state = weakState.lock())
+            state->reportFailure(sink, description);
     };
-    auto onStarted = [weakState, target,
+    auto onData = [sink, onFailed](const char* data, std::int64_t size) {
+        QString failure;
+        {
+            std::lock_guard lock(sink->mutex);
+            if (!sink->writer || sink->failed)
+                return;
+            try {
+                sink->writer->write(data, size);
+                return;
+            } catch (const std::system_error& error) {
+                failure = QString::fromLocal8Bit(error.what());
+            }
+        }
+        // One report; the file ends at what reached it, which its header then counts.
+        onFailed(failure);
+    };
+    auto onStarted = [weakState, sink,
                       result](const std::optional<SystemAudioBackend::StartFailure>& failure) {
         if (!failure) {
             result.success();
@@ -116,47 +224,71 @@ void SystemAudioPlugin::startCapture(const QString& path, const MethodResult& re
         }
         if (auto state = weakState.lock()) {
             std::lock_guard lock(state->mutex);
-            if (state->writer.get() == target) {
-                try {
-                    state->writer->finish();
-                } catch (const std::system_error&) {
-                }
-                state->writer.reset();
+            if (state->sink == sink) {
+                state->sink.reset();
                 state->capturing = false;
             }
         }
+        finishQuietly(sink->takeWriter());
         if (failure->noOutputDevice)
             result.error(QStringLiteral("no_display"), QStringLiteral("no output device to capture"));
         else
             result.error(QStringLiteral("capture_error"), failure->description);
     };
-    m_state->backend->start(std::move(onData), std::move(onStarted));
+    // Outside the lock: a backend may report from within start(). Calls arrive on one thread, so
+    // no stop can take the backend away meanwhile.
+    backend->start(std::move(onData), std::move(onStarted), std::move(onFailed));
 }
 
 void SystemAudioPlugin::stopCapture(const MethodResult& result)
 {
     std::unique_ptr<SystemAudioBackend> backend;
-    std::unique_ptr<WavFileWriter> writer;
+    std::shared_ptr<Sink> sink;
+    std::optional<MethodResult> waiting;
     QString path;
     {
         std::lock_guard lock(m_state->mutex);
         backend = std::move(m_state->backend);
-        writer = std::move(m_state->writer);
+        sink = std::move(m_state->sink);
+        waiting.swap(m_state->waitingForEvent);
+        m_state->capturing = false;
         path = m_state->outputPath;
     }
-    // Joins the capture thread, so no block is written after this.
-    if (backend)
-        backend->stop();
-    if (!writer || !QFileInfo::exists(path)) {
+    if (waiting)
+        waiting->success();
+    stopWithin(std::move(backend), m_stopLimit);
+    // Taking the writer closes the sink: a capture thread still in a read writes nothing after this.
+    std::unique_ptr<WavFileWriter> writer = sink ? sink->takeWriter() : nullptr;
+    if (!writer) {
         result.success();
         return;
     }
-    try {
-        writer->finish();
-    } catch (const std::system_error&) {
-        // The reply still names the file: the data on disk is what can be saved.
-    }
+    finishQuietly(std::move(writer));
     result.success(path);
+}
+
+void SystemAudioPlugin::nextEvent(const MethodResult& result)
+{
+    std::optional<MethodResult> replaced;
+    std::optional<QString> failure;
+    bool waits = false;
+    {
+        std::lock_guard lock(m_state->mutex);
+        if (m_state->unreportedFailure) {
+            failure.swap(m_state->unreportedFailure);
+        } else if (m_state->backend && m_state->capturing) {
+            replaced.swap(m_state->waitingForEvent);
+            m_state->waitingForEvent = result;
+            waits = true;
+        }
+    }
+    if (replaced)
+        replaced->success();
+    if (failure)
+        result.success(QVariantMap{{QStringLiteral("event"), QStringLiteral("streamFailed")},
+                                   {QStringLiteral("message"), *failure}});
+    else if (!waits)
+        result.success();
 }
 
 } // namespace vorlen

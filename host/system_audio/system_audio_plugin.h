@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -17,20 +18,32 @@ struct MethodCall;
 //
 //   "start" {"path": string} -> no value once the capture runs; errors ("invalid_args",
 //           "Missing path"), ("file_error", ...), ("no_display", "no output device to capture"),
-//           ("capture_error", ...)
-//   "stop"                   -> the finished file's path, or no value when no file was open
+//           ("capture_error", ...). The file is created new and private (0600, never through a
+//           link); an existing file is kept and the take goes to the next per-take name
+//           "<stem>-<n><ext>" (n = 2, 3, ...).
+//   "stop"                   -> the finished file's path (the per-take name when one was chosen),
+//           or no value when no file was open
+//   "nextEvent"              -> the next event of the running capture; answered when it happens:
+//           {"event": "streamFailed", "message": string} when the capture failed (sound server
+//           gone, disk full): the file keeps what was written, with a matching header, and
+//           "stop" still names it; no value once the capture is stopped, or at once when none
+//           runs. A newer "nextEvent" answers an older waiting one with no value.
 //   anything else            -> not implemented
 //
-// Replies to "start" come from the capture thread; the messenger hands them to the caller's thread.
+// Replies to "start" and events come from the capture thread; the messenger hands them to the
+// caller's thread. "stop" waits at most `stopLimit` for the capture thread; a thread stuck in a
+// read is left to end on its own and nothing it delivers later reaches the file.
 class SystemAudioPlugin
 {
 public:
     using BackendFactory = std::function<std::unique_ptr<SystemAudioBackend>()>;
 
     static const QString kChannelName;
+    static constexpr std::chrono::milliseconds kStopLimit{3000};
 
     // Registers the service on the messenger; the default backend is PulseAudio's.
-    explicit SystemAudioPlugin(BinaryMessenger& messenger, BackendFactory backendFactory = {});
+    explicit SystemAudioPlugin(BinaryMessenger& messenger, BackendFactory backendFactory = {},
+                               std::chrono::milliseconds stopLimit = kStopLimit);
     // Unregisters, stops a running capture and finishes its file.
     ~SystemAudioPlugin();
     SystemAudioPlugin(const SystemAudioPlugin&) = delete;
@@ -38,13 +51,16 @@ public:
 
 private:
     struct State;
+    struct Sink;
 
     void handle(const MethodCall& call, const MethodResult& result);
     void startCapture(const QString& path, const MethodResult& result);
     void stopCapture(const MethodResult& result);
+    void nextEvent(const MethodResult& result);
 
     std::unique_ptr<MethodChannel> m_channel;
     BackendFactory m_backendFactory;
+    std::chrono::milliseconds m_stopLimit;
     std::shared_ptr<State> m_state;
 };
 

@@ -153,12 +153,13 @@ TEST_F(SystemAudioPluginTest, HeaderCountsOnlyTheBytesThatWereWritten)
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
     const QString path = dir.filePath("full.wav");
     test::runTask(channel.invokeMethod("start", pathArgument("full.wav")));
-    // Well past the limit: several blocks after the one that filled the file were refused.
-    const bool refused = test::waitFor([] { return refusedWrites.load() >= 10; }, 60s);
+    // The first refused write ends the capture's file and is reported once, as an event.
+    const QVariantMap event = test::runTask(channel.invokeMethod("nextEvent")).toMap();
     EXPECT_EQ(test::runTask(channel.invokeMethod("stop")).toString(), path);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
     ASSERT_EQ(sigaction(SIGXFSZ, &previousAction, nullptr), 0);
-    ASSERT_TRUE(refused) << refusedWrites.load() << " writes refused";
+    EXPECT_EQ(event.value("event"), "streamFailed");
+    EXPECT_GE(refusedWrites.load(), 1);
     EXPECT_EQ(QFile(path).size(), 44 + 100000);
     EXPECT_EQ(test::readWavHeader(path).dataLength, 100000u);
 }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace vorlen {
 namespace {
@@ -43,8 +44,12 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"webcam", kId + "-webcam.webm", true},
                       NameCase{"short_id", "0123abcd-0123-4567-89ab-0123-mic.wav", false},
                       NameCase{"other_suffix", kId + "-notes.txt", false},
-                      NameCase{"microphone_anywhere", "take-microphone.bin", true},
-                      NameCase{"microphone_case_sensitive", "take-MICROPHONE.bin", false},
+                      NameCase{"microphone_kind", kId + "-microphone.wav", true},
+                      NameCase{"second_take", kId + "-mic-2.wav", true},
+                      NameCase{"later_take", kId + "-system-117.wav", true},
+                      NameCase{"take_not_a_number", kId + "-mic-x.wav", false},
+                      NameCase{"other_programs_microphone", "take-microphone.bin", false},
+                      NameCase{"other_programs_microphone_wav", "pulse-microphone.wav", false},
                       NameCase{"unrelated", "report.wav", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -87,27 +92,55 @@ TEST(Retention, CleansTheTemporaryAndBackupFoldersAndCreatesTheBackupFolder)
     touch(tmp.filePath(kId + "-mic.wav"), old);
     touch(tmp.filePath(kId + "-system.wav"), QDateTime::currentDateTime());
 
-    test::runTask(cleanupExpiredLocalRecordings());
-    const QString backup = tmp.filePath("vorlen-backup");
-    EXPECT_TRUE(QFileInfo(backup).isDir());
+    EXPECT_TRUE(test::runTask(cleanupExpiredLocalRecordings()).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath(kId + "-mic.wav")));
     EXPECT_TRUE(QFileInfo::exists(tmp.filePath(kId + "-system.wav")));
 
+    const QString backup = test::runTask(recordingBackupDirectory());
+    const QString privateFolder = tmp.filePath(QString("vorlen-%1").arg(geteuid()));
+    EXPECT_EQ(backup, privateFolder + "/backup");
+    EXPECT_TRUE(QFileInfo(backup).isDir());
+    EXPECT_EQ(QFile::permissions(backup) & 0x0077, 0);
     touch(backup + "/" + kId + "-mic.wav", old);
-    test::runTask(cleanupExpiredLocalRecordings());
+    touch(privateFolder + "/" + kId + "-system-2.wav", old);
+    touch(privateFolder + "/" + kId + "-mic.wav", QDateTime::currentDateTime());
+    EXPECT_TRUE(test::runTask(cleanupExpiredLocalRecordings()).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(backup + "/" + kId + "-mic.wav"));
-    EXPECT_EQ(test::runTask(recordingBackupDirectory()), backup);
+    EXPECT_FALSE(QFileInfo::exists(privateFolder + "/" + kId + "-system-2.wav"));
+    EXPECT_TRUE(QFileInfo::exists(privateFolder + "/" + kId + "-mic.wav"));
     qunsetenv("TMPDIR");
 }
 
-TEST(Retention, ADeletionFailureEndsTheRunWithAnError)
+TEST(Retention, FilesOfOtherUsersAreSkippedAndTheRunGoesOn)
+{
+    QTemporaryDir dir;
+    const QDateTime old = QDateTime::currentDateTime().addDays(-3);
+    // Listing order is undefined, so ours are on both sides of the foreign file whatever it is.
+    const QString foreign = dir.filePath(kId + "-mic.wav");
+    touch(foreign, old);
+    const uid_t other = geteuid() == 65534 ? 65533 : 65534;
+    if (lchown(QFile::encodeName(foreign).constData(), other, other) != 0)
+        GTEST_SKIP() << "this user cannot hand a file to another user";
+    const QString oursA = dir.filePath(kId + "-system.wav");
+    const QString oursB = dir.filePath(kId + "-cam.mp4");
+    touch(oursA, old);
+    touch(oursB, old);
+    EXPECT_TRUE(cleanupDirectory(dir.path(), QDateTime::currentDateTime()).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(foreign));
+    EXPECT_FALSE(QFileInfo::exists(oursA));
+    EXPECT_FALSE(QFileInfo::exists(oursB));
+}
+
+TEST(Retention, ADeletionFailureIsReturnedAndDoesNotEndTheRun)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root may delete from read-only folders";
     QTemporaryDir dir;
     touch(dir.filePath(kId + "-mic.wav"), QDateTime::currentDateTime().addDays(-3));
+    touch(dir.filePath(kId + "-system.wav"), QDateTime::currentDateTime().addDays(-3));
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    EXPECT_THROW(cleanupDirectory(dir.path(), QDateTime::currentDateTime()), std::runtime_error);
+    const QStringList failures = cleanupDirectory(dir.path(), QDateTime::currentDateTime());
+    EXPECT_EQ(failures.size(), 2);
     QFile::setPermissions(dir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

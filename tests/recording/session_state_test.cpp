@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace vorlen {
 namespace {
@@ -30,6 +32,8 @@ public:
     {
         if (hangOnStop || !running)
             return;
+        if (tailBytes > 0)
+            deliver(tailBytes);
         running = false;
         emit stopped();
     }
@@ -44,6 +48,7 @@ public:
 
     bool running = false;
     bool hangOnStop = false;
+    int tailBytes = 0; // handed over while stopping, as a real device's buffer is
     int starts = 0;
     int pauses = 0;
     std::optional<AudioInputDevice> lastDevice;
@@ -102,12 +107,13 @@ TEST_F(SessionStateTest, RecorderThatDoesNotStopInTimeGivesATimeout)
     EXPECT_THROW(test::runTask(session->stop()), TimeoutError);
 }
 
-TEST_F(SessionStateTest, PathGetsTheWavEndingAndFolderAndReplacesAnOldFile)
+TEST_F(SessionStateTest, PathGetsTheWavEndingAndAPrivateFolderAndANewTakeKeepsTheOldFile)
 {
     const QString given = dir.filePath("new/deeper/take.WAV");
     test::runTask(session->start(given));
     recorder->deliver(10);
     EXPECT_EQ(test::runTask(session->stop()), given + ".wav");
+    EXPECT_EQ(QFile::permissions(dir.filePath("new/deeper")) & 0x0077, 0);
 
     QFile old(dir.filePath("old.wav"));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -115,8 +121,43 @@ TEST_F(SessionStateTest, PathGetsTheWavEndingAndFolderAndReplacesAnOldFile)
     old.close();
     test::runTask(session->start(dir.filePath("old")));
     recorder->deliver(20);
-    test::runTask(session->stop());
-    EXPECT_EQ(QFile(dir.filePath("old.wav")).size(), 44 + 20);
+    EXPECT_EQ(test::runTask(session->stop()), dir.filePath("old-2.wav"));
+    EXPECT_EQ(QFile(dir.filePath("old.wav")).size(), 100000);
+    EXPECT_EQ(QFile(dir.filePath("old-2.wav")).size(), 44 + 20);
+}
+
+TEST_F(SessionStateTest, AFailedWriteIsReportedOnceAndTheFileEndsValidAtWhatWasWritten)
+{
+    // A file-size limit refuses writes part-way, as a full disk would.
+    std::signal(SIGXFSZ, SIG_IGN);
+    test::runTask(session->start(dir.filePath("take.wav")));
+    QStringList failures;
+    QObject::connect(session.get(), &AudioRecordingSession::recordingStreamFailed,
+                     [&failures](const QString& message) { failures << message; });
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit limited = previous;
+    limited.rlim_cur = 44 + 1001; // one byte into a frame
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    recorder->deliver(800);
+    recorder->deliver(800);
+    recorder->deliver(800);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
+    recorder->deliver(800); // dropped: the file already ended
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.at(0).startsWith("Recording stream failed: ")) << failures.at(0).toStdString();
+    EXPECT_EQ(test::runTask(session->stop()), dir.filePath("take.wav"));
+    EXPECT_EQ(test::readWavHeader(dir.filePath("take.wav")).dataLength, 1000u);
+    EXPECT_EQ(QFile(dir.filePath("take.wav")).size(), 44 + 1000);
+}
+
+TEST_F(SessionStateTest, TheTailHandedOverWhileStoppingIsWritten)
+{
+    test::runTask(session->start(dir.filePath("take.wav")));
+    recorder->deliver(1000);
+    recorder->tailBytes = 442;
+    EXPECT_EQ(test::runTask(session->stop()), dir.filePath("take.wav"));
+    EXPECT_EQ(test::readWavHeader(dir.filePath("take.wav")).dataLength, 1442u);
 }
 
 TEST_F(SessionStateTest, PausedChunksAreNeitherWrittenNorCounted)

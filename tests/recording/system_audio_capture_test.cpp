@@ -9,7 +9,9 @@
 #include "vorlen_client/services/recording/system_audio_capture.h"
 
 #include <QStringList>
+#include <QVariantMap>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace vorlen {
 namespace {
@@ -28,7 +30,17 @@ protected:
                     result.error("no_display", "no output device to capture");
                 else
                     result.success();
+            } else if (call.method == "nextEvent") {
+                if (!events.isEmpty())
+                    result.success(events.takeFirst());
+                else
+                    heldEvent = result;
+            } else if (call.method == "ping") {
+                result.notImplemented();
             } else if (call.method == "stop") {
+                if (heldEvent)
+                    heldEvent->success();
+                heldEvent.reset();
                 if (stopFails)
                     result.error("capture_error", "stop failed");
                 else
@@ -44,7 +56,55 @@ protected:
     bool startError = false;
     bool stopFails = false;
     QVariant stopReply = QString("/tmp/a-system.wav");
+    QVariantList events; // answers to "nextEvent", in order; then held until "stop"
+    std::optional<MethodResult> heldEvent;
 };
+
+QVariantMap streamFailed(const QString& message)
+{
+    return {{"event", "streamFailed"}, {"message", message}};
+}
+
+// Every reply sent before it has been delivered once this returns: replies keep their order.
+void settle(InProcessMessenger& messenger)
+{
+    EXPECT_THROW(test::runTask(MethodChannel("vorlen/system_audio", messenger).invokeMethod("ping")),
+                 NotImplementedError);
+}
+
+TEST_F(SystemAudioCaptureTest, AStreamFailureEventReachesTheHandlerOnceAndUnknownEventsAreIgnored)
+{
+    events = {streamFailed("Cannot write /tmp/a-system.wav: No space left on device"),
+              QVariantMap{{"event", "levelChanged"}}};
+    SystemAudioCapture capture(messenger);
+    QStringList failures;
+    capture.setStreamFailedHandler([&failures](const QString& message) { failures << message; });
+    test::runTask(capture.start("/tmp/a-system.wav"));
+    settle(messenger);
+    EXPECT_EQ(failures, QStringList{"Cannot write /tmp/a-system.wav: No space left on device"});
+    // Still active: the file keeps what was written and stop() names it.
+    EXPECT_EQ(test::runTask(capture.stop()), std::optional<QString>("/tmp/a-system.wav"));
+    settle(messenger);
+    // Two answered, the third held until the stop answered it with no value, which ends listening.
+    EXPECT_EQ(calls.count("nextEvent"), 3);
+    EXPECT_EQ(failures.size(), 1);
+}
+
+TEST_F(SystemAudioCaptureTest, AnEventArrivingAfterTheClientIsGoneCallsNothing)
+{
+    bool called = false;
+    {
+        SystemAudioCapture capture(messenger);
+        capture.setStreamFailedHandler([&called](const QString&) { called = true; });
+        test::runTask(capture.start("/tmp/a-system.wav"));
+        settle(messenger);
+    }
+    ASSERT_TRUE(heldEvent);
+    heldEvent->success(streamFailed("Connection terminated"));
+    heldEvent.reset();
+    settle(messenger);
+    EXPECT_FALSE(called);
+}
 
 TEST_F(SystemAudioCaptureTest, StartSendsThePathAndStopReturnsTheReplyOnce)
 {

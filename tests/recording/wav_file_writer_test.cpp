@@ -68,12 +68,13 @@ TEST_F(WavFileWriterTest, HeaderIsValidFromTheStartAndRefreshedWhileWriting)
     EXPECT_EQ(test::readWavHeader(path).dataLength, 38400u);
     EXPECT_EQ(QFile(path).size(), 44 + 38400);
 
+    const QString eagerPath = dir.filePath("eager.wav");
     WavFileWriter eager(48000, 2, std::chrono::milliseconds(0));
-    eager.open(path);
+    eager.open(eagerPath);
     const QByteArray pcm = sineBlock(480, 2, 0.5);
     eager.write(pcm.constData(), pcm.size());
-    EXPECT_EQ(test::readWavHeader(path).dataLength, 1920u);
-    EXPECT_NEAR(test::soxDurationSeconds(path), 0.01, 1e-6);
+    EXPECT_EQ(test::readWavHeader(eagerPath).dataLength, 1920u);
+    EXPECT_NEAR(test::soxDurationSeconds(eagerPath), 0.01, 1e-6);
 }
 
 TEST_F(WavFileWriterTest, CountsOnlyTheBytesThatReachedTheFile)
@@ -95,6 +96,59 @@ TEST_F(WavFileWriterTest, CountsOnlyTheBytesThatReachedTheFile)
     writer.finish();
     EXPECT_EQ(test::readWavHeader(path).dataLength, 1000u);
     EXPECT_EQ(QFile(path).size(), 44 + 1000);
+}
+
+TEST_F(WavFileWriterTest, AWriteCutMidFrameLeavesOnlyWholeFramesInHeaderAndFile)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    WavFileWriter writer(48000, 2);
+    writer.open(path);
+    rlimit limited = previous;
+    limited.rlim_cur = 44 + 1002; // two bytes into a stereo frame
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const QByteArray pcm = sineBlock(1000, 2, 0.5);
+    EXPECT_THROW(writer.write(pcm.constData(), pcm.size()), std::system_error);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
+    EXPECT_EQ(writer.dataBytes(), 1002);
+    writer.finish();
+    EXPECT_EQ(test::readWavHeader(path).dataLength, 1000u);
+    EXPECT_EQ(QFile(path).size(), 44 + 1000);
+    EXPECT_NEAR(test::soxDurationSeconds(path), 250 / 48000.0, 1e-6);
+}
+
+TEST_F(WavFileWriterTest, OpeningNeverReplacesAFileOrFollowsALinkAndATakeGetsTheNextName)
+{
+    {
+        QFile earlier(path);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier take");
+    }
+    const QString target = dir.filePath("target.bin");
+    ASSERT_TRUE(QFile::link(target, dir.filePath("link.wav")));
+
+    WavFileWriter writer(48000, 2);
+    try {
+        writer.open(path);
+        FAIL() << "replaced the file";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code().value(), EEXIST);
+    }
+    EXPECT_THROW(writer.open(dir.filePath("link.wav")), std::system_error);
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_FALSE(writer.isOpen());
+
+    EXPECT_EQ(writer.openTake(path), dir.filePath("take-2.wav"));
+    writer.finish();
+    EXPECT_EQ(writer.openTake(path), dir.filePath("take-3.wav"));
+    writer.finish();
+    QFile earlier(path);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), "earlier take");
+    EXPECT_EQ(QFile::permissions(dir.filePath("take-2.wav")),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                  QFileDevice::WriteUser);
 }
 
 TEST_F(WavFileWriterTest, OpeningInAMissingFolderFailsWithTheSystemsReason)

@@ -6,11 +6,11 @@
 #include "vorlen_client/services/recording/recorder_stop.h"
 #include "vorlen_client/utils/state_error.h"
 #include "vorlen_client/utils/timeout_error.h"
+#include "vorlen_media/private_recording_files.h"
 #include "vorlen_media/wav_file_writer.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <stdexcept>
 #include <system_error>
@@ -54,20 +54,23 @@ QCoro::Task<void> DesktopStreamAudioRecordingSession::start(QString path)
     co_await m_inputDevices.stopInputMonitoring();
     if (!path.endsWith(QLatin1String(".wav")))
         path += QLatin1String(".wav");
-    m_outputPath = path;
     m_bytesWritten = 0;
     m_isPaused = false;
+    m_writeFailed = false;
 
-    const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
-        throw std::runtime_error(
-            QString::fromUtf8("Cannot create the folder %1").arg(info.absolutePath()).toStdString());
-    if (info.exists() && !QFile::remove(path))
-        throw std::runtime_error(QString::fromUtf8("Cannot replace %1").arg(path).toStdString());
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    if (!folder.isDir()) {
+        // Only the recording's own folder has to be private; its parents are ordinary folders.
+        if (!QDir().mkpath(folder.absolutePath()))
+            throw std::runtime_error(
+                QString::fromUtf8("Cannot create the folder %1").arg(folder.absolutePath()).toStdString());
+        ensurePrivateFolder(folder.absoluteFilePath());
+    }
 
+    // A take never replaces an earlier one: an existing file sends it to the next per-take name.
     auto file = std::make_unique<WavFileWriter>(CaptureConfig::kSampleRate, CaptureConfig::kChannels,
                                                 m_headerRefresh);
-    file->open(path);
+    m_outputPath = file->openTake(path);
     m_outputFile = std::move(file);
 
     m_recorder->startStream(m_inputDevices.configWithDevice());
@@ -81,13 +84,22 @@ QCoro::Task<void> DesktopStreamAudioRecordingSession::start(QString path)
 
 void DesktopStreamAudioRecordingSession::writeChunk(const QByteArray& pcm)
 {
-    if (m_isPaused || !m_outputFile)
+    if (m_isPaused || !m_outputFile || m_writeFailed)
         return;
     try {
         m_outputFile->write(pcm.constData(), pcm.size());
     } catch (const std::system_error& failure) {
+        // Reported once; later chunks are dropped so that the file ends cleanly at what was written,
+        // and the header now says so.
+        m_writeFailed = true;
+        m_bytesWritten = m_outputFile->dataBytes();
+        try {
+            m_outputFile->refreshHeader();
+        } catch (const std::system_error&) {
+        }
         emit recordingStreamFailed(QString::fromUtf8("Recording stream failed: ") +
                                    QString::fromLocal8Bit(failure.what()));
+        return;
     }
     m_bytesWritten = m_outputFile->dataBytes();
 }
@@ -103,8 +115,11 @@ void DesktopStreamAudioRecordingSession::cancelDataSubscription()
 QCoro::Task<QString> DesktopStreamAudioRecordingSession::stop()
 {
     ensureNotDisposed();
+    // Still subscribed while the recorder stops: the chunks it hands over on the way out (the
+    // tail still buffered) belong to the take.
+    const bool stopped = co_await stopRecorder(*m_recorder, m_stopLimit);
     cancelDataSubscription();
-    if (!co_await stopRecorder(*m_recorder, m_stopLimit))
+    if (!stopped)
         throw TimeoutError(QString::fromUtf8("The microphone did not stop within %1 seconds")
                                .arg(std::chrono::duration_cast<std::chrono::seconds>(m_stopLimit).count()));
     if (!m_outputFile || !m_outputPath)

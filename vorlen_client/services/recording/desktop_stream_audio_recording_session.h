@@ -15,7 +15,10 @@ class WavFileWriter;
 
 // The microphone capture session: streams the recorder's PCM chunk by chunk into the file. The
 // file has a valid header from the start, refreshed every `headerRefresh` while recording, so a
-// crash or a dispose() mid-recording leaves a playable file.
+// crash or a dispose() mid-recording leaves a playable file. start(path) never replaces a file: an
+// existing one sends the take to the next per-take name (private_recording_files.h), which stop()
+// returns. A missing folder is created private. A write failure (disk full) is reported once
+// through recordingStreamFailed(); the file keeps what was written, with a matching header.
 class DesktopStreamAudioRecordingSession : public AudioRecordingSession
 {
     Q_OBJECT
@@ -60,6 +63,7 @@ private:
     std::optional<QString> m_outputPath;
     qint64 m_bytesWritten = 0;
     bool m_isPaused = false;
+    bool m_writeFailed = false;
     bool m_disposed = false;
 };
 

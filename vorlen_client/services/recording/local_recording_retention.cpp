@@ -1,19 +1,67 @@
 #include "vorlen_client/services/recording/local_recording_retention.h"
 
+#include "vorlen_media/private_recording_files.h"
+
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPromise>
 #include <QRegularExpression>
-#include <stdexcept>
+#include <QStandardPaths>
+#include <QThreadPool>
+#include <cerrno>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
 
 namespace vorlen {
 
 namespace {
 
-[[noreturn]] void fail(const QString& text)
+[[noreturn]] void refuse(int error, const QString& what)
 {
-    throw std::runtime_error(text.toStdString());
+    throw std::system_error(error, std::generic_category(), what.toStdString());
+}
+
+QStringList cleanupAll(const QDateTime& cutoff)
+{
+    QStringList failures = cleanupDirectory(QDir::tempPath(), cutoff);
+    try {
+        const QString folder = privateRecordingsFolder();
+        failures += cleanupDirectory(folder, cutoff);
+        const QString backup = QDir(folder).filePath(QStringLiteral("backup"));
+        failures += cleanupDirectory(backup, cutoff);
+    } catch (const std::system_error&) {
+        // Not ours or not usable: nothing in it is ours to delete.
+    }
+    return failures;
+}
+
+// Copies into the reserved private file `fd` (taking it over) and deletes the original: the
+// fallback of a move across file systems (the temporary directory is often a tmpfs).
+void copyThenRemove(const QString& from, int fd, const QString& to)
+{
+    QFile target;
+    if (!target.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        QFile::remove(to);
+        refuse(EIO, QStringLiteral("Cannot write %1").arg(to));
+    }
+    QFile source(from);
+    bool complete = source.open(QIODevice::ReadOnly);
+    QByteArray block;
+    while (complete && !(block = source.read(1 << 20)).isEmpty())
+        complete = target.write(block) == block.size();
+    complete =
+        complete && source.error() == QFileDevice::NoError && target.flush() && ::fsync(target.handle()) == 0;
+    target.close();
+    if (!complete) {
+        QFile::remove(to);
+        refuse(EIO, QStringLiteral("Cannot copy %1 to %2").arg(from, to));
+    }
+    QFile::remove(from);
 }
 
 } // namespace
@@ -21,45 +69,88 @@ namespace {
 bool isLocalRecordingName(const QString& baseName)
 {
     static const QRegularExpression recordingPattern(
-        QString::fromUtf8("^[0-9a-f-]{36}-(mic|system|microphone|webcam|cam)\\.[a-z0-9]+$"),
+        QStringLiteral("^[0-9a-f-]{36}-(mic|system|microphone|webcam|cam)(-[0-9]{1,3})?\\.[a-z0-9]+$"),
         QRegularExpression::CaseInsensitiveOption);
-    return recordingPattern.match(baseName).hasMatch() || baseName.contains(QLatin1String("-microphone"));
+    return recordingPattern.match(baseName).hasMatch();
 }
 
 QCoro::Task<QString> recordingBackupDirectory()
 {
-    const QString folder = QDir(QDir::tempPath()).filePath(QString::fromUtf8("vorlen-backup"));
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
-        fail(QString::fromUtf8("Cannot create the folder %1").arg(folder));
+    const QString folder = QDir(privateRecordingsFolder()).filePath(QStringLiteral("backup"));
+    ensurePrivateFolder(folder);
     co_return folder;
 }
 
-void cleanupDirectory(const QString& folder, const QDateTime& cutoff)
+QStringList cleanupDirectory(const QString& folder, const QDateTime& cutoff)
 {
     const QFileInfo folderInfo(folder);
     if (!folderInfo.exists())
-        return;
+        return {};
     QDir dir(folder);
     if (!folderInfo.isDir() || !dir.isReadable())
-        fail(QString::fromUtf8("Cannot list the folder %1").arg(folder));
+        return {folder};
+    QStringList failures;
+    const uid_t self = ::geteuid();
     const QFileInfoList entries = dir.entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     for (const QFileInfo& entry : entries) {
-        if (entry.isSymLink() || !entry.isFile() || !isLocalRecordingName(entry.fileName()))
+        if (entry.isSymLink() || !entry.isFile() || !isLocalRecordingName(entry.fileName()) ||
+            entry.ownerId() != self)
             continue;
         const QDateTime modified = entry.fileTime(QFileDevice::FileModificationTime);
-        if (!modified.isValid())
-            fail(QString::fromUtf8("Cannot read the modification time of %1").arg(entry.filePath()));
+        if (!modified.isValid()) {
+            failures.append(entry.filePath());
+            continue;
+        }
         if (modified < cutoff && !QFile::remove(entry.filePath()))
-            fail(QString::fromUtf8("Cannot delete %1").arg(entry.filePath()));
+            failures.append(entry.filePath());
     }
+    return failures;
 }
 
-QCoro::Task<void> cleanupExpiredLocalRecordings()
+QCoro::Task<QStringList> cleanupExpiredLocalRecordings()
 {
     const QDateTime cutoff = QDateTime::currentDateTime().addSecs(-kRecordingRetentionSeconds);
-    cleanupDirectory(QDir::tempPath(), cutoff);
-    cleanupDirectory(co_await recordingBackupDirectory(), cutoff);
+    auto promise = std::make_shared<QPromise<QStringList>>();
+    QFuture<QStringList> done = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, cutoff] {
+        promise->addResult(cleanupAll(cutoff));
+        promise->finish();
+    });
+    co_return co_await done;
+}
+
+QString keptRecordingsDirectory()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (data.isEmpty() || !QDir().mkpath(data))
+        refuse(ENOENT, QStringLiteral("Cannot create the folder %1").arg(data));
+    const QString kept = QDir(data).filePath(QStringLiteral("kept"));
+    ensurePrivateFolder(kept);
+    return kept;
+}
+
+QString keepRecording(const QString& path)
+{
+    checkOwnRecordingFile(path);
+    if (!QFileInfo::exists(path))
+        refuse(ENOENT, QStringLiteral("The recording %1 does not exist").arg(path));
+    const QString wanted = QDir(keptRecordingsDirectory()).filePath(QFileInfo(path).fileName());
+    // Reserves a name that no other file has, then moves onto it.
+    const CreatedFile reserved = createPrivateTakeFile(wanted);
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(reserved.path).constData()) == 0) {
+        ::close(reserved.fd);
+        return reserved.path;
+    }
+    const int error = errno;
+    if (error != EXDEV) {
+        ::close(reserved.fd);
+        QFile::remove(reserved.path);
+        refuse(error, QStringLiteral("Cannot move %1 to %2").arg(path, reserved.path));
+    }
+    copyThenRemove(path, reserved.fd, reserved.path);
+    return reserved.path;
 }
 
 } // namespace vorlen

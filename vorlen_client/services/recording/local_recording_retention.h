@@ -3,25 +3,39 @@
 #include <QCoro/QCoroFwd>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace vorlen {
 
 // Local recordings expire 24 hours after their last modification.
 constexpr qint64 kRecordingRetentionSeconds = 86400;
 
-// True for a base name of a local recording file (meeting id + "-mic.wav", "-system.wav", ...),
-// and for any name containing "-microphone".
+// True for a base name of a local recording file: a meeting id, a kind and an optional take number
+// ("<id>-mic.wav", "<id>-system-2.wav", "<id>-cam.mp4", ...). Nothing else is ever deleted.
 bool isLocalRecordingName(const QString& baseName);
 
-// The backup folder "vorlen-backup" in the temporary directory, created when missing.
+// The backup folder "backup" inside the private recordings folder, created (0700) when missing.
+// Throws std::system_error when the private folder is unusable.
 QCoro::Task<QString> recordingBackupDirectory();
 
-// Deletes the recording files directly in `folder` last modified strictly before `cutoff`. Folders,
-// links and other files are left alone. The first failure ends the run and is thrown
-// (std::runtime_error); files already deleted stay deleted.
-void cleanupDirectory(const QString& folder, const QDateTime& cutoff);
+// Deletes our recording files directly in `folder` last modified strictly before `cutoff`.
+// Folders, links, other names and files of other users are left alone. A failure does not stop the
+// run: the paths that could not be inspected or deleted (or the folder, when it cannot be listed)
+// are returned.
+QStringList cleanupDirectory(const QString& folder, const QDateTime& cutoff);
 
-// Cleans the temporary directory, then the backup folder, with the cut-off 24 hours ago.
-QCoro::Task<void> cleanupExpiredLocalRecordings();
+// Cleans the temporary directory (where older versions recorded), the private recordings folder
+// and its backup folder, with the cut-off 24 hours ago, on a worker thread. Never throws; the
+// paths that could not be cleaned are the result.
+QCoro::Task<QStringList> cleanupExpiredLocalRecordings();
+
+// "kept" in the app's data folder: recordings that must survive (a finish that failed before the
+// upload) are moved here, out of retention's reach. Created (0700) when missing; throws
+// std::system_error when it cannot be.
+QString keptRecordingsDirectory();
+
+// Moves the recording into the kept folder (keeping its name, or the next free per-take name) and
+// returns its new path. Throws std::system_error; the file stays where it was on a failure.
+QString keepRecording(const QString& path);
 
 } // namespace vorlen

@@ -22,7 +22,8 @@ public:
     // Starts a stream of raw PCM chunks in the configured format. Throws std::runtime_error when no
     // device can be opened.
     virtual void startStream(const CaptureConfig& config) = 0;
-    // Ends the running stream; emits stopped() once it has ended (possibly before returning).
+    // Ends the running stream, first handing over what is still buffered through chunkReceived();
+    // emits stopped() once it has ended (possibly before returning).
     virtual void stop() = 0;
     virtual void pause() = 0;
     virtual void resume() = 0;

@@ -115,6 +115,9 @@ void QtMicrophoneRecorder::stop()
     if (!m_source)
         return;
     m_stallTimer.stop();
+    // What the device has buffered is part of the recording; reading it before stopping keeps the
+    // last fraction of a second that would otherwise be cut.
+    readAvailable();
     QAudioSource* source = m_source;
     m_source = nullptr;
     m_input = nullptr;

@@ -1,5 +1,7 @@
 #include "vorlen_client/services/recording/recording_upload_preparation.h"
 
+#include "vorlen_media/private_recording_files.h"
+
 #include <QCoro/QCoroTask>
 #include <QFileInfo>
 
@@ -22,11 +24,13 @@ PreparedUpload prepareAudioUpload(const QString& path, const QString& mp3Name)
 
 QCoro::Task<PreparedUpload> prepareMicrophoneUpload(QString path)
 {
+    checkOwnRecordingFile(path);
     co_return prepareAudioUpload(path, QString::fromUtf8("microphone.mp3"));
 }
 
 QCoro::Task<PreparedUpload> prepareSystemUpload(QString path)
 {
+    checkOwnRecordingFile(path);
     co_return prepareAudioUpload(path, QString::fromUtf8("system.mp3"));
 }
 

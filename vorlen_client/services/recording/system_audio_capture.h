@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroFwd>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -13,6 +14,11 @@ class MethodChannel;
 // The app's client of the host's system-audio service ("vorlen/system_audio"). Error replies reach
 // the caller as PlatformError with the service's code and message; a host without the service
 // makes every call fail with NotImplementedError. Nothing is retried.
+//
+// With a stream-failure handler set, a started capture also listens for the service's events
+// ("nextEvent"): a capture that fails while running (sound server gone, disk full) calls the
+// handler once with the service's message; the file keeps what was written and stop() still
+// returns it.
 class SystemAudioCapture
 {
 public:
@@ -22,6 +28,9 @@ public:
     ~SystemAudioCapture();
 
     bool isActive() const { return m_isActive; }
+
+    // Called on the messenger's thread; never after this client is destroyed.
+    void setStreamFailedHandler(std::function<void(const QString& message)> handler);
 
     // Starts capturing into the WAV file at `path` (absolute).
     QCoro::Task<void> start(QString path);
@@ -33,6 +42,8 @@ public:
 
 private:
     std::unique_ptr<MethodChannel> m_channel;
+    // Shared with the event listener, which holds it weakly: it ends with this client.
+    std::shared_ptr<std::function<void(const QString&)>> m_onStreamFailed;
     bool m_isActive = false;
 };
 
