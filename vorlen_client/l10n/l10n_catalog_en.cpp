@@ -220,6 +220,8 @@ constexpr L10nEntry kEnglish[] = {
     {"gridView", "Grid"},
     {"sendQuestion", "Send question"},
     {"calendarEndBeforeStart", "The event ends before it starts: pick a later end."},
+    {"playMedia", "Play"},
+    {"pauseMedia", "Pause"},
 };
 // clang-format on
 

@@ -219,6 +219,8 @@ constexpr L10nEntry kSwedish[] = {
     {"gridView", "Rutnät"},
     {"sendQuestion", "Skicka fråga"},
     {"calendarEndBeforeStart", "Händelsen slutar innan den börjar: välj ett senare slut."},
+    {"playMedia", "Spela upp"},
+    {"pauseMedia", "Pausa"},
 };
 // clang-format on
 

@@ -216,4 +216,6 @@
     X(listView)                                                                                              \
     X(gridView)                                                                                              \
     X(sendQuestion)                                                                                          \
-    X(calendarEndBeforeStart)
+    X(calendarEndBeforeStart)                                                                                \
+    X(playMedia)                                                                                             \
+    X(pauseMedia)

@@ -9,13 +9,19 @@
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/library/meeting_actions.h"
 #include "vorlen_client/library/meeting_formatters.h"
+#include "vorlen_client/playback/meeting_note_dialog.h"
+#include "vorlen_client/playback/meeting_playback_bar.h"
+#include "vorlen_client/providers/api_client_provider.h"
 #include "vorlen_client/providers/auth_providers.h"
 #include "vorlen_client/providers/message_bar.h"
 #include "vorlen_client/screens/review/chat_input.h"
 #include "vorlen_client/screens/review/chat_messages_view.h"
 #include "vorlen_client/screens/review/meeting_header_section.h"
 #include "vorlen_client/screens/review/meeting_review_tab_bar.h"
+#include "vorlen_client/screens/review/meeting_tools_panel.h"
 #include "vorlen_client/screens/review/processing_error_card.h"
+#include "vorlen_client/screens/review/review_media_loader.h"
+#include "vorlen_client/services/playback/meeting_playback_controller.h"
 #include "vorlen_client/shell/desktop_app_shell.h"
 #include "vorlen_client/shell/desktop_primary_nav.h"
 #include "vorlen_client/shell/desktop_recent_meetings.h"
@@ -35,6 +41,7 @@
 #include "vorlen_client/translation/translate_language_sheet.h"
 #include "vorlen_client/translation/translation_modal_dialog.h"
 #include "vorlen_client/translation/vorlen_locale.h"
+#include "vorlen_client/utils/elapsed_time.h"
 #include "vorlen_client/widgets/busy_spinner.h"
 #include "vorlen_client/widgets/form_column.h"
 #include "vorlen_client/widgets/icon_button.h"
@@ -139,14 +146,19 @@ ReviewScreen::ReviewScreen(ProviderContainer& container, Router& router, QString
         new FollowUpActions(container, [this](QString title, std::optional<CalendarEventDraft> draft) {
             return openCalendarEditor(std::move(title), std::move(draft));
         });
-    auto* drawerContent = new QWidget;
-    auto* drawerLayout = new QVBoxLayout(drawerContent);
-    drawerLayout->setContentsMargins(20, 20, 20, 20);
-    drawerLayout->addWidget(m_followUps);
-    drawerLayout->addStretch();
-    auto* drawer = scrollingPage(drawerContent);
-    drawer->setObjectName(QStringLiteral("meetingToolsDrawer"));
-    m_shell->setEndDrawer(drawer);
+    m_tools = new MeetingToolsPanel(m_followUps, [this] { m_shell->closeEndDrawer(); });
+    m_shell->setEndDrawer(m_tools);
+
+    m_playback = new MeetingPlaybackController({}, this);
+    m_playbackBar = new MeetingPlaybackBar(*m_playback);
+    m_playbackBar->setOnMark([this] { addMark(); });
+    m_playbackBar->setOnNote([this] { addNote(); });
+    m_playbackBar->setOnCueChosen([this](const MeetingCue& cue) { m_playback->seek(cue.positionMs); });
+    m_shell->setFooter(m_playbackBar, DesktopFooterWidth::stretch);
+    connect(m_playback, &MeetingPlaybackController::changed, this, &ReviewScreen::showPlayback);
+    m_cues = container.read(meetingCuesProvider).watch(m_state->meetingId());
+    connect(m_cues.get(), &ProviderNode::changed, this, [this] { m_playbackBar->setCues(m_cues->cues()); });
+    m_playbackBar->setCues(m_cues->cues());
 
     connect(m_state, &ReviewScreenState::bundleChanged, this, &ReviewScreen::showBundle);
     connect(m_state, &ReviewScreenState::changed, this, &ReviewScreen::showState);
@@ -160,7 +172,10 @@ ReviewScreen::ReviewScreen(ProviderContainer& container, Router& router, QString
     showState();
 }
 
-ReviewScreen::~ReviewScreen() = default;
+ReviewScreen::~ReviewScreen()
+{
+    m_playback->dispose();
+}
 
 QWidget* ReviewScreen::buildSidebar()
 {
@@ -335,9 +350,12 @@ void ReviewScreen::showBundle()
 {
     const AsyncValue<MeetingBundle>& bundle = m_state->bundle();
     m_state->syncProcessingPoll(bundle.value ? std::optional(bundle.value->meeting.status) : std::nullopt);
+    if (QWidget* footer = m_shell->floatingFooter())
+        footer->setVisible(bool(bundle.value));
     if (bundle.value) {
         showBundleContent(*bundle.value);
         m_bodyPages->setCurrentIndex(2);
+        loadMedia(*bundle.value);
     } else if (bundle.hasError()) {
         m_bodyError->setText(bundle.errorText);
         m_bodyPages->setCurrentWidget(m_bodyError);
@@ -419,6 +437,54 @@ void ReviewScreen::showBundleContent(const MeetingBundle& bundle)
         m_sidebar->setOnCopy({});
     }
     m_followUps->setData(bundle.meeting.id, m_state->bundleQuery(), bundle.summary, bundle.meeting);
+    m_playbackBar->setTitle(reviewTitle(bundle, summary));
+    m_playbackBar->setSpeakerName(m_speakers.isEmpty() ? std::nullopt
+                                                       : std::optional(m_speakers.first().name));
+    m_playbackBar->setLive(bundle.meeting.status == MeetingStatus::recording);
+}
+
+void ReviewScreen::loadMedia(const MeetingBundle& bundle)
+{
+    runOwned(this, loadReviewMedia(this, *m_state, *m_playback, apiClient(m_container), bundle),
+             [this](const std::exception_ptr& failure) { m_playback->reportError(failureText(failure)); });
+}
+
+void ReviewScreen::showPlayback()
+{
+    setPlaybackPosition(m_playback->positionMs());
+    const bool offer = m_playback->hasMedia();
+    if (offer != m_seekOffered) {
+        m_seekOffered = offer;
+        setSeekHandler(offer ? std::function<void(qint64)>([this](qint64 ms) { m_playback->seek(ms); })
+                             : std::function<void(qint64)>());
+    }
+}
+
+void ReviewScreen::addMark()
+{
+    runOwned(
+        this,
+        [](ReviewScreen* self) -> QCoro::Task<void> {
+            const MeetingCue cue =
+                co_await whileAlive(self, self->m_cues->addMark(self->m_playback->positionMs()));
+            self->m_container.read(messageBarProvider).show(l10n().markedAt(formatElapsed(cue.positionMs)));
+        }(this),
+        showInMessageBar(m_container));
+}
+
+void ReviewScreen::addNote()
+{
+    runOwned(
+        this,
+        [](ReviewScreen* self) -> QCoro::Task<void> {
+            const std::optional<QString> text = co_await whileAlive(self, showMeetingNoteDialog(self));
+            if (!text)
+                co_return;
+            // Where playback is now: it may have moved while the dialog was open.
+            co_await whileAlive(self, self->m_cues->addNote(self->m_playback->positionMs(), *text));
+            self->m_container.read(messageBarProvider).show(l10n().noteSaved());
+        }(this),
+        showInMessageBar(m_container));
 }
 
 void ReviewScreen::showState()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vorlen_client/models/meeting_speaker_info.h"
+#include "vorlen_client/providers/meeting_cues_provider.h"
 #include "vorlen_client/screens/review/review_screen_state.h"
 #include "vorlen_client/summary/calendar_editor_entry.h"
 
@@ -28,6 +29,9 @@ class IconButton;
 class InsightsDecisionsView;
 class MeetingHeaderSection;
 class MeetingParticipantsRow;
+class MeetingPlaybackBar;
+class MeetingPlaybackController;
+class MeetingToolsPanel;
 class MeetingReviewSidebar;
 class MeetingReviewTabBar;
 class ProcessingErrorCard;
@@ -62,6 +66,12 @@ public:
     void renameSpeaker(const QString& speakerId, const QString& currentName);
     void addActionToCalendar(int actionIndex, const QString& actionText);
     void openMeetingTools();
+    // A mark, or a note asked for in a dialog, at the playback position; confirmed in the
+    // message bar.
+    void addMark();
+    void addNote();
+    // Asks for the shown meeting's recordings, unless they are open or loading already.
+    void loadMedia(const MeetingBundle& bundle);
     // The translation dialog over the screen, with the current translation choices.
     void openTranslationModal();
 
@@ -80,6 +90,10 @@ public:
     ChatInput* chatInput() const { return m_chatInput; }
     MeetingReviewSidebar* summarySidebar() const { return m_sidebar; }
     FollowUpActions* followUpActions() const { return m_followUps; }
+    MeetingToolsPanel* toolsPanel() const { return m_tools; }
+    MeetingPlaybackController& playback() const { return *m_playback; }
+    MeetingPlaybackBar* playbackBar() const { return m_playbackBar; }
+    MeetingCuesController& cues() const { return *m_cues; }
     FolderPane* folderPane() const { return m_folderPane; }
     DesktopRecentMeetings* recentMeetings() const { return m_recent; }
     const QList<MeetingSpeakerInfo>& speakers() const { return m_speakers; }
@@ -100,6 +114,7 @@ private:
     void showTranscriptParts(const MeetingBundle& bundle);
     void showState();
     void watchRecentMeetings();
+    void showPlayback();
 
     ProviderContainer& m_container;
     Router& m_router;
@@ -140,6 +155,11 @@ private:
     ChatInput* m_chatInput = nullptr;
     MeetingReviewSidebar* m_sidebar = nullptr;
     FollowUpActions* m_followUps = nullptr;
+    MeetingToolsPanel* m_tools = nullptr;
+    MeetingPlaybackController* m_playback = nullptr;
+    MeetingPlaybackBar* m_playbackBar = nullptr;
+    MeetingCuesFamily::Handle m_cues;
+    bool m_seekOffered = false;
 };
 
 } // namespace vorlen
