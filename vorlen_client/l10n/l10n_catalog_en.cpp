@@ -220,6 +220,7 @@ constexpr L10nEntry kEnglish[] = {
     {"gridView", "Grid"},
     {"sendQuestion", "Send question"},
     {"calendarEndBeforeStart", "The event ends before it starts: pick a later end."},
+    {"browserOpenFailed", "Could not open the web browser"},
 };
 // clang-format on
 

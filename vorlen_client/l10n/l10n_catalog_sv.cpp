@@ -219,6 +219,7 @@ constexpr L10nEntry kSwedish[] = {
     {"gridView", "Rutnät"},
     {"sendQuestion", "Skicka fråga"},
     {"calendarEndBeforeStart", "Händelsen slutar innan den börjar: välj ett senare slut."},
+    {"browserOpenFailed", "Kunde inte öppna webbläsaren"},
 };
 // clang-format on
 

@@ -216,4 +216,5 @@
     X(listView)                                                                                              \
     X(gridView)                                                                                              \
     X(sendQuestion)                                                                                          \
-    X(calendarEndBeforeStart)
+    X(calendarEndBeforeStart)                                                                                \
+    X(browserOpenFailed)
