@@ -254,6 +254,21 @@ QString VorlenApiClient::googleAuthUrl(const QString& sessionToken) const
     return address;
 }
 
+QCoro::Task<QString> VorlenApiClient::createGoogleAuthSession()
+{
+    const auto response = co_await m_transport->send("POST", QStringLiteral("/v1/google/auth/session"));
+    co_return readBody(response, [](const Json& json) {
+        requireObject(json);
+        const auto url = json.find("url");
+        if (url == json.end())
+            throw JsonTypeError::missingKey(QStringLiteral("url"), QStringLiteral("a string"));
+        if (!url->is_string())
+            throw JsonTypeError(QStringLiteral("url"), QStringLiteral("a string"),
+                                QString::fromUtf8(url->type_name()));
+        return QString::fromStdString(url->get<std::string>());
+    });
+}
+
 QCoro::Task<GoogleStatus> VorlenApiClient::googleStatus()
 {
     const auto response = co_await m_transport->send("GET", QStringLiteral("/v1/google/status"));

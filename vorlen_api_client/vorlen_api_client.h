@@ -61,6 +61,8 @@ public:
 
     // Google connection and sync
     QString googleAuthUrl(const QString& sessionToken) const;
+    // A one-time consent address that carries no session token; servers without it answer 404.
+    QCoro::Task<QString> createGoogleAuthSession();
     QCoro::Task<GoogleStatus> googleStatus();
     QCoro::Task<void> disconnectGoogle();
     // events: a JSON array of calendar event objects

@@ -7,6 +7,7 @@
 #include "vorlen_client/screens/login_screen.h"
 #include "vorlen_client/screens/placeholder_screen.h"
 #include "vorlen_client/screens/review/review_screen.h"
+#include "vorlen_client/screens/teams/teams_screen.h"
 #include "vorlen_client/screens/verify_email_screen.h"
 #include "vorlen_models/user.h"
 
@@ -53,7 +54,8 @@ void AppRouterHolder::rebuild()
         {QStringLiteral("/"),
          [router, &container](const RouteMatch&) -> QWidget* { return new HomeScreen(container, *router); },
          {}},
-        {QStringLiteral("/teams"), placeholder(&VorlenL10n::teams),
+        {QStringLiteral("/teams"),
+         [router, &container](const RouteMatch&) -> QWidget* { return new TeamsScreen(container, *router); },
          [&container](const RouteMatch&) -> std::optional<QString> {
              const auto& user = container.read(authUserProvider).value();
              if (user && user->isSubaccount())

@@ -222,6 +222,7 @@ constexpr L10nEntry kEnglish[] = {
     {"calendarEndBeforeStart", "The event ends before it starts: pick a later end."},
     {"playMedia", "Play"},
     {"pauseMedia", "Pause"},
+    {"browserOpenFailed", "Could not open the web browser"},
 };
 // clang-format on
 

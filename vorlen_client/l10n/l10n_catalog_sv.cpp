@@ -221,6 +221,7 @@ constexpr L10nEntry kSwedish[] = {
     {"calendarEndBeforeStart", "Händelsen slutar innan den börjar: välj ett senare slut."},
     {"playMedia", "Spela upp"},
     {"pauseMedia", "Pausa"},
+    {"browserOpenFailed", "Kunde inte öppna webbläsaren"},
 };
 // clang-format on
 

@@ -218,4 +218,5 @@
     X(sendQuestion)                                                                                          \
     X(calendarEndBeforeStart)                                                                                \
     X(playMedia)                                                                                             \
-    X(pauseMedia)
+    X(pauseMedia)                                                                                               \
+    X(browserOpenFailed)

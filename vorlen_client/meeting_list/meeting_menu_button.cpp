@@ -102,6 +102,9 @@ QMenu* MeetingMenuButton::openMenu(const Meeting& meeting, const QPoint& globalP
     menu->setObjectName(QStringLiteral("meetingMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const Item& item : items(m_isTrash, l10n())) {
+        // A host without a move (team management lists no folders) offers none.
+        if (item.value == u"inbox" && !m_actions.onMove)
+            continue;
         QAction* action = menu->addAction(item.label);
         action->setObjectName(QStringLiteral("meetingMenu_") + item.value);
         action->setData(item.value);

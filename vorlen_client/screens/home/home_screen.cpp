@@ -1,6 +1,7 @@
 #include "vorlen_client/screens/home/home_screen.h"
 
 #include "vorlen_api_client/vorlen_api_client.h"
+#include "vorlen_client/account/app_profile_drawer.h"
 #include "vorlen_client/folders/folder_pane.h"
 #include "vorlen_client/folders/folder_tree.h"
 #include "vorlen_client/framework/owned_task.h"
@@ -14,7 +15,6 @@
 #include "vorlen_client/providers/api_client_provider.h"
 #include "vorlen_client/providers/auth_providers.h"
 #include "vorlen_client/providers/message_bar.h"
-#include "vorlen_client/screens/home/app_profile_drawer.h"
 #include "vorlen_client/screens/home/audio_uploaded_dialog.h"
 #include "vorlen_client/screens/home/home_header_texts.h"
 #include "vorlen_client/screens/record_settings.h"
@@ -91,7 +91,7 @@ HomeScreen::HomeScreen(ProviderContainer& container, Router& router, QWidget* pa
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_shell);
     m_shell->setFooter(new HomeRecordFooter([this] { startRecord(); }), DesktopFooterWidth::compact);
-    m_shell->setEndDrawer(new AppProfileDrawer(container));
+    m_shell->setEndDrawer(new AppProfileDrawer(container, router));
 
     for (ProviderNode* watched : std::initializer_list<ProviderNode*>{
              &container.read(foldersProvider), &container.read(trashedMeetingsProvider),

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "vorlen_client/library/meetings_provider.h"
+#include "vorlen_client/library/meetings_query.h"
+#include "vorlen_client/library/meetings_view_mode.h"
+#include "vorlen_models/sort_mode.h"
+
+#include <QList>
+#include <QWidget>
+#include <optional>
+
+class QLabel;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace vorlen {
+
+class AccountPlanCard;
+class DesktopAppShell;
+class DesktopPillSortButton;
+class DesktopPrimaryNav;
+class DesktopViewModeToggle;
+class IconButton;
+class MeetingList;
+class ProviderContainer;
+class Router;
+class TeamMemberRow;
+struct Meeting;
+struct TeamMember;
+
+// Team management at "/teams": the owner's members in the sidebar and the selected member's
+// meetings, taken from the owner's own list (the server includes the members' meetings there).
+// A sub-account sees nothing here, and nothing is asked of the server for it.
+class TeamsScreen : public QWidget
+{
+public:
+    TeamsScreen(ProviderContainer& container, Router& router, QWidget* parent = nullptr);
+    ~TeamsScreen() override;
+
+    const std::optional<QString>& selectedMemberId() const { return m_selectedMemberId; }
+    SortMode sortMode() const { return m_sortMode; }
+    MeetingsViewMode viewMode() const { return m_viewMode; }
+    const MeetingsQuery& currentQuery() const { return m_query; }
+
+    void selectMember(const QString& memberId);
+    void setSortMode(SortMode mode);
+    void setViewMode(MeetingsViewMode mode);
+    void addMember();
+
+    // Null for a sub-account, whose screen is empty.
+    DesktopAppShell* shell() const { return m_shell; }
+    MeetingList* meetingList() const { return m_list; }
+    QList<TeamMemberRow*> memberRows() const { return m_rows; }
+
+    // The meetings of one member, in the list's order; a meeting without an owner is nobody's.
+    static QList<Meeting> memberMeetings(const QList<Meeting>& meetings, const QString& memberId);
+
+private:
+    void build();
+    QWidget* buildSidebar();
+    QWidget* buildBody();
+    void rebuild();
+    void showMembers();
+    void showMeetings();
+    void selectFirstMemberLater();
+    std::optional<TeamMember> selectedMember() const;
+    void openMeeting(const Meeting& meeting);
+
+    ProviderContainer& m_container;
+    Router& m_router;
+    std::optional<QString> m_selectedMemberId;
+    SortMode m_sortMode = SortMode::date;
+    MeetingsViewMode m_viewMode = MeetingsViewMode::list;
+    MeetingsQuery m_query;
+    MeetingsFamily::Handle m_entry;
+    QMetaObject::Connection m_entryConnection;
+    bool m_selectionPending = false;
+
+    DesktopAppShell* m_shell = nullptr;
+    DesktopPrimaryNav* m_nav = nullptr;
+    QLabel* m_membersTitle = nullptr;
+    IconButton* m_addButton = nullptr;
+    QStackedWidget* m_memberPane = nullptr;
+    QLabel* m_membersError = nullptr;
+    QLabel* m_noMembers = nullptr;
+    QVBoxLayout* m_rowsLayout = nullptr;
+    QList<TeamMemberRow*> m_rows;
+    QLabel* m_topTitle = nullptr;
+    QStackedWidget* m_meetingsPane = nullptr;
+    QLabel* m_meetingsError = nullptr;
+    QLabel* m_selectHint = nullptr;
+    QWidget* m_memberView = nullptr;
+    QLabel* m_memberName = nullptr;
+    QLabel* m_memberCount = nullptr;
+    DesktopPillSortButton* m_sortButton = nullptr;
+    DesktopViewModeToggle* m_viewToggle = nullptr;
+    MeetingList* m_list = nullptr;
+};
+
+} // namespace vorlen
