@@ -36,6 +36,8 @@ private:
     bool shootSignedOut(QMainWindow& window, ProviderContainer& container);
     bool shootSignedIn(QMainWindow& window, ProviderContainer& container);
     bool shootHome(QMainWindow& window, ProviderContainer& container);
+    bool shootTeams(QMainWindow& window, ProviderContainer& container);
+    bool shootAccountDialogs(QMainWindow& window, ProviderContainer& container);
     bool shootReview(QMainWindow& window, ProviderContainer& container, const QList<Meeting>& meetings);
     bool save(QWidget& window, const QString& screen, bool settled = true);
     // The window with a dialog of it drawn where it opens.
