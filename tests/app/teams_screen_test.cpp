@@ -157,8 +157,8 @@ TEST_F(TeamsScreenTest, ListsMembersAndTheSelectedMembersMeetings)
     EXPECT_EQ(TeamMemberRow::avatarLetter(QString()), u"?");
     EXPECT_EQ(label("memberName"), u"ann Example");
     EXPECT_EQ(label("memberCount"), u"2 meetings");
-    EXPECT_EQ(QSet<QString>(shownMeetings().begin(), shownMeetings().end()),
-              (QSet<QString>{"Ann one", "Ann two"}));
+    const QStringList annsMeetings = shownMeetings();
+    EXPECT_EQ(QSet<QString>(annsMeetings.begin(), annsMeetings.end()), (QSet<QString>{"Ann one", "Ann two"}));
 
     QTest::mouseClick(teams().memberRows()[1], Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return shownMeetings() == QStringList{"Bo only"}; }));
