@@ -256,7 +256,8 @@ QString VorlenApiClient::googleAuthUrl(const QString& sessionToken) const
 
 QCoro::Task<QString> VorlenApiClient::createGoogleAuthSession()
 {
-    const auto response = co_await m_transport->send("POST", QStringLiteral("/v1/google/auth/session"));
+    const auto response =
+        co_await mapped(m_transport->send("POST", QStringLiteral("/v1/google/auth/session")));
     co_return readBody(response, [](const Json& json) {
         requireObject(json);
         const auto url = json.find("url");

@@ -62,7 +62,7 @@ public:
     // Google connection and sync
     QString googleAuthUrl(const QString& sessionToken) const;
     // A one-time consent address that carries no session token; servers without it answer 404.
-    QCoro::Task<QString> createGoogleAuthSession();
+    QCoro::Task<QString> createGoogleAuthSession(); // mapped
     QCoro::Task<GoogleStatus> googleStatus();
     QCoro::Task<void> disconnectGoogle();
     // events: a JSON array of calendar event objects

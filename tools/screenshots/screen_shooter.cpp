@@ -1,5 +1,9 @@
 #include "tools/screenshots/screen_shooter.h"
 
+#include "vorlen_api_client/vorlen_api_client.h"
+#include "vorlen_client/account/app_profile_drawer.h"
+#include "vorlen_client/account/app_settings_dialog.h"
+#include "vorlen_client/account/profile_settings_dialog.h"
 #include "vorlen_client/app_router.h"
 #include "vorlen_client/app_settings_providers.h"
 #include "vorlen_client/calendar/calendar_event_editor_sheet.h"
@@ -16,6 +20,9 @@
 #include "vorlen_client/screens/review/review_screen.h"
 #include "vorlen_client/screens/review/review_tab_button.h"
 #include "vorlen_client/screens/splash_screen.h"
+#include "vorlen_client/screens/teams/add_team_member_dialog.h"
+#include "vorlen_client/screens/teams/team_member_row.h"
+#include "vorlen_client/screens/teams/teams_screen.h"
 #include "vorlen_client/shell/desktop_app_shell.h"
 #include "vorlen_client/theme/theme_mode.h"
 #include "vorlen_client/transcript/rename_speaker_dialog.h"
@@ -24,6 +31,7 @@
 #include "vorlen_client/translation/translation_modal_dialog.h"
 #include "vorlen_client/vorlen_app.h"
 #include "vorlen_client/widgets/bottom_sheet.h"
+#include "vorlen_models/team_member.h"
 
 #include <QAbstractButton>
 #include <QCoroTask>
@@ -34,6 +42,8 @@
 #include <QLocale>
 #include <QMainWindow>
 #include <QPainter>
+#include <QPushButton>
+#include <QRandomGenerator>
 #include <QStackedWidget>
 #include <QTimer>
 #include <cstdio>
@@ -139,6 +149,8 @@ bool ScreenShooter::shootSignedIn(QMainWindow& window, ProviderContainer& contai
         return false;
     }
     bool ok = shootHome(window, container);
+    ok = shootAccountDialogs(window, container) && ok;
+    ok = shootTeams(window, container) && ok;
     try {
         auto logout = container.read(authControllerProvider).logout();
         QCoro::waitFor(logout);
@@ -318,6 +330,65 @@ bool ScreenShooter::shootCalendarEditor(QWidget& window, ReviewScreen& review)
         ok = saveWithDialog(window, *sheet, QString::fromLatin1(name)) && ok;
     }
     sheet->reject();
+    return ok;
+}
+
+bool ScreenShooter::shootAccountDialogs(QMainWindow& window, ProviderContainer& container)
+{
+    Router& routes = router(container);
+    routes.replace(QStringLiteral("/"));
+    auto* home = dynamic_cast<HomeScreen*>(routes.currentPage());
+    if (!home) {
+        complain(QStringLiteral("the home screen is not shown for the account dialogs"));
+        return false;
+    }
+    auto* profile = showProfileSettingsSheet(container, home);
+    bool ok = saveWithDialog(window, *profile, QStringLiteral("profile-settings"));
+    profile->close();
+    auto* settings = showAppSettingsSheet(container, home);
+    ok = saveWithDialog(window, *settings, QStringLiteral("app-settings")) && ok;
+    settings->close();
+    return ok;
+}
+
+bool ScreenShooter::shootTeams(QMainWindow& window, ProviderContainer& container)
+{
+    // The demo owner has no team of its own: one member, with a password nobody knows, shows
+    // the screen as an owner sees it. Later runs find it there.
+    try {
+        VorlenApiClient& client = apiClient(container);
+        auto members = client.listTeamMembers();
+        if (QCoro::waitFor(members).isEmpty()) {
+            const QString password = QString::number(QRandomGenerator::system()->generate64(), 36) +
+                                     QString::number(QRandomGenerator::system()->generate64(), 36);
+            auto created = client.createTeamMember(QStringLiteral("alex.member@example.com"),
+                                                   QStringLiteral("Alex Member"), password);
+            QCoro::waitFor(created);
+        }
+    } catch (const std::exception& e) {
+        complain(QStringLiteral("adding a team member failed: %1").arg(QString::fromUtf8(e.what())));
+    }
+    Router& routes = router(container);
+    routes.replace(QStringLiteral("/teams"));
+    auto* teams = dynamic_cast<TeamsScreen*>(routes.currentPage());
+    if (!teams) {
+        complain(QStringLiteral("the teams screen is not shown"));
+        return false;
+    }
+    if (!settleUntil([teams] { return teams->selectedMemberId().has_value(); }))
+        complain(QStringLiteral("no team member was selected"));
+    bool ok = save(window, QStringLiteral("teams"));
+    teams->shell()->openEndDrawer();
+    ok = save(window, QStringLiteral("teams-account-drawer")) && ok;
+    teams->shell()->closeEndDrawer();
+    teams->addMember();
+    if (settleUntil([teams] { return teams->findChild<AddTeamMemberDialog*>() != nullptr; })) {
+        auto* dialog = teams->findChild<AddTeamMemberDialog*>();
+        dialog->createButton()->click();
+        ok = saveWithDialog(window, *dialog, QStringLiteral("teams-add-member")) && ok;
+        dialog->close();
+    }
+    routes.replace(QStringLiteral("/"));
     return ok;
 }
 

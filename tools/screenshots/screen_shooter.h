@@ -37,6 +37,8 @@ private:
     bool shootSignedOut(QMainWindow& window, ProviderContainer& container);
     bool shootSignedIn(QMainWindow& window, ProviderContainer& container);
     bool shootHome(QMainWindow& window, ProviderContainer& container);
+    bool shootTeams(QMainWindow& window, ProviderContainer& container);
+    bool shootAccountDialogs(QMainWindow& window, ProviderContainer& container);
     bool shootReview(QMainWindow& window, ProviderContainer& container, const QList<Meeting>& meetings);
     bool shootTranslation(QWidget& window, ReviewScreen& review);
     bool shootCalendarEditor(QWidget& window, ReviewScreen& review);

@@ -13,6 +13,8 @@ class ProviderContainer;
 // nothing when it failed.
 class AccountPlanCard : public QWidget
 {
+    Q_OBJECT
+
 public:
     AccountPlanCard(ProviderContainer& container, bool compact, QWidget* parent = nullptr);
 

@@ -16,6 +16,8 @@ class Router;
 // starts fresh.
 class AppProfileDrawer : public QFrame
 {
+    Q_OBJECT
+
 public:
     static constexpr int drawerWidth = 320;
 

@@ -82,7 +82,7 @@ AppSettingsDialog::AppSettingsDialog(ProviderContainer& container, QWidget* pare
     });
     connect(m_dark, &QAbstractButton::clicked, this, [&theme] { theme.toggleDarkLight(); });
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
-    connect(&locale, &LocaleController::localeChanged, this, [this] { showChoices(); });
+    connect(&locale, &LocaleController::localeChanged, this, [this] { relabel(); });
     connect(&theme, &ThemeModeController::themeModeChanged, this, [this] { showChoices(); });
     relabelOnLanguageChange(this, [this] { relabel(); });
     relabel();
@@ -90,7 +90,8 @@ AppSettingsDialog::AppSettingsDialog(ProviderContainer& container, QWidget* pare
 
 void AppSettingsDialog::relabel()
 {
-    const VorlenL10n texts = l10n();
+    // From the chosen locale itself: the dialog follows the choice in the same turn.
+    const VorlenL10n texts = VorlenL10n::of(m_container.read(localeProvider).locale());
     setWindowTitle(texts.appSettings());
     m_heading->setText(texts.appSettings());
     m_languageLabel->setText(texts.language());

@@ -14,6 +14,8 @@ class ToggleSwitch;
 // Language and light or dark theme; every change applies, and shows here, at once.
 class AppSettingsDialog : public QDialog
 {
+    Q_OBJECT
+
 public:
     explicit AppSettingsDialog(ProviderContainer& container, QWidget* parent = nullptr);
 

@@ -10,6 +10,8 @@ namespace vorlen {
 // spinner while busy or the icon of what tapping does.
 class GoogleConnectionRow : public ShellButton
 {
+    Q_OBJECT
+
 public:
     explicit GoogleConnectionRow(QWidget* parent = nullptr);
 

@@ -13,6 +13,8 @@ struct User;
 // A loaded plan card: the plan's name and, in the full form, one line per usage.
 class PlanCardBody : public QFrame
 {
+    Q_OBJECT
+
 public:
     explicit PlanCardBody(bool compact, QWidget* parent = nullptr);
 

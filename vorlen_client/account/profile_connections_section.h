@@ -20,6 +20,8 @@ class ProviderContainer;
 // connection or the poll gives up.
 class ProfileConnectionsSection : public QWidget
 {
+    Q_OBJECT
+
 public:
     static constexpr int defaultPollIntervalMs = 2000;
     static constexpr int maxPolls = 30;

@@ -7,6 +7,8 @@ namespace vorlen {
 // One row of the account drawer's menu: an icon and a label, tappable as a whole.
 class ProfileMenuItem : public ShellButton
 {
+    Q_OBJECT
+
 public:
     ProfileMenuItem(const QString& iconName, QWidget* parent = nullptr);
 

@@ -15,6 +15,8 @@ class ProviderContainer;
 // Edits the signed-in user's name; the e-mail is shown but cannot change.
 class ProfileSettingsDialog : public QDialog
 {
+    Q_OBJECT
+
 public:
     explicit ProfileSettingsDialog(ProviderContainer& container, QWidget* parent = nullptr);
 

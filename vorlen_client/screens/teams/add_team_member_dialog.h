@@ -15,6 +15,8 @@ class ProviderContainer;
 // dialog, which stays open with what was typed; it closes accepted once the member exists.
 class AddTeamMemberDialog : public QDialog
 {
+    Q_OBJECT
+
 public:
     explicit AddTeamMemberDialog(ProviderContainer& container, QWidget* parent = nullptr);
 

@@ -9,6 +9,8 @@ namespace vorlen {
 // the e-mail. The selected member's row is highlighted and its name heavier.
 class TeamMemberRow : public ShellButton
 {
+    Q_OBJECT
+
 public:
     explicit TeamMemberRow(QWidget* parent = nullptr);
 

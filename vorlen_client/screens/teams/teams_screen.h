@@ -33,6 +33,8 @@ struct TeamMember;
 // A sub-account sees nothing here, and nothing is asked of the server for it.
 class TeamsScreen : public QWidget
 {
+    Q_OBJECT
+
 public:
     TeamsScreen(ProviderContainer& container, Router& router, QWidget* parent = nullptr);
     ~TeamsScreen() override;
