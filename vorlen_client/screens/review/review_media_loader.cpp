@@ -12,6 +12,7 @@
 #include "vorlen_models/meeting_bundle.h"
 
 #include <QPointer>
+#include <memory>
 
 namespace vorlen {
 
@@ -23,10 +24,10 @@ struct MediaPaths
     std::optional<QString> video;
 };
 
-// Null when the load is no longer current.
-QCoro::Task<std::optional<MediaPaths>> download(QPointer<QObject> screen, ReviewScreenState* state,
-                                                QPointer<MeetingPlaybackController> playback,
-                                                VorlenApiClient* api, MeetingBundle bundle, int generation)
+// Leaves `result` empty when the load is no longer current.
+QCoro::Task<void> download(std::shared_ptr<std::optional<MediaPaths>> result, QPointer<QObject> screen,
+                           ReviewScreenState* state, QPointer<MeetingPlaybackController> playback,
+                           VorlenApiClient* api, MeetingBundle bundle, int generation)
 {
     const auto current = [&] {
         return screen && playback && !playback->disposed() && state->loadGeneration() == generation;
@@ -37,16 +38,16 @@ QCoro::Task<std::optional<MediaPaths>> download(QPointer<QObject> screen, Review
     if (bundle.hasMicrophone) {
         const DownloadedMedia media = co_await api->downloadMedia(meetingId, MediaKind::microphone);
         if (!current())
-            co_return std::nullopt;
+            co_return;
         paths.audio = meeting_media_files::write(folder, meetingId, MediaKind::microphone, media);
     }
     if (bundle.hasWebcam) {
         const DownloadedMedia media = co_await api->downloadMedia(meetingId, MediaKind::webcam);
         if (!current())
-            co_return std::nullopt;
+            co_return;
         paths.video = meeting_media_files::write(folder, meetingId, MediaKind::webcam, media);
     }
-    co_return paths;
+    *result = paths;
 }
 
 } // namespace
@@ -79,30 +80,19 @@ QCoro::Task<void> loadReviewMedia(QObject* screen, ReviewScreenState& state,
     const auto current = [&] {
         return shown && player && !player->disposed() && state.loadGeneration() == generation;
     };
-    struct Outcome
-    {
-        std::optional<MediaPaths> paths;
-        TaskFailure failure;
-    };
-    auto attempt = [](auto task) -> QCoro::Task<Outcome> {
-        try {
-            co_return Outcome{co_await std::move(task), {}};
-        } catch (...) {
-            co_return Outcome{std::nullopt, TaskFailure{std::current_exception()}};
-        }
-    };
-    const Outcome outcome =
-        co_await whileAlive(screen, attempt(download(shown, &state, player, &api, bundle, generation)));
+    auto paths = std::make_shared<std::optional<MediaPaths>>();
+    const TaskFailure failure = co_await whileAlive(
+        screen, failureOf(download(paths, shown, &state, player, &api, bundle, generation)));
     if (!current())
         co_return;
-    if (outcome.failure) {
+    if (failure) {
         co_await playback.load(transcriptDuration, std::nullopt, std::nullopt);
         if (current())
-            playback.reportError(failureText(outcome.failure.error));
+            playback.reportError(failureText(failure.error));
         co_return;
     }
-    if (outcome.paths)
-        co_await playback.load(transcriptDuration, outcome.paths->audio, outcome.paths->video);
+    if (*paths)
+        co_await playback.load(transcriptDuration, (*paths)->audio, (*paths)->video);
 }
 
 } // namespace vorlen
