@@ -70,7 +70,9 @@ TEST_F(MeetingPlaybackControllerTest, ADownloadedRecordingPlaysSeeksAndPausesOnO
 
     m_controller.seek(2000);
     EXPECT_EQ(m_controller.positionMs(), 2000);
-    ASSERT_TRUE(waitUntil([&] { return std::abs(m_controller.audioPlayer()->position() - 2000) < 50; }));
+    // Paused, mpv may report the seek target less its audio output buffer (up to ~0.2 s).
+    ASSERT_TRUE(waitUntil([&] { return std::abs(m_controller.audioPlayer()->position() - 2000) < 250; }))
+        << "at " << m_controller.audioPlayer()->position();
 
     m_controller.seek(-500);
     EXPECT_EQ(m_controller.positionMs(), 0);
@@ -80,8 +82,10 @@ TEST_F(MeetingPlaybackControllerTest, ADownloadedRecordingPlaysSeeksAndPausesOnO
     // Played to the end the player stays there, paused, and can be sought again.
     m_controller.seek(m_controller.durationMs() - 300);
     m_controller.togglePlay();
-    ASSERT_TRUE(waitUntil([&] { return m_controller.isPlaying(); }));
-    ASSERT_TRUE(waitUntil([&] { return !m_controller.isPlaying(); }));
+    // Playing and stopping again may both arrive in one turn: only the end state is awaited.
+    ASSERT_TRUE(waitUntil([&] {
+        return !m_controller.isPlaying() && m_controller.positionMs() >= m_controller.durationMs() - 100;
+    }));
     m_controller.seek(500);
     ASSERT_TRUE(waitUntil([&] { return m_controller.positionMs() == 500; }));
 }
