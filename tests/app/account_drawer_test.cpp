@@ -100,7 +100,7 @@ protected:
         m_container->read(authUserProvider).set(User::fromJson(nlohmann::ordered_json::parse(me.raw)));
         m_container->read(authTokenProvider).set(QString::fromStdString(m_token));
     }
-    void fault(const json& spec) { ASSERT_EQ(m_server.call("POST", "/__test/faults", {}, spec).status, 201); }
+    void fault(const json& injected) { ASSERT_EQ(m_server.call("POST", "/__test/faults", {}, injected).status, 201); }
 
     // The home screen's drawer, opened.
     AppProfileDrawer& drawer()
