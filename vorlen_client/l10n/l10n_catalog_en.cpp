@@ -223,6 +223,18 @@ constexpr L10nEntry kEnglish[] = {
     {"playMedia", "Play"},
     {"pauseMedia", "Pause"},
     {"browserOpenFailed", "Could not open the web browser"},
+    {"pauseRecording", "Pause"},
+    {"resumeRecording", "Resume"},
+    {"stopMeeting", "Stop meeting"},
+    {"meetingAudioLevel", "Meeting audio"},
+    {"meetingAudioSilent", "No meeting audio for 30 seconds. Check that the meeting plays on this computer."},
+    {"leaveRecordingTitle", "Leave and stop recording?"},
+    {"leaveRecordingBody", "The recording stops and stays saved on this computer until it is uploaded."},
+    {"leave", "Leave"},
+    {"uploadSavedRecording", "Upload saved recording"},
+    {"notifyMeetingReady", "“{title}” is ready"},
+    {"notifyMeetingFailed", "“{title}” could not be processed"},
+    {"notifyOpenMeeting", "Open meeting"},
 };
 // clang-format on
 

@@ -222,6 +222,18 @@ constexpr L10nEntry kSwedish[] = {
     {"playMedia", "Spela upp"},
     {"pauseMedia", "Pausa"},
     {"browserOpenFailed", "Kunde inte öppna webbläsaren"},
+    {"pauseRecording", "Pausa"},
+    {"resumeRecording", "Återuppta"},
+    {"stopMeeting", "Avsluta mötet"},
+    {"meetingAudioLevel", "Mötesljud"},
+    {"meetingAudioSilent", "Inget mötesljud på 30 sekunder. Kontrollera att mötet spelas upp på den här datorn."},
+    {"leaveRecordingTitle", "Lämna och stoppa inspelningen?"},
+    {"leaveRecordingBody", "Inspelningen stoppas och sparas på den här datorn tills den har laddats upp."},
+    {"leave", "Lämna"},
+    {"uploadSavedRecording", "Ladda upp sparad inspelning"},
+    {"notifyMeetingReady", "”{title}” är klar"},
+    {"notifyMeetingFailed", "”{title}” kunde inte bearbetas"},
+    {"notifyOpenMeeting", "Öppna mötet"},
 };
 // clang-format on
 

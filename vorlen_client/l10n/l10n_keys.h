@@ -218,5 +218,17 @@
     X(sendQuestion)                                                                                          \
     X(calendarEndBeforeStart)                                                                                \
     X(playMedia)                                                                                             \
-    X(pauseMedia)                                                                                               \
-    X(browserOpenFailed)
+    X(pauseMedia)                                                                                            \
+    X(browserOpenFailed)                                                                                     \
+    X(pauseRecording)                                                                                        \
+    X(resumeRecording)                                                                                       \
+    X(stopMeeting)                                                                                           \
+    X(meetingAudioLevel)                                                                                     \
+    X(meetingAudioSilent)                                                                                    \
+    X(leaveRecordingTitle)                                                                                   \
+    X(leaveRecordingBody)                                                                                    \
+    X(leave)                                                                                                 \
+    X(uploadSavedRecording)                                                                                  \
+    F(notifyMeetingReady)                                                                                    \
+    F(notifyMeetingFailed)                                                                                   \
+    X(notifyOpenMeeting)

@@ -170,6 +170,16 @@ QString VorlenL10n::alreadyInLanguage(const QString& languageName) const
     return filled(t(u"alreadyInLanguage"_s), {{"{language}"_L1, languageName}});
 }
 
+QString VorlenL10n::notifyMeetingReady(const QString& title) const
+{
+    return filled(t(u"notifyMeetingReady"_s), {{"{title}"_L1, title}});
+}
+
+QString VorlenL10n::notifyMeetingFailed(const QString& title) const
+{
+    return filled(t(u"notifyMeetingFailed"_s), {{"{title}"_L1, title}});
+}
+
 QString VorlenL10n::sortModeLabel(SortMode mode) const
 {
     switch (mode) {

@@ -58,6 +58,8 @@ public:
     QString translateMeetingTo(const QString& localeName) const;
     QString translateToFrom(const QString& sourceLanguageName) const;
     QString alreadyInLanguage(const QString& languageName) const;
+    QString notifyMeetingReady(const QString& title) const;
+    QString notifyMeetingFailed(const QString& title) const;
     QString sortModeLabel(SortMode mode) const;
 
 private:
