@@ -50,9 +50,17 @@ ElementRef refElement(GstElement* element)
     return ElementRef(element, [](GstElement* e) { gst_object_unref(e); });
 }
 
-template <typename F> QCoro::Task<std::invoke_result_t<F>> onWorker(F work)
+// Runs blocking work on the thread pool; none when it took longer than `limit` (it then finishes
+// unobserved). Temporaries with destructors stay out of co_await expressions: GCC 12 destroys
+// some of them twice there.
+template <typename F>
+QCoro::Task<std::optional<std::invoke_result_t<F>>> onWorker(F work, std::chrono::milliseconds limit)
 {
-    co_return co_await QtConcurrent::run(QThreadPool::globalInstance(), std::move(work));
+    QFuture<std::invoke_result_t<F>> future =
+        QtConcurrent::run(QThreadPool::globalInstance(), std::move(work));
+    QCoro::Task<std::invoke_result_t<F>> finished = qCoro(future).waitForFinished();
+    QCoro::Task<std::optional<std::invoke_result_t<F>>> bounded = withTimeout(std::move(finished), limit);
+    co_return co_await bounded;
 }
 
 template <typename T> void deleteBoxed(gpointer data)
@@ -461,9 +469,9 @@ QCoro::Task<void> GstCameraController::initialize()
     gst_bin_add(GST_BIN(pipeline), source);
 
     // Opening the device (READY) tells which formats it offers.
-    const auto opened = co_await withTimeout(
-        onWorker([p = refElement(pipeline)] { return gst_element_set_state(p.get(), GST_STATE_READY); }),
-        kStateChangeLimit);
+    auto open = [p = refElement(pipeline)] { return gst_element_set_state(p.get(), GST_STATE_READY); };
+    auto opening = onWorker(std::move(open), kStateChangeLimit);
+    const std::optional<GstStateChangeReturn> opened = co_await opening;
     if (!self) {
         discardPipeline(pipeline);
         throw CameraError(QStringLiteral("The camera was closed while opening"));
@@ -544,14 +552,14 @@ QCoro::Task<void> GstCameraController::initialize()
         throw fail(error.message());
     }
 
-    const auto playing = co_await withTimeout(
-        onWorker([p = refElement(pipeline)] {
-            GstStateChangeReturn result = gst_element_set_state(p.get(), GST_STATE_PLAYING);
-            if (result == GST_STATE_CHANGE_ASYNC)
-                result = gst_element_get_state(p.get(), nullptr, nullptr, 5 * GST_SECOND);
-            return result;
-        }),
-        kStateChangeLimit + 1s);
+    auto play = [p = refElement(pipeline)] {
+        GstStateChangeReturn result = gst_element_set_state(p.get(), GST_STATE_PLAYING);
+        if (result == GST_STATE_CHANGE_ASYNC)
+            result = gst_element_get_state(p.get(), nullptr, nullptr, 5 * GST_SECOND);
+        return result;
+    };
+    auto starting = onWorker(std::move(play), kStateChangeLimit + 1s);
+    const std::optional<GstStateChangeReturn> playing = co_await starting;
     if (!self) {
         gst_object_unref(tee);
         discardPipeline(pipeline);
@@ -718,24 +726,26 @@ QCoro::Task<QString> GstCameraController::stopVideoRecording()
             deadline - std::chrono::steady_clock::now());
         if (left <= 0ms)
             break;
-        co_await qCoro(m_branchDrained, &SignalGate::opened, left);
+        auto drained = qCoro(m_branchDrained, &SignalGate::opened, left);
+        co_await drained;
         if (!self)
             co_return branch->path;
     }
 
     // Off the app thread: the encoder's and the queue's threads are joined here.
-    co_await withTimeout(onWorker([branch, pipeline = refElement(m_pipeline), tee = refElement(m_tee)] {
-                             if (gst_pad_is_linked(branch->teePad))
-                                 gst_pad_unlink(branch->teePad, branch->queueSink);
-                             gst_element_release_request_pad(tee.get(), branch->teePad);
-                             for (GstElement* element : branch->elements) {
-                                 gst_element_set_state(element, GST_STATE_NULL);
-                                 gst_bin_remove(GST_BIN(pipeline.get()), element);
-                             }
-                             branch->closeFile();
-                             return true;
-                         }),
-                         kTeardownLimit);
+    auto detach = [branch, pipeline = refElement(m_pipeline), tee = refElement(m_tee)] {
+        if (gst_pad_is_linked(branch->teePad))
+            gst_pad_unlink(branch->teePad, branch->queueSink);
+        gst_element_release_request_pad(tee.get(), branch->teePad);
+        for (GstElement* element : branch->elements) {
+            gst_element_set_state(element, GST_STATE_NULL);
+            gst_bin_remove(GST_BIN(pipeline.get()), element);
+        }
+        branch->closeFile();
+        return true;
+    };
+    auto detaching = onWorker(std::move(detach), kTeardownLimit);
+    co_await detaching;
     co_return branch->path;
 }
 
@@ -747,14 +757,16 @@ QCoro::Task<void> GstCameraController::dispose()
     QPointer<GstCameraController> self(this);
     if (m_branch) {
         try {
-            co_await stopVideoRecording();
+            auto stopping = stopVideoRecording();
+            co_await stopping;
         } catch (const std::exception&) {
             // The file keeps what its fragments hold.
         }
         if (!self)
             co_return;
     }
-    co_await releasePipeline();
+    auto releasing = releasePipeline();
+    co_await releasing;
 }
 
 QCoro::Task<void> GstCameraController::releasePipeline()
@@ -771,12 +783,13 @@ QCoro::Task<void> GstCameraController::releasePipeline()
     GstElement* pipeline = std::exchange(m_pipeline, nullptr);
     if (!pipeline)
         co_return;
-    co_await withTimeout(onWorker([pipeline] {
-                             gst_element_set_state(pipeline, GST_STATE_NULL);
-                             gst_object_unref(pipeline);
-                             return true;
-                         }),
-                         kTeardownLimit);
+    auto stop = [pipeline] {
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst_object_unref(pipeline);
+        return true;
+    };
+    auto stopping = onWorker(std::move(stop), kTeardownLimit);
+    co_await stopping;
 }
 
 void GstCameraController::deliverFrame()

@@ -94,7 +94,9 @@ QCoro::Task<QList<CameraDescription>> GstCameraDirectory::availableCameras()
     if (!m_testSource.isEmpty())
         co_return QList<CameraDescription>{{kTestCameraId, QStringLiteral("Test camera")}};
     // Probing the devices may take a moment.
-    co_return co_await QtConcurrent::run(QThreadPool::globalInstance(), &listV4l2Cameras);
+    QFuture<QList<CameraDescription>> listing =
+        QtConcurrent::run(QThreadPool::globalInstance(), &listV4l2Cameras);
+    co_return co_await listing;
 }
 
 std::unique_ptr<CameraController> GstCameraDirectory::createController(const CameraDescription& camera)
