@@ -297,6 +297,8 @@ TEST_F(CameraTest, AFailureWhileRunningIsReported)
         spin(200ms);
         EXPECT_EQ(failures.size(), 1);
         EXPECT_FALSE(failures.first().isEmpty());
+        EXPECT_FALSE(camera->isInitialized());
+        EXPECT_THROW(test::runTask(camera->startVideoRecording(path("after-failure.mp4"))), CameraError);
     }
     test::runTask(camera->dispose());
 }

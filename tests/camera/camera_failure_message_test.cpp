@@ -2,6 +2,7 @@
 #include "vorlen_client/services/camera/camera_failure_message.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <stdexcept>
 
 namespace vorlen {
@@ -12,6 +13,11 @@ struct FailureCase
     const char* error;
     const char* message;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out)
+{
+    *out << '"' << c.error << '"';
+}
 
 class CameraFailureMessage : public ::testing::TestWithParam<FailureCase>
 {};

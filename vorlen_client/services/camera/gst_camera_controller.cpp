@@ -829,6 +829,8 @@ void GstCameraController::onPipelineError(const QString& message)
 {
     if (m_disposed)
         return;
+    // A broken pipeline shows nothing more and must not be picked for a new recording.
+    m_initialized = false;
     emit failed(message);
 }
 

@@ -23,6 +23,9 @@ class SignalGate;
 // the last second when the process dies. Paused frames are dropped before the encoder and later
 // timestamps moved back by the paused span, so a pause leaves no gap.
 //
+// A failure of the running pipeline is reported once through failed() and leaves the controller
+// no longer initialised; dispose() is still due.
+//
 // Blocking state changes run on the global thread pool; streaming threads reach this object only
 // through a shared state that the destructor detaches, and only by events queued to it.
 class GstCameraController : public CameraController
