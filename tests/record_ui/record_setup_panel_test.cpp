@@ -4,6 +4,7 @@
 #include "vorlen_client/widgets/toggle_switch.h"
 #include "vorlen_models/folder.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -130,6 +131,20 @@ TEST_F(RecordSetupPanelTest, TheUsersChoicesAreEmitted)
     QTest::keyClick(panel.systemAudioSwitch(), Qt::Key_Space);
     ASSERT_EQ(systemAudio.count(), 1);
     EXPECT_TRUE(systemAudio.at(0).at(0).toBool());
+}
+
+TEST_F(RecordSetupPanelTest, TabWalksTheChoicesInReadingOrder)
+{
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    panel.nameEdit()->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> reached{QApplication::focusWidget()};
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached.append(QApplication::focusWidget());
+    }
+    EXPECT_EQ(reached, (QList<QWidget*>{panel.nameEdit(), panel.folderBox(), panel.cameraSwitch(),
+                                        panel.systemAudioSwitch()}));
 }
 
 TEST_F(RecordSetupPanelTest, LabelsNameTheInputsInEitherLanguage)

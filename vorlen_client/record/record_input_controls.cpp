@@ -11,7 +11,7 @@
 #include "vorlen_client/widgets/language_change.h"
 
 #include <QAction>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -54,13 +54,13 @@ RecordInputControls::RecordInputControls(QWidget* parent)
     auto* meetingAudioLabel = meterLabel(QStringLiteral("meetingAudioLevelLabel"));
     m_meetingAudioRow->setObjectName(QStringLiteral("meetingAudioLevelRow"));
 
-    // The two meter rows share their label column, so the meters line up.
-    auto* meters = new QGridLayout;
-    meters->setContentsMargins(0, 0, 0, 0);
-    meters->setHorizontalSpacing(12);
-    meters->setVerticalSpacing(10);
-    meters->addWidget(inputLabel, 0, 0);
-    meters->addWidget(m_meter, 0, 1, Qt::AlignVCenter);
+    auto* inputRow = new QWidget;
+    inputRow->setObjectName(QStringLiteral("inputLevelRow"));
+    auto* input = new QHBoxLayout(inputRow);
+    input->setContentsMargins(0, 0, 0, 0);
+    input->setSpacing(12);
+    input->addWidget(inputLabel);
+    input->addWidget(m_meter, 1, Qt::AlignVCenter);
     auto* meetingAudio = new QHBoxLayout(m_meetingAudioRow);
     meetingAudio->setContentsMargins(0, 0, 0, 0);
     meetingAudio->setSpacing(12);
@@ -74,8 +74,9 @@ RecordInputControls::RecordInputControls(QWidget* parent)
     column->addWidget(title);
     column->addWidget(m_selector);
     column->addSpacing(6);
-    column->addLayout(meters);
+    column->addWidget(inputRow);
     column->addWidget(m_meetingAudioRow);
+    column->addStretch(1);
 
     relabelOnLanguageChange(this, [=, this] {
         const VorlenL10n texts = l10n();
@@ -84,6 +85,10 @@ RecordInputControls::RecordInputControls(QWidget* parent)
         m_meter->setAccessibleName(texts.inputLevel());
         meetingAudioLabel->setText(texts.meetingAudioLevel());
         m_meetingAudioMeter->setAccessibleName(texts.meetingAudioLevel());
+        // Both meters start where the longer label ends.
+        const int labelWidth = qMax(inputLabel->sizeHint().width(), meetingAudioLabel->sizeHint().width());
+        inputLabel->setFixedWidth(labelWidth);
+        meetingAudioLabel->setFixedWidth(labelWidth);
         m_selector->setAccessibleName(texts.inputDevice());
         rebuildMenu();
         refreshFace();

@@ -89,6 +89,7 @@ RecordSetupPanel::RecordSetupPanel(QWidget* parent)
     column->addWidget(systemAudioHint);
     column->addSpacing(8);
     column->addWidget(tip);
+    column->addStretch(1);
 
     relabelOnLanguageChange(this, [=, this] {
         const VorlenL10n texts = l10n();
