@@ -1,9 +1,7 @@
 #include "vorlen_client/record/record_title_bar.h"
 
 #include "vorlen_client/l10n/vorlen_l10n.h"
-#include "vorlen_client/theme/current_colors.h"
-#include "vorlen_client/theme/vorlen_text_scale.h"
-#include "vorlen_client/theme/vorlen_text_style.h"
+#include "vorlen_client/shell/shell_paint.h"
 #include "vorlen_client/widgets/icon_button.h"
 #include "vorlen_client/widgets/language_change.h"
 
@@ -28,7 +26,8 @@ RecordTitleBar::RecordTitleBar(QWidget* parent)
     m_close->setIconRole(VorlenColorRole::textPrimary);
     connect(m_close, &QAbstractButton::clicked, this, &RecordTitleBar::closeRequested);
     m_title->setObjectName(QStringLiteral("recordTitle"));
-    m_title->setFont(vorlenTextScaleStyle(VorlenTextScaleRole::headlineSmall, currentVorlenColors()).font());
+    // As the theme's app bar titles: 17, semi-bold.
+    m_title->setFont(shellFont(17, QFont::DemiBold));
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 0, 16, 0);
