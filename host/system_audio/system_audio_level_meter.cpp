@@ -5,7 +5,8 @@
 namespace vorlen {
 
 SystemAudioLevelMeter::SystemAudioLevelMeter(int sampleRate, int channels, std::int64_t framesPerReading)
-    : m_sampleRate(sampleRate), m_channels(channels), m_framesPerReading(std::max<std::int64_t>(framesPerReading, 1))
+    : m_sampleRate(sampleRate), m_channels(channels),
+      m_framesPerReading(std::max<std::int64_t>(framesPerReading, 1))
 {}
 
 std::optional<SystemAudioLevelMeter::Reading> SystemAudioLevelMeter::add(const char* data, std::int64_t size)

@@ -24,6 +24,9 @@ namespace {
 // What waits for the disk: the writer thread takes up to this much audio before it refuses more.
 constexpr std::int64_t kBufferedBytes =
     10 * SystemAudioBackend::kSampleRate * SystemAudioBackend::kChannels * 2;
+// The header is brought up to date more often than the file is flushed (every 2 s): a program that
+// is killed leaves what the header counts, the machine keeps it on disk either way.
+constexpr std::chrono::milliseconds kHeaderRefresh{500};
 // One level event per 100 ms of captured audio.
 constexpr std::int64_t kFramesPerLevel = SystemAudioBackend::kSampleRate / 10;
 
@@ -101,7 +104,7 @@ struct SystemAudioPlugin::State
         {
             std::lock_guard lock(mutex);
             if (sink != from)
-                return; // a capture already stopped
+                return;              // a capture already stopped
             unreportedLevel.reset(); // the failure says more than any level before it
             if (!waitingForEvent) {
                 unreportedFailure = message;
@@ -221,8 +224,8 @@ void SystemAudioPlugin::startCapture(const QString& path, const MethodResult& re
     }
     stopWithin(std::move(leftover), m_stopLimit);
 
-    auto writer =
-        std::make_unique<WavFileWriter>(SystemAudioBackend::kSampleRate, SystemAudioBackend::kChannels);
+    auto writer = std::make_unique<WavFileWriter>(SystemAudioBackend::kSampleRate,
+                                                  SystemAudioBackend::kChannels, kHeaderRefresh);
     QString takePath;
     try {
         // Never truncates: an earlier take at this path is kept.
@@ -242,7 +245,8 @@ void SystemAudioPlugin::startCapture(const QString& path, const MethodResult& re
         if (auto state = weakState.lock())
             state->reportFailure(failedSink, description);
     };
-    sink->writer = std::make_shared<WavWriterThread>(std::move(writer), kBufferedBytes, std::move(onWriteFailed));
+    sink->writer =
+        std::make_shared<WavWriterThread>(std::move(writer), kBufferedBytes, std::move(onWriteFailed));
     SystemAudioBackend* backend = nullptr;
     {
         std::lock_guard lock(m_state->mutex);
@@ -275,8 +279,8 @@ void SystemAudioPlugin::startCapture(const QString& path, const MethodResult& re
         if (auto state = weakState.lock())
             state->reportLevel(sink, *reading);
     };
-    auto onStarted = [weakState, sink, result, limit = m_stopLimit](
-                         const std::optional<SystemAudioBackend::StartFailure>& failure) {
+    auto onStarted = [weakState, sink, result,
+                      limit = m_stopLimit](const std::optional<SystemAudioBackend::StartFailure>& failure) {
         if (!failure) {
             result.success();
             return;

@@ -37,9 +37,9 @@ struct MethodCall;
 //           answers an older waiting one with no value.
 //   anything else            -> not implemented
 //
-// The capture thread only hands blocks over; a writer thread of its own writes them and flushes
-// the file to the disk every 2 s, its header up to date. Replies to "start" and events come from
-// those threads; the messenger hands them to the caller's thread. "stop" waits at most `stopLimit`
+// The capture thread only hands blocks over; a writer thread of its own writes them, brings the
+// header up to date every 0.5 s and flushes the file to the disk every 2 s. Replies to "start" and events
+// come from those threads; the messenger hands them to the caller's thread. "stop" waits at most `stopLimit`
 // for the capture thread and as long again for the file to be finished; a thread stuck in a read
 // is left to end on its own and nothing it delivers later reaches the file.
 class SystemAudioPlugin

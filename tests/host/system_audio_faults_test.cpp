@@ -28,7 +28,13 @@ constexpr std::int64_t kBlockBytes = 4000; // 1000 stereo frames
 // plugin's stop on a thread of its own).
 struct Script
 {
-    enum class Mode { FailToStart, FailAfterBlocks, BlocksThenFailWhenReleased, BlocksThenWaitForStop, HangInRead };
+    enum class Mode {
+        FailToStart,
+        FailAfterBlocks,
+        BlocksThenFailWhenReleased,
+        BlocksThenWaitForStop,
+        HangInRead
+    };
 
     explicit Script(Mode mode, int blocks = 0, int silentBlocks = 0)
         : mode(mode), blocks(blocks), silentBlocks(silentBlocks)

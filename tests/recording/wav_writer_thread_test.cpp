@@ -9,8 +9,8 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <mutex>
-#include <thread>
 #include <sys/resource.h>
+#include <thread>
 
 namespace vorlen {
 namespace {

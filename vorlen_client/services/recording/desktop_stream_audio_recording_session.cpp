@@ -11,11 +11,12 @@
 #include "vorlen_media/wav_file_writer.h"
 #include "vorlen_media/wav_writer_thread.h"
 
+#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QCoro/QCoroSignal>
+#include <algorithm>
 #include <stdexcept>
 #include <system_error>
 
@@ -25,6 +26,7 @@ namespace {
 
 // What may wait for the disk before the session reports that it cannot keep up: 10 s of audio.
 constexpr std::int64_t kBufferedBytes = 10LL * CaptureConfig::kSampleRate * CaptureConfig::kChannels * 2;
+constexpr std::chrono::milliseconds kHeaderRefresh{500};
 
 } // namespace
 
@@ -76,8 +78,10 @@ QCoro::Task<void> DesktopStreamAudioRecordingSession::start(QString path)
     }
 
     // A take never replaces an earlier one: an existing file sends it to the next per-take name.
+    // The header is brought up to date more often than the file is flushed: a program that is killed
+    // leaves what the header counts, the machine keeps it on disk either way.
     auto file = std::make_unique<WavFileWriter>(CaptureConfig::kSampleRate, CaptureConfig::kChannels,
-                                                m_headerRefresh);
+                                                std::min(m_headerRefresh, kHeaderRefresh));
     m_outputPath = file->openTake(path);
     const int take = ++m_take;
     // On the writer thread. The session outlives the report: its writer is waited for, which

@@ -1,10 +1,9 @@
 #include "vorlen_client/services/recording/system_audio_capture.h"
 
-#include "vorlen_client/services/recording/system_audio_level.h"
-
 #include "vorlen_channels/method_channel.h"
 #include "vorlen_channels/not_implemented_error.h"
 #include "vorlen_channels/platform_error.h"
+#include "vorlen_client/services/recording/system_audio_level.h"
 
 #include <QCoro/QCoroTask>
 #include <QVariantMap>
@@ -26,14 +25,15 @@ struct SystemAudioCapture::Listeners
 {
     std::function<void(const QString&)> onStreamFailed;
     std::function<void(const SystemAudioLevel&)> onLevel;
-    int capture = 0;       // counts the captures started
-    int listeningTo = -1;  // the capture whose events are being fetched
+    int capture = 0;      // counts the captures started
+    int listeningTo = -1; // the capture whose events are being fetched
 };
 
 namespace {
 
 // Runs until the service answers with no value (the capture ended) or cannot answer.
-QCoro::Task<void> listenForEvents(MethodChannel channel, std::weak_ptr<SystemAudioCapture::Listeners> listeners)
+QCoro::Task<void> listenForEvents(MethodChannel channel,
+                                  std::weak_ptr<SystemAudioCapture::Listeners> listeners)
 {
     const QString method = QString::fromLatin1("nextEvent");
     while (true) {
@@ -71,7 +71,8 @@ QCoro::Task<void> listenForEvents(MethodChannel channel, std::weak_ptr<SystemAud
 const QString SystemAudioCapture::kChannelName = QString::fromUtf8("vorlen/system_audio");
 
 SystemAudioCapture::SystemAudioCapture(BinaryMessenger& messenger)
-    : m_channel(std::make_unique<MethodChannel>(kChannelName, messenger)), m_listeners(std::make_shared<Listeners>())
+    : m_channel(std::make_unique<MethodChannel>(kChannelName, messenger)),
+      m_listeners(std::make_shared<Listeners>())
 {}
 
 SystemAudioCapture::~SystemAudioCapture() = default;
