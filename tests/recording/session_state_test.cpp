@@ -1,3 +1,4 @@
+#include "audio_test_support.h"
 #include "run_task.h"
 #include "vorlen_client/services/recording/amplitude_mixin.h"
 #include "vorlen_client/services/recording/amplitude_stream.h"
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <sys/resource.h>
 
 namespace vorlen {
@@ -24,6 +26,8 @@ class ScriptedRecorder : public MicrophoneRecorder
 public:
     void startStream(const CaptureConfig& config) override
     {
+        if (failToStart)
+            throw std::runtime_error("The microphone could not be opened");
         running = true;
         ++starts;
         lastDevice = config.device;
@@ -48,6 +52,7 @@ public:
 
     bool running = false;
     bool hangOnStop = false;
+    bool failToStart = false;
     int tailBytes = 0; // handed over while stopping, as a real device's buffer is
     int starts = 0;
     int pauses = 0;
@@ -99,12 +104,15 @@ TEST_F(SessionStateTest, EmptyRecordingIsFinishedThenReportedEmpty)
     EXPECT_EQ(test::readWavHeader(dir.filePath("take.wav")).dataLength, 0u);
 }
 
-TEST_F(SessionStateTest, RecorderThatDoesNotStopInTimeGivesATimeout)
+TEST_F(SessionStateTest, RecorderThatDoesNotStopInTimeGivesATimeoutAndDisposeStillFinishesTheFile)
 {
     test::runTask(session->start(dir.filePath("take.wav")));
     recorder->deliver(100);
     recorder->hangOnStop = true;
     EXPECT_THROW(test::runTask(session->stop()), TimeoutError);
+    test::runTask(session->dispose());
+    EXPECT_EQ(test::readWavHeader(dir.filePath("take.wav")).dataLength, 100u);
+    EXPECT_EQ(QFile(dir.filePath("take.wav")).size(), 44 + 100);
 }
 
 TEST_F(SessionStateTest, PathGetsTheWavEndingAndAPrivateFolderAndANewTakeKeepsTheOldFile)
@@ -142,13 +150,47 @@ TEST_F(SessionStateTest, AFailedWriteIsReportedOnceAndTheFileEndsValidAtWhatWasW
     recorder->deliver(800);
     recorder->deliver(800);
     recorder->deliver(800);
+    // Written on the writer thread: the report arrives on the app thread.
+    const bool reported = test::waitFor([&] { return !failures.isEmpty(); }, std::chrono::minutes(1));
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
+    ASSERT_TRUE(reported);
     recorder->deliver(800); // dropped: the file already ended
+    EXPECT_EQ(session->bytesWritten(), 1000);
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures.at(0).startsWith("Recording stream failed: ")) << failures.at(0).toStdString();
     EXPECT_EQ(test::runTask(session->stop()), dir.filePath("take.wav"));
     EXPECT_EQ(test::readWavHeader(dir.filePath("take.wav")).dataLength, 1000u);
     EXPECT_EQ(QFile(dir.filePath("take.wav")).size(), 44 + 1000);
+}
+
+TEST_F(SessionStateTest, AudioTheDiskCannotTakeIsReportedOnceNotDroppedSilently)
+{
+    // More than the writer may hold at once (10 s) in one chunk: it cannot be taken, and the file
+    // ends with what came before it.
+    test::runTask(session->start(dir.filePath("take.wav")));
+    QStringList failures;
+    QObject::connect(session.get(), &AudioRecordingSession::recordingStreamFailed,
+                     [&failures](const QString& message) { failures << message; });
+    recorder->deliver(882);
+    recorder->deliver(10 * 88200 + 2);
+    recorder->deliver(882);
+    ASSERT_TRUE(test::waitFor([&] { return !failures.isEmpty(); }, std::chrono::minutes(1)));
+    EXPECT_TRUE(failures.at(0).startsWith("Recording stream failed: ")) << failures.at(0).toStdString();
+    EXPECT_TRUE(failures.at(0).contains("could not keep up")) << failures.at(0).toStdString();
+    EXPECT_EQ(test::runTask(session->stop()), dir.filePath("take.wav"));
+    EXPECT_EQ(failures.size(), 1);
+    EXPECT_EQ(session->bytesWritten(), 882);
+    EXPECT_EQ(test::readWavHeader(dir.filePath("take.wav")).dataLength, 882u);
+    EXPECT_EQ(QFile(dir.filePath("take.wav")).size(), 44 + 882);
+}
+
+TEST_F(SessionStateTest, ARecorderThatFailsToStartLeavesAnEmptyValidFile)
+{
+    recorder->failToStart = true;
+    EXPECT_THROW(test::runTask(session->start(dir.filePath("take.wav"))), std::runtime_error);
+    EXPECT_EQ(stateErrorOf(session->stop()), "Recording file is empty");
+    EXPECT_EQ(test::readWavHeader(dir.filePath("take.wav")).dataLength, 0u);
+    EXPECT_EQ(QFile(dir.filePath("take.wav")).size(), 44);
 }
 
 TEST_F(SessionStateTest, TheTailHandedOverWhileStoppingIsWritten)

@@ -7,6 +7,7 @@
 #include "vorlen_channels/platform_error.h"
 #include "vorlen_client/services/recording/recording_prerequisites.h"
 #include "vorlen_client/services/recording/system_audio_capture.h"
+#include "vorlen_client/services/recording/system_audio_level.h"
 
 #include <QStringList>
 #include <QVariantMap>
@@ -90,12 +91,58 @@ TEST_F(SystemAudioCaptureTest, AStreamFailureEventReachesTheHandlerOnceAndUnknow
     EXPECT_EQ(failures.size(), 1);
 }
 
+QVariantMap levelEvent(double peak, qint64 silentMs)
+{
+    return {{"event", "level"}, {"peak", peak}, {"silentMs", silentMs}};
+}
+
+TEST_F(SystemAudioCaptureTest, LevelsReachTheLevelHandlerAndAFailureAfterThemTheFailureHandler)
+{
+    events = {levelEvent(0.5, 0), levelEvent(0.0, 31200), levelEvent(1.7, -3),
+              streamFailed("Connection terminated")};
+    SystemAudioCapture capture(messenger);
+    QList<SystemAudioLevel> levels;
+    QStringList failures;
+    capture.setLevelHandler([&levels](const SystemAudioLevel& level) { levels << level; });
+    capture.setStreamFailedHandler([&failures](const QString& message) { failures << message; });
+    test::runTask(capture.start("/tmp/a-system.wav"));
+    // One round trip per event, until the listener waits for one that has not happened.
+    while (!heldEvent)
+        settle(messenger);
+    // Out-of-range values are kept in range.
+    EXPECT_EQ(levels, (QList<SystemAudioLevel>{{0.5, 0}, {0.0, 31200}, {1.0, 0}}));
+    EXPECT_GE(levels.at(1).silentMs, kMeetingAudioSilenceWarningMs);
+    EXPECT_EQ(failures, QStringList{"Connection terminated"});
+    test::runTask(capture.stop());
+}
+
+TEST_F(SystemAudioCaptureTest, AHandlerSetWhileCapturingStartsListeningOnce)
+{
+    SystemAudioCapture capture(messenger);
+    test::runTask(capture.start("/tmp/a-system.wav"));
+    EXPECT_EQ(calls, QStringList{"start"});
+    QList<SystemAudioLevel> levels;
+    capture.setLevelHandler([&levels](const SystemAudioLevel& level) { levels << level; });
+    capture.setStreamFailedHandler([](const QString&) {});
+    settle(messenger);
+    EXPECT_EQ(calls.count("nextEvent"), 1);
+    ASSERT_TRUE(heldEvent);
+    heldEvent->success(levelEvent(0.25, 100));
+    heldEvent.reset();
+    settle(messenger);
+    EXPECT_EQ(levels, (QList<SystemAudioLevel>{{0.25, 100}}));
+    test::runTask(capture.stop());
+    settle(messenger);
+    EXPECT_EQ(calls.count("nextEvent"), 2);
+}
+
 TEST_F(SystemAudioCaptureTest, AnEventArrivingAfterTheClientIsGoneCallsNothing)
 {
     bool called = false;
     {
         SystemAudioCapture capture(messenger);
         capture.setStreamFailedHandler([&called](const QString&) { called = true; });
+        capture.setLevelHandler([&called](const SystemAudioLevel&) { called = true; });
         test::runTask(capture.start("/tmp/a-system.wav"));
         settle(messenger);
     }
