@@ -12,7 +12,18 @@ namespace vorlen {
 
 QString AppLibrary::defaultPath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(fileName));
+    return locate(QLatin1String(fileName));
+}
+
+QString AppLibrary::locate(const QString& fileName)
+{
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    const QString besideProgram = programDir.filePath(fileName);
+    if (QFileInfo::exists(besideProgram))
+        return besideProgram;
+    const QString installed =
+        QDir::cleanPath(programDir.filePath(QStringLiteral(VORLEN_APP_LIBRARY_RELATIVE_DIR "/") + fileName));
+    return QFileInfo::exists(installed) ? installed : besideProgram;
 }
 
 AppLibrary::AppLibrary(QString filePath) : m_filePath(std::move(filePath)) {}

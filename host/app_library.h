@@ -16,8 +16,11 @@ public:
     static constexpr const char* fileName = "libvorlen_app.so";
     static constexpr const char* entryName = "vorlen_app_main";
 
-    // The library next to the running executable.
+    // The library next to the running executable (the build tree), else in the program's private
+    // library folder of an installed tree (bin/../lib/vorlen).
     static QString defaultPath();
+    // The same search for any of the host's libraries.
+    static QString locate(const QString& fileName);
 
     explicit AppLibrary(QString filePath);
 

@@ -8,31 +8,68 @@
 
 namespace vorlen {
 
-void FirstFrameMarker::installIfRequested(QWidget& window)
+namespace {
+
+bool requested()
 {
-    if (qEnvironmentVariable(environmentVariable) != QLatin1String("1"))
-        return;
-    QCoreApplication::instance()->installEventFilter(new FirstFrameMarker(window));
+    return qEnvironmentVariable(FirstFrameMarker::environmentVariable) == QLatin1String("1");
 }
 
-FirstFrameMarker::FirstFrameMarker(QWidget& window) : QObject(&window), m_window(&window) {}
+} // namespace
+
+void FirstFrameMarker::installIfRequested(QWidget& window)
+{
+    if (requested())
+        QCoreApplication::instance()->installEventFilter(new FirstFrameMarker(window));
+}
+
+void FirstFrameMarker::reportIfRequested(const char* line)
+{
+    if (!requested())
+        return;
+    std::fputs(line, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+FirstFrameMarker::FirstFrameMarker(QWidget& window)
+    : QObject(&window), m_window(&window), m_paintedName(qEnvironmentVariable(paintedVariable)),
+      m_namedPainted(m_paintedName.isEmpty())
+{}
 
 bool FirstFrameMarker::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_painted || event->type() != QEvent::Paint || !watched->isWidgetType())
+    if (event->type() != QEvent::Paint || !watched->isWidgetType())
         return false;
-    if (static_cast<QWidget*>(watched)->window() != m_window)
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != m_window)
         return false;
-    m_painted = true;
     // The whole frame is painted and flushed within the current event; the line follows it.
-    QTimer::singleShot(0, this, [this] {
-        std::fputs(line, stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
+    if (!m_painted) {
+        m_painted = true;
+        ++m_pending;
+        QTimer::singleShot(0, this, [this] { report(line); });
+    }
+    // A list's rows are painted by its viewport, which carries no name of its own.
+    const QWidget* parent = widget->parentWidget();
+    const bool named = widget->objectName() == m_paintedName ||
+                       (parent && parent->objectName() == m_paintedName &&
+                        widget->objectName() == QLatin1String("qt_scrollarea_viewport"));
+    if (!m_namedPainted && named) {
+        m_namedPainted = true;
+        ++m_pending;
+        QTimer::singleShot(0, this, [this] { report("painted " + m_paintedName.toUtf8()); });
+    }
+    return false;
+}
+
+void FirstFrameMarker::report(const QByteArray& text)
+{
+    reportIfRequested(text.constData());
+    if (--m_pending == 0 && m_painted && m_namedPainted) {
         QCoreApplication::instance()->removeEventFilter(this);
         deleteLater();
-    });
-    return false;
+    }
 }
 
 } // namespace vorlen

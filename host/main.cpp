@@ -1,33 +1,90 @@
+#include "host/after_first_frame.h"
 #include "host/app_library.h"
 #include "host/first_frame_marker.h"
+#include "host/host_services_library.h"
 #include "host/main_window.h"
-#include "host/system_audio/system_audio_plugin.h"
+#include "host/single_instance.h"
 #include "host/window_theme_bridge.h"
 #include "vorlen_channels/in_process_messenger.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+// What the desktop gave this start to pass the focus on with: Wayland's token, else X11's.
+QByteArray activationToken()
+{
+    QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
+    return token.isEmpty() ? qgetenv("DESKTOP_STARTUP_ID") : token;
+}
+
+void raise(QWidget& window, const QByteArray& token)
+{
+    // Qt's Wayland and X11 back ends take the token of the activation from the environment.
+    if (!token.isEmpty()) {
+        qputenv("XDG_ACTIVATION_TOKEN", token);
+        qputenv("DESKTOP_STARTUP_ID", token);
+    }
+    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    vorlen::FirstFrameMarker::reportIfRequested(vorlen::FirstFrameMarker::raiseLine);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    // A second start hands over to the running Vorlen before it opens the display.
+    vorlen::SingleInstance instance(vorlen::SingleInstance::defaultDirectory());
+    switch (instance.claim(activationToken())) {
+    case vorlen::SingleInstance::Role::secondary:
+        return 0;
+    case vorlen::SingleInstance::Role::unanswered:
+        std::fputs("vorlen: another Vorlen is running but does not answer\n", stderr);
+        return 1;
+    case vorlen::SingleInstance::Role::primary:
+    case vorlen::SingleInstance::Role::alone:
+        break;
+    }
+
     QApplication application(argc, argv);
     // Names the settings store that the window and the app library share.
     QApplication::setOrganizationName(QStringLiteral("Vorlen"));
     QApplication::setApplicationName(QStringLiteral("Vorlen"));
+    QApplication::setApplicationVersion(QStringLiteral(VORLEN_VERSION));
+    // Ties the window to se.vorlen.Vorlen.desktop (its icon and name in the shell; Wayland's app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral("se.vorlen.Vorlen"));
     QApplication::setQuitOnLastWindowClosed(true);
 
     // Declared before the window: the app's objects live in the window and hold channels on it.
     vorlen::InProcessMessenger messenger;
     vorlen::MainWindow window;
-    vorlen::FirstFrameMarker::installIfRequested(window);
     const vorlen::WindowThemeBridge windowTheme(messenger);
-    const vorlen::SystemAudioPlugin systemAudio(messenger);
+    QObject::connect(&instance, &vorlen::SingleInstance::activationRequested, &window,
+                     [&window](const QByteArray& token) { raise(window, token); });
+    instance.listen();
 
+    // The first frame needs none of the app library's libraries (network, D-Bus, the sound
+    // server's client, SVG): the window paints first, then they load.
+    vorlen::HostServicesLibrary services(
+        vorlen::AppLibrary::locate(QLatin1String(vorlen::HostServicesLibrary::fileName)));
     vorlen::AppLibrary app(vorlen::AppLibrary::defaultPath());
-    const bool started = app.start(window, messenger);
-    if (!started)
-        window.showStartFailure(app.errorString());
+    std::optional<bool> started;
+    vorlen::AfterFirstFrame::run(window, [&] {
+        services.start(messenger);
+        started = app.start(window, messenger);
+        if (!*started)
+            window.showStartFailure(app.errorString());
+    });
+    // Installed after the loader, so that its filter sees the first frame first (the last filter
+    // installed runs first) and its line comes before the libraries load.
+    vorlen::FirstFrameMarker::installIfRequested(window);
 
     window.show();
     const int result = QApplication::exec();
-    return started ? result : 1;
+    return started.value_or(true) ? result : 1;
 }
