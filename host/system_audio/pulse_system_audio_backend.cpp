@@ -1,5 +1,7 @@
 #include "host/system_audio/pulse_system_audio_backend.h"
 
+#include "vorlen_pulse/pulse_server_defaults.h"
+
 #include <pulse/error.h>
 #include <pulse/simple.h>
 #include <vector>
@@ -11,6 +13,15 @@ namespace {
 // ~20 ms per read: without a fragment size the server hands out data in 2-second bursts.
 constexpr std::uint32_t kFragmentBytes =
     SystemAudioBackend::kSampleRate / 50 * SystemAudioBackend::kChannels * 2;
+
+// The default sink's monitor by name: PipeWire's PulseAudio server resolves "@DEFAULT_MONITOR@" to
+// the default source, which would record the microphone instead of the computer's sound.
+QByteArray outputMonitorName()
+{
+    const QString sink = pulseServerDefaults().sinkName;
+    return sink.isEmpty() ? QByteArrayLiteral("@DEFAULT_MONITOR@")
+                          : (sink + QStringLiteral(".monitor")).toUtf8();
+}
 
 } // namespace
 
@@ -49,7 +60,8 @@ void PulseSystemAudioBackend::run(const DataCallback& onData, const StartedCallb
     attributes.fragsize = kFragmentBytes;
 
     int error = 0;
-    pa_simple* stream = pa_simple_new(nullptr, "Vorlen", PA_STREAM_RECORD, "@DEFAULT_MONITOR@",
+    const QByteArray monitor = outputMonitorName();
+    pa_simple* stream = pa_simple_new(nullptr, "Vorlen", PA_STREAM_RECORD, monitor.constData(),
                                       "System audio", &sampleFormat, nullptr, &attributes, &error);
     if (!stream) {
         StartFailure failure;

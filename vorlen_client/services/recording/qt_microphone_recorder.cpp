@@ -1,7 +1,7 @@
 #include "vorlen_client/services/recording/qt_microphone_recorder.h"
 
 #include "vorlen_client/services/recording/capture_config.h"
-#include "vorlen_client/services/recording/pulse_default_source.h"
+#include "vorlen_pulse/pulse_server_defaults.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -22,7 +22,7 @@ constexpr qint64 kHoldLevelMs = 500;
 QList<QAudioDevice> orderedInputs()
 {
     QList<QAudioDevice> inputs = QMediaDevices::audioInputs();
-    const QByteArray defaultName = pulseDefaultSourceName().toUtf8();
+    const QByteArray defaultName = pulseServerDefaults().sourceName.toUtf8();
     for (qsizetype i = 0; i < inputs.size(); ++i) {
         if (inputs[i].id() == defaultName) {
             inputs.move(i, 0);

@@ -1,4 +1,4 @@
-#include "vorlen_client/services/recording/pulse_default_source.h"
+#include "vorlen_pulse/pulse_server_defaults.h"
 
 #include <chrono>
 #include <pulse/context.h>
@@ -12,20 +12,22 @@ namespace {
 struct Query
 {
     bool done = false;
-    QString name;
+    PulseServerDefaults defaults;
 };
 
 void onServerInfo(pa_context*, const pa_server_info* info, void* userdata)
 {
     auto* query = static_cast<Query*>(userdata);
     if (info && info->default_source_name)
-        query->name = QString::fromUtf8(info->default_source_name);
+        query->defaults.sourceName = QString::fromUtf8(info->default_source_name);
+    if (info && info->default_sink_name)
+        query->defaults.sinkName = QString::fromUtf8(info->default_sink_name);
     query->done = true;
 }
 
 } // namespace
 
-QString pulseDefaultSourceName()
+PulseServerDefaults pulseServerDefaults()
 {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::seconds(1);
@@ -54,7 +56,7 @@ QString pulseDefaultSourceName()
         pa_context_unref(context);
     }
     pa_mainloop_free(loop);
-    return query.name;
+    return query.defaults;
 }
 
 } // namespace vorlen
