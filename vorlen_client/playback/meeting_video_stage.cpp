@@ -29,15 +29,19 @@ public:
         placeSurface();
         surface->show();
     }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
+    static int heightFor(int width)
     {
         return std::min((width - 24) * 9 / 16, MeetingVideoStage::maxVideoHeight) + 12;
     }
-    QSize sizeHint() const override { return {480, heightForWidth(480)}; }
+    QSize sizeHint() const override { return {480, heightFor(480)}; }
 
 protected:
-    void resizeEvent(QResizeEvent*) override { placeSurface(); }
+    void resizeEvent(QResizeEvent*) override
+    {
+        // The height follows the width the card gives it.
+        setFixedHeight(heightFor(width()));
+        placeSurface();
+    }
     void childEvent(QChildEvent* event) override
     {
         if (event->removed() && event->child() == m_surface)
