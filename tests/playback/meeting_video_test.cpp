@@ -27,6 +27,15 @@
 namespace vorlen::test {
 namespace {
 
+// What the surface paints over a see-through background, as inside the window's other widgets.
+QImage paintedOverTransparency(QWidget& surface)
+{
+    QImage image(surface.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    surface.render(&image);
+    return image;
+}
+
 class MeetingVideoTest : public PlaybackServerTest
 {
 protected:
@@ -67,12 +76,12 @@ TEST_F(MeetingVideoTest, TheDownloadedVideoOpensPausedAndItsPicturesReachTheSurf
     MeetingVideoSurface surface;
     surface.resize(320, 180);
     surface.show();
-    EXPECT_LT(litFraction(surface.grab().toImage()), 0.01) << "black before any picture";
+    EXPECT_LT(litFraction(paintedOverTransparency(surface)), 0.01) << "black before any picture";
     surface.setOutput(output);
     // Paused at the start, the first picture is drawn all the same.
     ASSERT_TRUE(
         waitUntil([&] { return output->frameCount() > 0 && output->frame().size() == QSize(320, 180); }));
-    EXPECT_GT(litFraction(surface.grab().toImage()), 0.6);
+    EXPECT_GT(litFraction(paintedOverTransparency(surface)), 0.6);
 
     m_controller.togglePlay();
     ASSERT_TRUE(waitUntil([&] { return m_controller.isPlaying() && m_controller.positionMs() > 300; }));
@@ -88,7 +97,7 @@ TEST_F(MeetingVideoTest, TheDownloadedVideoOpensPausedAndItsPicturesReachTheSurf
     // A smaller surface gets pictures drawn at its own size, even while paused.
     surface.resize(160, 90);
     ASSERT_TRUE(waitUntil([&] { return output->frame().size() == QSize(160, 90); }));
-    EXPECT_GT(litFraction(surface.grab().toImage()), 0.6);
+    EXPECT_GT(litFraction(paintedOverTransparency(surface)), 0.6);
 }
 
 TEST_F(MeetingVideoTest, DisposedWhilePlayingTheSurfaceTurnsBlackAndStaysQuiet)
@@ -109,7 +118,7 @@ TEST_F(MeetingVideoTest, DisposedWhilePlayingTheSurfaceTurnsBlackAndStaysQuiet)
     // Wake-ups the core queued before it closed find nothing to draw.
     QApplication::processEvents();
     QApplication::processEvents();
-    EXPECT_LT(litFraction(surface.grab().toImage()), 0.01);
+    EXPECT_LT(litFraction(paintedOverTransparency(surface)), 0.01);
 }
 
 struct StageCase

@@ -26,6 +26,19 @@ QImage alignedImage(QSize size)
         [](void* data) { std::free(data); }, bytes);
 }
 
+// libmpv leaves the fourth byte of "rgb0" undefined; Qt draws RGBX8888 only when it is 255, else
+// the picture comes out see-through wherever it is composed with transparency.
+void makeOpaque(QImage& image)
+{
+    const quint32 opaque = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 0xff000000u : 0x000000ffu;
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            row[x] |= opaque;
+    }
+}
+
 } // namespace
 
 MpvVideoOutput::MpvVideoOutput(mpv_handle* handle, QObject* parent) : VideoOutput(parent)
@@ -107,6 +120,8 @@ void MpvVideoOutput::render()
     const bool drawn = MpvLibrary::instance().renderContextRender(m_context, params) >= 0;
     if (!drawn && !m_frame.isNull())
         return;
+    if (drawn)
+        makeOpaque(target);
     m_frame = std::move(target);
     if (!drawn)
         return;
