@@ -44,7 +44,7 @@ bool makeDemoVideo(const QString& path)
     gst.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     gst.setStandardOutputFile(QProcess::nullDevice());
     gst.start(QStringLiteral("gst-launch-1.0"),
-              {QStringLiteral("-q"), QStringLiteral("videotestsrc"), QStringLiteral("num-buffers=450"),
+              {QStringLiteral("-q"), QStringLiteral("videotestsrc"), QStringLiteral("num-buffers=900"),
                QStringLiteral("pattern=ball"), QStringLiteral("background-color=0xff2f4f6f"),
                QStringLiteral("foreground-color=0xfff2c14e"), QStringLiteral("!"),
                QStringLiteral("video/x-raw,width=640,height=360,framerate=15/1"), QStringLiteral("!"),

@@ -19,7 +19,7 @@ class MeetingVideoStage : public QWidget
 {
 public:
     // The tallest the docked video grows, so the tabs under it keep room on wide windows.
-    static constexpr int maxVideoHeight = 360;
+    static constexpr int maxVideoHeight = 280;
 
     explicit MeetingVideoStage(QWidget* parent = nullptr);
 
