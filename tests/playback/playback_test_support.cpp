@@ -10,32 +10,6 @@
 
 namespace vorlen::test {
 
-std::string toneWav(int milliseconds)
-{
-    const std::uint32_t rate = 16000;
-    const std::uint32_t samples = rate * std::uint32_t(milliseconds) / 1000;
-    std::string wav = "RIFF";
-    auto le32 = [&wav](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            wav.push_back(char((v >> (8 * i)) & 0xff));
-    };
-    le32(36 + samples * 2);
-    wav += "WAVEfmt ";
-    le32(16);
-    wav += std::string("\x01\x00\x01\x00", 4);
-    le32(rate);
-    le32(rate * 2);
-    wav += std::string("\x02\x00\x10\x00", 4);
-    wav += "data";
-    le32(samples * 2);
-    for (std::uint32_t i = 0; i < samples; ++i) {
-        const auto sample = std::int16_t(8000 * std::sin(2 * M_PI * 440.0 * i / rate));
-        wav.push_back(char(sample & 0xff));
-        wav.push_back(char((sample >> 8) & 0xff));
-    }
-    return wav;
-}
-
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);

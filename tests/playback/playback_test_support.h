@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dev_server.h"
+#include "test_media.h"
 
 #include <QString>
 #include <functional>
@@ -8,9 +9,6 @@
 #include <string>
 
 namespace vorlen::test {
-
-// A WAV file of a 440 Hz tone: 16 kHz, mono, 16-bit.
-std::string toneWav(int milliseconds);
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
 

@@ -148,7 +148,8 @@ bool ScreenShooter::shootSignedIn(QMainWindow& window, ProviderContainer& contai
         complain(QStringLiteral("signing in did not lead home"));
         return false;
     }
-    bool ok = shootHome(window, container);
+    bool ok = shootPlayback(window, container);
+    ok = shootHome(window, container) && ok;
     ok = shootAccountDialogs(window, container) && ok;
     ok = shootTeams(window, container) && ok;
     try {

@@ -42,6 +42,7 @@ private:
     bool shootReview(QMainWindow& window, ProviderContainer& container, const QList<Meeting>& meetings);
     bool shootTranslation(QWidget& window, ReviewScreen& review);
     bool shootCalendarEditor(QWidget& window, ReviewScreen& review);
+    bool shootPlayback(QMainWindow& window, ProviderContainer& container);
     bool save(QWidget& window, const QString& screen, bool settled = true);
     // The window with a dialog of it drawn where it opens.
     bool saveWithDialog(QWidget& window, QWidget& dialog, const QString& screen);

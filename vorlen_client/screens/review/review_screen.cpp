@@ -11,6 +11,9 @@
 #include "vorlen_client/library/meeting_formatters.h"
 #include "vorlen_client/playback/meeting_note_dialog.h"
 #include "vorlen_client/playback/meeting_playback_bar.h"
+#include "vorlen_client/playback/meeting_video_picture_in_picture.h"
+#include "vorlen_client/playback/meeting_video_stage.h"
+#include "vorlen_client/playback/meeting_video_surface.h"
 #include "vorlen_client/providers/api_client_provider.h"
 #include "vorlen_client/providers/auth_providers.h"
 #include "vorlen_client/providers/message_bar.h"
@@ -162,6 +165,7 @@ ReviewScreen::ReviewScreen(ProviderContainer& container, Router& router, QString
 
     connect(m_state, &ReviewScreenState::bundleChanged, this, &ReviewScreen::showBundle);
     connect(m_state, &ReviewScreenState::changed, this, &ReviewScreen::showState);
+    connect(m_state, &ReviewScreenState::videoModeChanged, this, &ReviewScreen::showVideo);
     for (ProviderNode* watched : std::initializer_list<ProviderNode*>{&container.read(foldersProvider),
                                                                       &container.read(authUserProvider)})
         connect(watched, &ProviderNode::changed, this, &ReviewScreen::showLeftColumn);
@@ -252,6 +256,16 @@ QWidget* ReviewScreen::buildBody()
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 0, 16, 0);
     column->setSpacing(0);
+    m_videoSurface = new MeetingVideoSurface;
+    m_videoSlot = new QWidget;
+    auto* videoLayout = new QVBoxLayout(m_videoSlot);
+    videoLayout->setContentsMargins(0, 0, 0, 12);
+    m_videoStage = new MeetingVideoStage;
+    m_videoStage->setOnModeChanged([this](MeetingVideoDisplayMode mode) { m_state->setVideoMode(mode); });
+    m_videoStage->setSurface(m_videoSurface);
+    videoLayout->addWidget(m_videoStage);
+    m_videoSlot->hide();
+    column->addWidget(m_videoSlot);
     m_errorCard = new ProcessingErrorCard([this] { reprocessMeeting(); });
     column->addWidget(m_errorCard);
     column->addSpacing(12);
@@ -272,6 +286,14 @@ QWidget* ReviewScreen::buildBody()
         [this](int index, const QString& text) { addActionToCalendar(index, text); });
     row->addWidget(m_sidebar);
     pageLayout->addLayout(row, 1);
+
+    m_pictureInPicture = new MeetingVideoPictureInPicture(page);
+    m_pictureInPicture->setOffset(m_state->pipOffset());
+    m_pictureInPicture->setOnMove([this](QPoint offset) { m_state->setPipOffset(offset); });
+    const auto dock = [this] { m_state->setVideoMode(MeetingVideoDisplayMode::collapsed); };
+    m_pictureInPicture->setOnDock(dock);
+    m_pictureInPicture->setOnMinimise(dock);
+    m_pictureInPicture->hide();
     m_bodyPages->addWidget(page);
     return m_bodyPages;
 }
@@ -386,9 +408,9 @@ void ReviewScreen::showTranscriptParts(const MeetingBundle& bundle)
         m_participants->setSpeakers(m_speakers);
     }
 
-    const std::optional<Transcript> shown = displayTranscript(
-        bundle, m_state->targetLocale(), m_state->fullTranslatedMode(), m_state->localSegmentTranslations(),
-        m_state->showTranslations());
+    const std::optional<Transcript> shown =
+        displayTranscript(bundle, m_state->targetLocale(), m_state->fullTranslatedMode(),
+                          m_state->localSegmentTranslations(), m_state->showTranslations());
     if (!shown) {
         m_shownTranscript.reset();
     } else if (!m_shownTranscript || !(*m_shownTranscript == *shown)) {
@@ -449,8 +471,30 @@ void ReviewScreen::loadMedia(const MeetingBundle& bundle)
              [this](const std::exception_ptr& failure) { m_playback->reportError(failureText(failure)); });
 }
 
+void ReviewScreen::showVideo()
+{
+    VideoOutput* output = m_playback->videoOutput();
+    m_videoSurface->setOutput(output);
+    const MeetingVideoDisplayMode mode = m_state->videoMode();
+    const bool floating = mode == MeetingVideoDisplayMode::pictureInPicture;
+    m_videoStage->setMode(mode);
+    m_videoSlot->setVisible(output && !floating);
+    if (output && floating) {
+        // Once per change of mode: this runs at every playback position.
+        if (m_videoSurface->parentWidget() == m_videoStage->videoArea()) {
+            m_pictureInPicture->setSurface(m_videoSurface);
+            m_pictureInPicture->setOffset(m_state->pipOffset());
+            m_pictureInPicture->raise();
+        }
+    } else if (m_videoSurface->parentWidget() != m_videoStage->videoArea()) {
+        m_videoStage->setSurface(m_videoSurface);
+    }
+    m_pictureInPicture->setVisible(output && floating);
+}
+
 void ReviewScreen::showPlayback()
 {
+    showVideo();
     setPlaybackPosition(m_playback->positionMs());
     const bool offer = m_playback->hasMedia();
     if (offer != m_seekOffered) {

@@ -32,6 +32,9 @@ class MeetingParticipantsRow;
 class MeetingPlaybackBar;
 class MeetingPlaybackController;
 class MeetingToolsPanel;
+class MeetingVideoPictureInPicture;
+class MeetingVideoStage;
+class MeetingVideoSurface;
 class MeetingReviewSidebar;
 class MeetingReviewTabBar;
 class ProcessingErrorCard;
@@ -93,6 +96,10 @@ public:
     MeetingToolsPanel* toolsPanel() const { return m_tools; }
     MeetingPlaybackController& playback() const { return *m_playback; }
     MeetingPlaybackBar* playbackBar() const { return m_playbackBar; }
+    // The one video surface, moved between the stage and the floating window.
+    MeetingVideoSurface* videoSurface() const { return m_videoSurface; }
+    MeetingVideoStage* videoStage() const { return m_videoStage; }
+    MeetingVideoPictureInPicture* videoPictureInPicture() const { return m_pictureInPicture; }
     MeetingCuesController& cues() const { return *m_cues; }
     FolderPane* folderPane() const { return m_folderPane; }
     DesktopRecentMeetings* recentMeetings() const { return m_recent; }
@@ -115,6 +122,7 @@ private:
     void showState();
     void watchRecentMeetings();
     void showPlayback();
+    void showVideo();
 
     ProviderContainer& m_container;
     Router& m_router;
@@ -158,6 +166,10 @@ private:
     MeetingToolsPanel* m_tools = nullptr;
     MeetingPlaybackController* m_playback = nullptr;
     MeetingPlaybackBar* m_playbackBar = nullptr;
+    MeetingVideoSurface* m_videoSurface = nullptr;
+    QWidget* m_videoSlot = nullptr;
+    MeetingVideoStage* m_videoStage = nullptr;
+    MeetingVideoPictureInPicture* m_pictureInPicture = nullptr;
     MeetingCuesFamily::Handle m_cues;
     bool m_seekOffered = false;
 };

@@ -54,9 +54,11 @@ void ReviewScreenState::setMeetingId(const QString& meetingId)
     m_polledStatus.reset();
     m_loadedMeetingId.reset();
     m_localSegmentTranslations.clear();
+    m_videoMode = MeetingVideoDisplayMode::collapsed;
     m_keyPointsExpanded = true;
     m_actionsExpanded = false;
     m_decisionsExpanded = false;
+    emit videoModeChanged();
     emit changed();
     watchBundle();
 }
@@ -112,6 +114,19 @@ void ReviewScreenState::toggleDecisions()
 {
     m_decisionsExpanded = !m_decisionsExpanded;
     emit changed();
+}
+
+void ReviewScreenState::setVideoMode(MeetingVideoDisplayMode mode)
+{
+    if (mode == m_videoMode)
+        return;
+    m_videoMode = mode;
+    emit videoModeChanged();
+}
+
+void ReviewScreenState::setPipOffset(QPoint offset)
+{
+    m_pipOffset = offset;
 }
 
 void ReviewScreenState::chooseLocale(const QString& locale)

@@ -3,9 +3,11 @@
 #include "vorlen_client/library/meeting_bundle_query.h"
 #include "vorlen_client/library/meetings_provider.h"
 #include "vorlen_client/screens/review/review_display.h"
+#include "vorlen_client/services/playback/meeting_video_display_mode.h"
 #include "vorlen_models/meeting_status.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QSet>
 #include <QString>
 #include <optional>
@@ -69,6 +71,13 @@ public:
     void setFullTranslatedMode(bool on);
     void setShowTranslations(bool on);
 
+    // Starts collapsed, and again for every other meeting.
+    MeetingVideoDisplayMode videoMode() const { return m_videoMode; }
+    void setVideoMode(MeetingVideoDisplayMode mode);
+    // Where the floating video was asked to be: its top-left corner in the review body.
+    QPoint pipOffset() const { return m_pipOffset; }
+    void setPipOffset(QPoint offset);
+
     bool reprocessing() const { return m_reprocessing; }
     bool asking() const { return m_asking; }
     // Media of the meeting last asked for, and the number that tells a current media load from
@@ -91,7 +100,9 @@ public:
 signals:
     // The bundle of the current query changed: new value, loading, failure, or another query.
     void bundleChanged();
-    // Any other field changed.
+    // The video display mode changed.
+    void videoModeChanged();
+    // Any other field changed (the video's offset tells no one: the floating video moved itself).
     void changed();
 
 private:
@@ -117,6 +128,9 @@ private:
     bool m_translatingMeeting = false;
     QSet<QString> m_translatingSegments;
     SegmentTranslations m_localSegmentTranslations;
+
+    MeetingVideoDisplayMode m_videoMode = MeetingVideoDisplayMode::collapsed;
+    QPoint m_pipOffset{16, 16};
 
     bool m_reprocessing = false;
     bool m_asking = false;

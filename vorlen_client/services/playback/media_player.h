@@ -6,6 +6,8 @@
 
 namespace vorlen {
 
+class VideoOutput;
+
 // One open media file. Opening leaves it paused at its start. The three notifications arrive on
 // the application thread, each only when its value changed; positions and durations are whole
 // milliseconds.
@@ -25,6 +27,8 @@ public:
     virtual qint64 position() const = 0;
     virtual qint64 duration() const = 0;
     virtual bool isPlaying() const = 0;
+    // The pictures of a player that shows video; none for sound alone.
+    virtual VideoOutput* videoOutput() const { return nullptr; }
     // Ends playback and releases the player's resources; later calls do nothing and no
     // notification follows.
     virtual void dispose() = 0;

@@ -159,6 +159,11 @@ void MeetingPlaybackController::seek(qint64 ms)
     notify();
 }
 
+VideoOutput* MeetingPlaybackController::videoOutput() const
+{
+    return m_videoPlayer ? m_videoPlayer->videoOutput() : nullptr;
+}
+
 void MeetingPlaybackController::reportError(const QString& text)
 {
     if (m_disposed)

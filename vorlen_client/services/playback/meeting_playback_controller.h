@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorlen_client/services/playback/meeting_video_display_mode.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -11,8 +13,7 @@
 namespace vorlen {
 
 class MediaPlayer;
-
-enum class MeetingVideoDisplayMode { inline_, collapsed, pictureInPicture };
+class VideoOutput;
 
 // The review screen's player of one meeting's recordings: the microphone file drives one
 // timeline (position, duration, playing) and a webcam file, when there is one, follows it within
@@ -53,6 +54,9 @@ public:
     bool hasMedia() const { return m_audioPath || m_videoPath; }
     MediaPlayer* audioPlayer() const { return m_audioPlayer.get(); }
     MediaPlayer* videoPlayer() const { return m_videoPlayer.get(); }
+    // The video player's pictures, which the stage and the floating window show; none without a
+    // video player.
+    VideoOutput* videoOutput() const;
 
 signals:
     void changed();

@@ -2,6 +2,7 @@
 
 #include "vorlen_client/framework/owned_task.h"
 #include "vorlen_client/services/playback/mpv_library.h"
+#include "vorlen_client/services/playback/mpv_video_output.h"
 #include "vorlen_client/utils/state_error.h"
 
 #include <QMetaObject>
@@ -70,6 +71,16 @@ MpvMediaPlayer::MpvMediaPlayer(Output output, QObject* parent) : MediaPlayer(par
         m_handle = nullptr;
         throw StateError(QStringLiteral("The media player could not be started"));
     }
+    if (output == Output::audioAndVideo) {
+        // vo=libmpv draws nothing until a render context exists, so it comes before any file.
+        try {
+            m_videoOutput = new MpvVideoOutput(m_handle, this);
+        } catch (...) {
+            mpv.terminateDestroy(m_handle);
+            m_handle = nullptr;
+            throw;
+        }
+    }
     mpv.observeProperty(m_handle, timePos, "time-pos", MPV_FORMAT_DOUBLE);
     mpv.observeProperty(m_handle, durationProperty, "duration", MPV_FORMAT_DOUBLE);
     mpv.observeProperty(m_handle, pauseProperty, "pause", MPV_FORMAT_FLAG);
@@ -95,6 +106,9 @@ void MpvMediaPlayer::dispose()
     const MpvLibrary& mpv = MpvLibrary::instance();
     // Synchronised with the core: no wake-up runs after this returns.
     mpv.setWakeupCallback(m_handle, nullptr, nullptr);
+    // The renderer must go before the core it draws from.
+    if (m_videoOutput)
+        m_videoOutput->release();
     mpv.terminateDestroy(m_handle);
     m_handle = nullptr;
     finishOpen(QStringLiteral("The media player was closed"));
@@ -244,6 +258,11 @@ qint64 MpvMediaPlayer::duration() const
 bool MpvMediaPlayer::isPlaying() const
 {
     return m_playing;
+}
+
+VideoOutput* MpvMediaPlayer::videoOutput() const
+{
+    return m_videoOutput;
 }
 
 } // namespace vorlen

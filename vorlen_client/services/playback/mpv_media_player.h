@@ -9,6 +9,7 @@ struct mpv_handle;
 
 namespace vorlen {
 
+class MpvVideoOutput;
 struct PendingOpen;
 
 // A MediaPlayer on libmpv. The core runs on its own threads; its wake-up hands over to the
@@ -36,10 +37,8 @@ public:
     qint64 position() const override;
     qint64 duration() const override;
     bool isPlaying() const override;
+    VideoOutput* videoOutput() const override;
     void dispose() override;
-
-    // For the video surface; null once disposed.
-    mpv_handle* handle() const { return m_handle; }
 
 signals:
     // A new frame can be drawn (after the first seek or start of playback).
@@ -52,6 +51,7 @@ private:
     void report(qint64& held, qint64 value, void (MediaPlayer::*signal)(qint64));
 
     mpv_handle* m_handle = nullptr;
+    MpvVideoOutput* m_videoOutput = nullptr;
     // Shared with the waiting open(), which must resume even when this player is deleted.
     std::shared_ptr<PendingOpen> m_pendingOpen;
     qint64 m_position = -1;
