@@ -27,7 +27,7 @@ namespace {
 constexpr const char* kDemoEmail = "demo@example.test";
 constexpr const char* kDemoPassword = "fuzzing-demo-password";
 
-std::string exchange(int port, const std::string& bytes)
+std::string sendRaw(int port, const std::string& bytes)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     require(fd >= 0, "no socket");
@@ -96,7 +96,7 @@ public:
     // A fuzz input may sign the session out or change the account; then sign in again.
     void keepSignedIn()
     {
-        if (exchange(m_port, request("GET", "/v1/auth/me", m_token)).rfind("HTTP/1.1 200", 0) != 0)
+        if (sendRaw(m_port, request("GET", "/v1/auth/me", m_token)).rfind("HTTP/1.1 200", 0) != 0)
             signIn();
     }
 
@@ -105,10 +105,10 @@ private:
     {
         const nlohmann::json credentials{{"email", kDemoEmail}, {"password", kDemoPassword}};
         const auto session =
-            bodyOf(exchange(m_port, request("POST", "/v1/auth/login", {}, credentials.dump())));
+            bodyOf(sendRaw(m_port, request("POST", "/v1/auth/login", {}, credentials.dump())));
         if (session.is_object() && session.contains("token"))
             m_token = session["token"].get<std::string>();
-        const auto meetings = bodyOf(exchange(m_port, request("GET", "/v1/meetings", m_token)));
+        const auto meetings = bodyOf(sendRaw(m_port, request("GET", "/v1/meetings", m_token)));
         if (meetings.is_array() && !meetings.empty() && meetings[0].contains("id"))
             m_meeting = meetings[0]["id"].get<std::string>();
     }
@@ -141,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string bytes(reinterpret_cast<const char*>(data), size);
     replaceAll(bytes, "@T@", s.token());
     replaceAll(bytes, "@M@", s.meeting());
-    const std::string answer = exchange(s.port(), bytes);
+    const std::string answer = sendRaw(s.port(), bytes);
     require(answer.empty() || answer.rfind("HTTP/1.1 ", 0) == 0,
             "the server answered something other than HTTP");
     // Every answer of a pipelined exchange, not just the first.
