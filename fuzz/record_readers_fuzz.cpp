@@ -132,17 +132,33 @@ void readRecord(const QByteArray& body, const QByteArray& contentType, const Sec
     viaParsedJson<T>(body, contentType, secrets, [](const Json& json) { return T::fromJson(json); });
 }
 
+// A text both malformed and nested too deep fails as whichever its route notices first; both are
+// the same failure to a caller.
+bool isSyntaxText(const std::string& text)
+{
+    static const std::string malformed =
+        vorlen::bodyError(JsonSyntaxError(JsonSyntaxError::Reason::malformed)).what();
+    static const std::string tooDeep =
+        vorlen::bodyError(JsonSyntaxError(JsonSyntaxError::Reason::tooDeep)).what();
+    return text == malformed || text == tooDeep;
+}
+
 template <typename T, typename Read, typename ReadText>
 void readBothWays(const QByteArray& body, const Secrets& secrets, Read read, ReadText readText)
 {
     const auto parsed = viaParsedJson<T>(body, "application/json", secrets, read);
+    if (body.isEmpty())
+        return; // the client reads no body as JSON null, never as text
     const auto streamed = viaText<T>(body, secrets, readText);
     require(parsed.record.has_value() == streamed.record.has_value(),
             "one route reads the record, the other fails");
     if (parsed.record)
         require(*parsed.record == *streamed.record, "the two routes read different records");
-    else
-        require(parsed.error == streamed.error, "the two routes fail with different texts");
+    else if (parsed.error != streamed.error &&
+             !(isSyntaxText(parsed.error) && isSyntaxText(streamed.error))) {
+        std::fprintf(stderr, "parsed: %s\nstreamed: %s\n", parsed.error.c_str(), streamed.error.c_str());
+        vorlen::fuzz::fail("the two routes fail with different texts");
+    }
 }
 
 template <typename T> void readBothWays(const QByteArray& body, const Secrets& secrets)

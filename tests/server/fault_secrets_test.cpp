@@ -55,7 +55,7 @@ protected:
         m_client.setToken(QString::fromStdString(m_token));
         m_state = runTask(m_client.startGoogleBrowserLogin()).state.toStdString();
         m_dir = vorlen::test::makeTempDir("vorlen-fault-secrets-");
-        std::ofstream(m_dir + "/mic.wav", std::ios::binary) << "RIFF\x24\0\0\0WAVEfmt ";
+        std::ofstream(m_dir + "/mic.wav", std::ios::binary) << "recorded audio";
         ASSERT_FALSE(m_token.empty());
         ASSERT_FALSE(m_code.empty());
         ASSERT_FALSE(m_state.empty());

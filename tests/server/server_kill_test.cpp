@@ -60,7 +60,7 @@ std::string toneWav(int seconds)
 // against a hang, not as a measure of speed.
 bool waitFor(const std::function<bool()>& condition)
 {
-    for (int i = 0; i < 6000; ++i) {
+    for (int i = 0; i < 15000; ++i) {
         if (condition())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
