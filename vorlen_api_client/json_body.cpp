@@ -38,6 +38,10 @@ nlohmann::ordered_json parseJsonText(QByteArrayView text)
             throw JsonSyntaxError(JsonSyntaxError::Reason::tooDeep);
         return true;
     };
+    // nlohmann ends the text at a NUL byte and ignores what follows; JSON allows none outside
+    // strings and only escaped ones inside.
+    if (text.contains('\0'))
+        throw JsonSyntaxError(JsonSyntaxError::Reason::malformed);
     try {
         return Json::parse(text.begin(), text.end(), limitDepth);
     } catch (const Json::exception&) {

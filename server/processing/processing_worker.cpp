@@ -70,6 +70,21 @@ void ProcessingWorker::setHeld(bool held)
     m_wake.notify_all();
 }
 
+void ProcessingWorker::setPauseMidJob(bool pause)
+{
+    {
+        std::lock_guard guard(m_mutex);
+        m_pauseMidJob = pause;
+    }
+    m_wake.notify_all();
+}
+
+bool ProcessingWorker::isPausedMidJob()
+{
+    std::lock_guard guard(m_mutex);
+    return m_pausedMidJob;
+}
+
 void ProcessingWorker::run()
 {
     for (;;) {
@@ -112,6 +127,16 @@ void ProcessingWorker::process(const Job& job)
                     {"speaker_2", "Others", TrackAnalysis::analyse(system->path, work + "/system.wav"), {}});
             } catch (const WavError&) {
                 // An unreadable system track leaves the microphone's transcript intact.
+            }
+        }
+        {
+            std::unique_lock guard(m_mutex);
+            if (m_pauseMidJob) {
+                m_pausedMidJob = true;
+                m_wake.wait(guard, [this] { return m_stopping || !m_pauseMidJob; });
+                m_pausedMidJob = false;
+                if (m_stopping)
+                    throw Abandoned();
             }
         }
         if (recogniser) {

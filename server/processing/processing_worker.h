@@ -26,6 +26,10 @@ public:
     void stop();
     // While held, queued jobs wait and no new one starts (a test hook); a restart releases it.
     void setHeld(bool held);
+    // While set (a test hook), a job that has analysed its tracks waits there, its scratch files
+    // written, so that a test can kill the server halfway through a job; a restart clears it.
+    void setPauseMidJob(bool pause);
+    bool isPausedMidJob();
 
 private:
     struct Job
@@ -44,6 +48,8 @@ private:
     std::deque<Job> m_queue;
     bool m_stopping = false;
     bool m_held = false;
+    bool m_pauseMidJob = false;
+    bool m_pausedMidJob = false;
     std::atomic<bool> m_cancel{false}; // set on stop: a running job is abandoned and redone at the next start
     std::thread m_thread;
 };

@@ -129,10 +129,18 @@ void registerTestHookRoutes(httplib::Server& server, ServerContext& ctx, FaultIn
     });
     server.Post("/__test/processing", [&ctx](const Req& req, Res& res) {
         const auto in = body::object(req);
-        if (body::isNull(in, "held"))
+        if (body::isNull(in, "held") && body::isNull(in, "pauseMidJob"))
             throw badRequest("Missing field \"held\"", "MISSING_FIELD");
-        ctx.worker.setHeld(body::optionalBool(in, "held", false));
+        if (!body::isNull(in, "held"))
+            ctx.worker.setHeld(body::optionalBool(in, "held", false));
+        if (!body::isNull(in, "pauseMidJob"))
+            ctx.worker.setPauseMidJob(body::optionalBool(in, "pauseMidJob", false));
         sendJson(res, nlohmann::ordered_json::object());
+    });
+    server.Get("/__test/processing", [&ctx](const Req&, Res& res) {
+        nlohmann::ordered_json out;
+        out["pausedMidJob"] = ctx.worker.isPausedMidJob();
+        sendJson(res, out);
     });
 }
 

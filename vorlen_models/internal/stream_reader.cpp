@@ -187,7 +187,10 @@ JsonScalar readScalar(od::value& value, od::json_type type)
 template <typename Each> void eachMember(StreamValue& object, Each&& each)
 {
     enterContainer(object);
-    for (od::field field : object.value.get_object().value()) {
+    // Held in a variable: value() of a temporary result returns a reference into it, which a
+    // range-for would keep only until the end of its header.
+    od::object members = object.value.get_object().value();
+    for (od::field field : members) {
         const std::string_view name = field.unescaped_key().value();
         od::value child = field.value();
         StreamValue inner{child, object.depth + 1, object.store};
@@ -201,7 +204,8 @@ nlohmann::ordered_json toJson(StreamValue& value)
     if (type == od::json_type::object) {
         enterContainer(value);
         auto json = nlohmann::ordered_json::object();
-        for (od::field field : value.value.get_object().value()) {
+        od::object members = value.value.get_object().value();
+        for (od::field field : members) {
             const std::string_view name = field.unescaped_key().value();
             od::value child = field.value();
             StreamValue inner{child, value.depth + 1, value.store};
@@ -213,7 +217,8 @@ nlohmann::ordered_json toJson(StreamValue& value)
     if (type == od::json_type::array) {
         enterContainer(value);
         auto json = nlohmann::ordered_json::array();
-        for (auto element : value.value.get_array().value()) {
+        od::array elements = value.value.get_array().value();
+        for (auto element : elements) {
             od::value child = element.value();
             StreamValue inner{child, value.depth + 1, value.store};
             json.push_back(toJson(inner));
@@ -322,7 +327,8 @@ void forEachElement(StreamValue& array, const JsonPath& path,
     enterContainer(array);
     std::exception_ptr failure;
     std::size_t index = 0;
-    for (auto element : array.value.get_array().value()) {
+    od::array elements = array.value.get_array().value();
+    for (auto element : elements) {
         od::value child = element.value();
         StreamValue inner{child, array.depth + 1, array.store};
         if (failure) {
@@ -571,6 +577,10 @@ void readJsonBytes(QByteArrayView json, const QString& path,
 {
     if (json.startsWith("\xEF\xBB\xBF"))
         json = json.sliced(3);
+    // A raw NUL is malformed anywhere in JSON text (and would end the text for nlohmann, which
+    // reads the scalar roots).
+    if (json.contains('\0'))
+        malformed();
     // One parser and one padded copy per thread, kept between reads: allocating their buffers
     // afresh for a large text costs more than reading it. They hold about six times the largest
     // text read on the thread.
@@ -587,7 +597,8 @@ void readJsonBytes(QByteArrayView json, const QString& path,
             nlohmann::ordered_json root;
             try {
                 root = nlohmann::ordered_json::parse(json.begin(), json.end());
-            } catch (const nlohmann::ordered_json::parse_error&) {
+            } catch (const nlohmann::ordered_json::exception&) {
+                // Parse errors, and numbers beyond a double's range (out_of_range).
                 malformed();
             }
             readScalarRoot(root);

@@ -69,7 +69,8 @@ void copyThenRemove(const QString& from, int fd, const QString& to)
 bool isLocalRecordingName(const QString& baseName)
 {
     static const QRegularExpression recordingPattern(
-        QStringLiteral("^[0-9a-f-]{36}-(mic|system|microphone|webcam|cam)(-[0-9]{1,3})?\\.[a-z0-9]+$"),
+        // \z, not $: $ also matches before a final line break.
+        QStringLiteral("^[0-9a-f-]{36}-(mic|system|microphone|webcam|cam)(-[0-9]{1,3})?\\.[a-z0-9]+\\z"),
         QRegularExpression::CaseInsensitiveOption);
     return recordingPattern.match(baseName).hasMatch();
 }
