@@ -103,6 +103,11 @@ QCoro::Task<HttpResponse> HttpTransport::send(QByteArray verb, QString path, Que
     return finish(reply);
 }
 
+QNetworkReply* HttpTransport::startGet(const QString& path)
+{
+    return m_manager->get(makeRequest(path, {}));
+}
+
 QCoro::Task<HttpResponse> HttpTransport::postMultipart(QString path, QHttpMultiPart* multipart)
 {
     QNetworkReply* reply = m_manager->post(makeRequest(path, {}), multipart);
@@ -139,15 +144,18 @@ QCoro::Task<HttpResponse> HttpTransport::finish(QNetworkReply* rawReply)
     response.hasContentType = reply->hasRawHeader("Content-Type");
     response.contentType = reply->rawHeader("Content-Type");
     response.body = reply->readAll();
-
-    const bool responded = status.isValid();
-    if (reply->error() != QNetworkReply::NoError || response.status < 200 || response.status > 299) {
-        throw VorlenApiException::fromTransport(
-            kindOf(reply->error(), responded), withoutAddressSecrets(reply->errorString(), reply->url()),
-            responded ? std::optional<int>(response.status) : std::nullopt, response.body,
-            response.contentType);
-    }
+    throwIfFailed(*reply, response.status, response.body);
     co_return response;
+}
+
+void HttpTransport::throwIfFailed(QNetworkReply& reply, int status, const QByteArray& body)
+{
+    const bool responded = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    if (reply.error() != QNetworkReply::NoError || status < 200 || status > 299) {
+        throw VorlenApiException::fromTransport(
+            kindOf(reply.error(), responded), withoutAddressSecrets(reply.errorString(), reply.url()),
+            responded ? std::optional<int>(status) : std::nullopt, body, reply.rawHeader("Content-Type"));
+    }
 }
 
 } // namespace vorlen
