@@ -508,7 +508,7 @@ QCoro::Task<DownloadedMediaFile> VorlenApiClient::downloadMediaToFile(QString me
         if (body->abandoned() || (stillWanted && !stillWanted()))
             throw VorlenApiException(Kind::cancelled, QStringLiteral("The download was cancelled."));
         try {
-            HttpTransport::throwIfFailed(*reply, status, body->errorBody());
+            HttpTransport::throwIfFailed(*reply, status, body->errorBody(), body->size());
         } catch (const VorlenApiException& failure) {
             throw VorlenApiException::fromTransportError(failure);
         }
