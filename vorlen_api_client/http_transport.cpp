@@ -103,6 +103,11 @@ QCoro::Task<HttpResponse> HttpTransport::send(QByteArray verb, QString path, Que
     return finish(reply);
 }
 
+QNetworkReply* HttpTransport::startGet(const QString& path)
+{
+    return m_manager->get(makeRequest(path, {}));
+}
+
 QCoro::Task<HttpResponse> HttpTransport::postMultipart(QString path, QHttpMultiPart* multipart)
 {
     QNetworkReply* reply = m_manager->post(makeRequest(path, {}), multipart);
@@ -139,15 +144,28 @@ QCoro::Task<HttpResponse> HttpTransport::finish(QNetworkReply* rawReply)
     response.hasContentType = reply->hasRawHeader("Content-Type");
     response.contentType = reply->rawHeader("Content-Type");
     response.body = reply->readAll();
-
-    const bool responded = status.isValid();
-    if (reply->error() != QNetworkReply::NoError || response.status < 200 || response.status > 299) {
-        throw VorlenApiException::fromTransport(
-            kindOf(reply->error(), responded), withoutAddressSecrets(reply->errorString(), reply->url()),
-            responded ? std::optional<int>(response.status) : std::nullopt, response.body,
-            response.contentType);
-    }
+    throwIfFailed(*reply, response.status, response.body, response.body.size());
     co_return response;
+}
+
+void HttpTransport::throwIfFailed(QNetworkReply& reply, int status, const QByteArray& body, qint64 received)
+{
+    const bool responded = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    if (reply.error() != QNetworkReply::NoError || status < 200 || status > 299) {
+        throw VorlenApiException::fromTransport(
+            kindOf(reply.error(), responded), withoutAddressSecrets(reply.errorString(), reply.url()),
+            responded ? std::optional<int>(status) : std::nullopt, body, reply.rawHeader("Content-Type"));
+    }
+    // Qt at times reports a body cut short by a closed connection as complete: a success must
+    // have all the bytes it announced. (A decompressed body's length is not the announced one.)
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    bool announced = false;
+    const qint64 length = reply.rawHeader("Content-Length").trimmed().toLongLong(&announced);
+    if (announced && received < length && (encoding.isEmpty() || encoding == "identity")) {
+        throw VorlenApiException::fromTransport(kindOf(QNetworkReply::RemoteHostClosedError, responded),
+                                                QStringLiteral("Connection closed"), status, body,
+                                                reply.rawHeader("Content-Type"));
+    }
 }
 
 } // namespace vorlen

@@ -46,6 +46,12 @@ public:
     // Takes ownership of the multipart body.
     QCoro::Task<HttpResponse> postMultipart(QString path, QHttpMultiPart* multipart);
 
+    // A GET whose body the caller reads as it arrives; the caller owns the reply (deleteLater).
+    QNetworkReply* startGet(const QString& path);
+    // Raises the failure of a finished reply as send() does; `body` is what was kept of it and
+    // `received` how many body bytes arrived in all.
+    static void throwIfFailed(QNetworkReply& reply, int status, const QByteArray& body, qint64 received);
+
     static QString encodePathSegment(const QString& segment);
     static QString encodeQuery(const QueryItems& query);
 

@@ -3,13 +3,16 @@
 #include "vorlen_api_client/calendar_events_result.h"
 #include "vorlen_api_client/http_transport.h"
 #include "vorlen_api_client/json_body.h"
+#include "vorlen_api_client/media_file_download.h"
 #include "vorlen_api_client/media_kind.h"
 #include "vorlen_api_client/media_type.h"
 #include "vorlen_api_client/vorlen_api_exception.h"
+#include "vorlen_media/private_recording_files.h"
 #include "vorlen_models/account_usage.h"
 #include "vorlen_models/auth_session.h"
 #include "vorlen_models/chat_message.h"
 #include "vorlen_models/downloaded_media.h"
+#include "vorlen_models/downloaded_media_file.h"
 #include "vorlen_models/folder.h"
 #include "vorlen_models/google_browser_login_poll.h"
 #include "vorlen_models/google_browser_login_start.h"
@@ -26,9 +29,12 @@
 #include "vorlen_models/team_member.h"
 #include "vorlen_models/user.h"
 
+#include <QCoroNetworkReply>
 #include <QCoroTask>
+#include <QDir>
 #include <QFile>
 #include <QHttpMultiPart>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <nlohmann/json.hpp>
 
@@ -133,19 +139,26 @@ QCoro::Task<HttpResponse> mapped(QCoro::Task<HttpResponse> request)
     }
 }
 
-// Qt joins a repeated header's values with ", "; a single media type has no comma outside
-// a quoted parameter value.
-bool hasSeveralValues(const QByteArray& header)
+QString mediaPath(const QString& meetingId, MediaKind kind)
 {
-    bool quoted = false;
-    for (const char c : header) {
-        if (c == '"')
-            quoted = !quoted;
-        else if (c == ',' && !quoted)
-            return true;
-    }
-    return false;
+    return meetingPath(meetingId,
+                       QStringLiteral("/media/") + HttpTransport::encodePathSegment(mediaKindName(kind)));
 }
+
+VorlenApiException repeatedContentType(int status)
+{
+    return VorlenApiException(
+        Kind::badBody, QStringLiteral("The server sent more than one content type for the media file."),
+        status);
+}
+
+// What a media download holds in memory at most before it is written out.
+constexpr qint64 kMediaReadBufferBytes = 1 << 20;
+
+struct ReplyDeleter
+{
+    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+};
 
 // Keeps a file name from closing the quoted string of its Content-Disposition header.
 QByteArray quotedFileName(const QString& fileName)
@@ -455,18 +468,68 @@ QCoro::Task<void> VorlenApiClient::uploadMedia(QString filePath, QString fileNam
 
 QCoro::Task<DownloadedMedia> VorlenApiClient::downloadMedia(QString meetingId, MediaKind kind)
 {
-    const QString path = meetingPath(meetingId, QStringLiteral("/media/") +
-                                                    HttpTransport::encodePathSegment(mediaKindName(kind)));
-    auto response = co_await mapped(m_transport->send("GET", path));
-    if (response.hasContentType && hasSeveralValues(response.contentType))
-        throw VorlenApiException(
-            Kind::badBody, QStringLiteral("The server sent more than one content type for the media file."),
-            response.status);
+    auto response = co_await mapped(m_transport->send("GET", mediaPath(meetingId, kind)));
+    if (response.hasContentType && hasSeveralMediaTypes(response.contentType))
+        throw repeatedContentType(response.status);
     DownloadedMedia media;
     media.bytes = std::move(response.body);
     if (response.hasContentType)
         media.contentType = QString::fromLatin1(response.contentType);
     co_return media;
+}
+
+QCoro::Task<DownloadedMediaFile> VorlenApiClient::downloadMediaToFile(QString meetingId, MediaKind kind,
+                                                                      QString folder, QString baseName,
+                                                                      QString fallbackExtension,
+                                                                      std::function<bool()> stillWanted)
+{
+    if (!isPlainFileName(baseName) || !isPlainFileName(baseName + fallbackExtension))
+        throw VorlenApiException(
+            Kind::invalidRequest,
+            QStringLiteral("Not a usable file name: %1").arg(baseName + fallbackExtension));
+    auto download = std::make_unique<MediaFileDownload>(folder, baseName, stillWanted);
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_transport->startGet(mediaPath(meetingId, kind)));
+    // Qt stops reading the socket when this much is waiting: memory stays bounded however
+    // large the file.
+    reply->setReadBufferSize(kMediaReadBufferBytes);
+    // The reply owns it from here, so that a reply torn down early takes the temporary file along.
+    MediaFileDownload* body = download.release();
+    body->attach(reply.get());
+    co_await reply.get();
+    body->drain();
+
+    DownloadedMediaFile result;
+    try {
+        if (!body->writeFailure().isEmpty())
+            throw VorlenApiException(Kind::invalidRequest, body->writeFailure());
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (body->repeatedContentType())
+            throw repeatedContentType(status);
+        if (body->abandoned() || (stillWanted && !stillWanted()))
+            throw VorlenApiException(Kind::cancelled, QStringLiteral("The download was cancelled."));
+        try {
+            HttpTransport::throwIfFailed(*reply, status, body->errorBody(), body->size());
+        } catch (const VorlenApiException& failure) {
+            throw VorlenApiException::fromTransportError(failure);
+        }
+        // A body that never arrived (no readyRead) leaves the header unchecked.
+        if (reply->hasRawHeader("Content-Type")) {
+            const QByteArray type = reply->rawHeader("Content-Type");
+            if (hasSeveralMediaTypes(type))
+                throw repeatedContentType(status);
+            result.contentType = QString::fromLatin1(type);
+        }
+        QString extension = suggestedMediaExtension(result.contentType, body->firstBytes());
+        if (extension.isEmpty())
+            extension = fallbackExtension;
+        result.path = QDir(folder).filePath(baseName + extension);
+        result.size = body->size();
+        body->commit(result.path);
+    } catch (...) {
+        body->discard();
+        throw;
+    }
+    co_return result;
 }
 
 QCoro::Task<MeetingBundle> VorlenApiClient::renameSpeaker(QString meetingId, QString displayName,

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -16,6 +17,7 @@ struct AuthSession;
 struct CalendarEventsResult;
 struct ChatMessage;
 struct DownloadedMedia;
+struct DownloadedMediaFile;
 struct Folder;
 struct GoogleBrowserLoginPoll;
 struct GoogleBrowserLoginStart;
@@ -94,6 +96,15 @@ public:
     QCoro::Task<void> uploadMedia(QString filePath, QString fileName, MediaKind kind, QString meetingId,
                                   QString contentType);                            // mapped
     QCoro::Task<DownloadedMedia> downloadMedia(QString meetingId, MediaKind kind); // mapped
+    // downloadMedia straight to disk, for bodies too large to hold: the body streams into a new
+    // private file in `folder` (0600) that becomes "<baseName><extension>" only once complete,
+    // replacing a file of that name. The extension is suggestedMediaExtension's, else
+    // fallbackExtension. baseName + fallbackExtension must be a plain file name (checked before
+    // anything is sent). stillWanted, when given, is asked as data arrives and before the rename;
+    // a no abandons the download (kind cancelled). On any failure nothing is left behind. Mapped.
+    QCoro::Task<DownloadedMediaFile> downloadMediaToFile(QString meetingId, MediaKind kind, QString folder,
+                                                         QString baseName, QString fallbackExtension = {},
+                                                         std::function<bool()> stillWanted = {});
     QCoro::Task<MeetingBundle> renameSpeaker(QString meetingId, QString displayName, QString speakerId);
     QCoro::Task<MeetingBundle> translateMeeting(QString meetingId, QString locale);
     QCoro::Task<SegmentTranslation> translateSegment(QString meetingId, QString locale, QString segmentId);

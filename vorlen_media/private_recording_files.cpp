@@ -29,6 +29,18 @@ QString takeName(const QString& path, int take)
 
 } // namespace
 
+bool isPlainFileName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_') ||
+              c == QLatin1Char('.')))
+            return false;
+    }
+    return true;
+}
+
 void ensurePrivateFolder(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);

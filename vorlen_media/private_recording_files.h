@@ -15,6 +15,10 @@ namespace vorlen {
 
 constexpr int kMaxTakeNumber = 999;
 
+// True for a name that stays one file inside its folder: letters, digits, "-", "_" and ".", and
+// not "." or "..". Outside input (a meeting id) must pass it before it becomes part of a path.
+bool isPlainFileName(const QString& name);
+
 // The private recordings folder, created (0700) when missing. Refuses a link, a non-folder, and a
 // folder owned by another user; tightens the mode of our own folder to 0700.
 QString privateRecordingsFolder();

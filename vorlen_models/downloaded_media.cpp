@@ -36,12 +36,12 @@ QString extensionFromType(const QString& contentType)
     return {};
 }
 
-bool hasAt(const QByteArray& bytes, qsizetype offset, const char* ascii)
+bool hasAt(QByteArrayView bytes, qsizetype offset, const char* ascii)
 {
-    return QByteArrayView(bytes).sliced(offset).startsWith(QByteArrayView(ascii));
+    return bytes.sliced(offset).startsWith(QByteArrayView(ascii));
 }
 
-QString extensionFromBytes(const QByteArray& bytes)
+QString extensionFromBytes(QByteArrayView bytes)
 {
     if (bytes.size() >= 12) {
         if (hasAt(bytes, 0, "RIFF") && hasAt(bytes, 8, "WAVE"))
@@ -63,14 +63,19 @@ QString extensionFromBytes(const QByteArray& bytes)
 
 } // namespace
 
-QString DownloadedMedia::suggestedExtension() const
+QString suggestedMediaExtension(const std::optional<QString>& contentType, QByteArrayView firstBytes)
 {
     if (contentType) {
         const QString extension = extensionFromType(*contentType);
         if (!extension.isEmpty())
             return extension;
     }
-    return extensionFromBytes(bytes);
+    return extensionFromBytes(firstBytes);
+}
+
+QString DownloadedMedia::suggestedExtension() const
+{
+    return suggestedMediaExtension(contentType, bytes);
 }
 
 } // namespace vorlen

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 
@@ -18,5 +19,12 @@ struct DownloadedMedia
 
     friend bool operator==(const DownloadedMedia&, const DownloadedMedia&) = default;
 };
+
+// The rule behind suggestedExtension, for a body that is not held in memory: `firstBytes` are
+// the body's first bytes (12 are enough).
+QString suggestedMediaExtension(const std::optional<QString>& contentType, QByteArrayView firstBytes);
+
+// How many first bytes of a body suggestedMediaExtension looks at.
+constexpr qsizetype kMediaSignatureBytes = 12;
 
 } // namespace vorlen

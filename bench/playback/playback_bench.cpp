@@ -1,6 +1,6 @@
 // The review screen's playback figures. A child process serves the meeting's files on loopback
 // (so only the client's memory counts): a sparse 1 GB file as the camera recording, and a real
-// playable video. Measured: peak RSS growth while the 1 GB file is downloaded and written; the
+// playable video. Measured: peak RSS growth while the 1 GB file is downloaded to disk; the
 // time from the last byte of a playable video to the player having it open; the CPU time per
 // second of playing audio with the playback bar on screen.
 
@@ -11,7 +11,6 @@
 #include "vorlen_client/services/playback/meeting_media_files.h"
 #include "vorlen_client/services/playback/meeting_playback_controller.h"
 #include "vorlen_client/services/playback/mpv_media_player.h"
-#include "vorlen_models/downloaded_media.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -98,10 +97,10 @@ template <typename T> T wait(QCoro::Task<T> task)
     return QCoro::waitFor(std::move(task));
 }
 
+// As the review screen does: streamed into a private file that takes its name once complete.
 QString downloadAndWrite(const QString& folder, vorlen::MediaKind kind)
 {
-    const vorlen::DownloadedMedia media = wait(client().downloadMedia(QStringLiteral("m1"), kind));
-    return vorlen::meeting_media_files::write(folder, QStringLiteral("m1"), kind, media);
+    return wait(vorlen::meeting_media_files::download(client(), folder, QStringLiteral("m1"), kind));
 }
 
 void BM_DownloadOneGigabyteCameraFile(benchmark::State& state)
@@ -127,13 +126,12 @@ void BM_LastByteToPlayable(benchmark::State& state)
     QTemporaryDir out;
     for (auto _ : state) {
         state.PauseTiming();
-        // The playable video is served as the "system" file; the sparse one is the camera's.
-        const vorlen::DownloadedMedia media =
-            wait(client().downloadMedia(QStringLiteral("m1"), vorlen::MediaKind::system));
+        // The playable video is served as the "system" file; the sparse one is the camera's. It
+        // is written as it arrives, so after its last byte only the rename is left, which is
+        // part of the download.
+        const QString path = downloadAndWrite(out.path(), vorlen::MediaKind::system);
         vorlen::MeetingPlaybackController controller;
         state.ResumeTiming();
-        const QString path = vorlen::meeting_media_files::write(out.path(), QStringLiteral("m1"),
-                                                                vorlen::MediaKind::webcam, media);
         wait(controller.load(0, std::nullopt, path));
         if (controller.error() || !controller.videoOutput()) {
             state.SkipWithError("the video did not open");

@@ -1,4 +1,4 @@
-// Multipart upload streamed from disk and raw media downloads.
+// Multipart upload streamed from disk and raw media downloads, in memory and streamed to a file.
 
 #include "api_test_fixture.h"
 #include "run_task.h"
@@ -6,10 +6,13 @@
 #include "vorlen_api_client/vorlen_api_client.h"
 #include "vorlen_api_client/vorlen_api_exception.h"
 #include "vorlen_models/downloaded_media.h"
+#include "vorlen_models/downloaded_media_file.h"
 
 #include <QCoroTask>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace vorlen::test {
@@ -195,6 +198,208 @@ TEST_F(ApiMediaTest, DownloadFailureIsMapped)
         EXPECT_EQ(e.message(), "No webcam recording");
         EXPECT_EQ(e.statusCode(), 404);
     }
+}
+
+// Deterministic bytes that no content rule recognises.
+std::string patternBody(std::size_t size)
+{
+    std::string body(size, '\0');
+    quint32 state = 88172645u;
+    for (char& byte : body) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = static_cast<char>(state | 0x01);
+    }
+    body[0] = 'x'; // not an MPEG frame sync or any other signature
+    return body;
+}
+
+class ApiDownloadToFileTest : public ApiMediaTest
+{
+protected:
+    DownloadedMediaFile download(std::function<bool()> stillWanted = {})
+    {
+        return runTask(m_client->downloadMediaToFile(QStringLiteral("m1"), MediaKind::webcam, m_out.path(),
+                                                     QStringLiteral("m1-webcam"), QStringLiteral(".mp3"),
+                                                     std::move(stillWanted)));
+    }
+
+    VorlenApiException downloadFailure(std::function<bool()> stillWanted = {})
+    {
+        try {
+            download(std::move(stillWanted));
+        } catch (const VorlenApiException& e) {
+            return e;
+        }
+        ADD_FAILURE() << "the download did not fail";
+        return VorlenApiException(QString());
+    }
+
+    // Every name in the folder, hidden ones included.
+    QStringList files() const
+    {
+        return QDir(m_out.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    QByteArray contentOf(const QString& name) const
+    {
+        QFile file(QDir(m_out.path()).filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        return file.readAll();
+    }
+
+    QTemporaryDir m_out;
+};
+
+struct FileNameCase
+{
+    const char* name;
+    std::vector<std::string> contentTypes;
+    std::string body;
+    const char* fileName;
+};
+
+void PrintTo(const FileNameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ApiDownloadToFileNameTest : public ApiDownloadToFileTest,
+                                  public ::testing::WithParamInterface<FileNameCase>
+{};
+
+TEST_P(ApiDownloadToFileNameTest, LandsUnderItsFinalNameWithTheWholeBodyAndNothingElse)
+{
+    const FileNameCase& c = GetParam();
+    m_peer.on("GET", "/v1/meetings/m1/media/webcam", {200, c.body, c.contentTypes});
+    const DownloadedMediaFile file = download();
+
+    EXPECT_EQ(files(), QStringList{QString::fromLatin1(c.fileName)}) << "no temporary file stays behind";
+    EXPECT_EQ(file.path, QDir(m_out.path()).filePath(QString::fromLatin1(c.fileName)));
+    EXPECT_EQ(file.size, qint64(c.body.size()));
+    EXPECT_EQ(file.contentType, c.contentTypes.empty()
+                                    ? std::nullopt
+                                    : std::optional<QString>(QString::fromStdString(c.contentTypes.front())));
+    EXPECT_EQ(contentOf(QString::fromLatin1(c.fileName)), QByteArray::fromStdString(c.body));
+    EXPECT_EQ(QFileInfo(file.path).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
+                                                    QFile::WriteOther | QFile::ExeOwner),
+              QFile::Permissions{});
+    EXPECT_EQ(m_peer.lastRequest().path, "/v1/meetings/m1/media/webcam");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Responses, ApiDownloadToFileNameTest,
+    ::testing::Values(
+        FileNameCase{"WavType", {"audio/wav"}, "not really audio", "m1-webcam.wav"},
+        FileNameCase{"Mp4TypeWithParameter", {"Video/MP4; codecs=avc1"}, "frames", "m1-webcam.mp4"},
+        FileNameCase{"UnknownTypeTellsByFirstBytes",
+                     {"application/octet-stream"},
+                     std::string("RIFF\x10\0\0\0WAVEfmt data", 20),
+                     "m1-webcam.wav"},
+        FileNameCase{
+            "UnknownTypeAndBytesTakeTheFallback", {"application/octet-stream"}, "????", "m1-webcam.mp3"},
+        FileNameCase{"NoTypeNoBody", {}, "", "m1-webcam.mp3"},
+        // Larger than the read buffer, so it arrives in many pieces.
+        FileNameCase{"LargerThanTheReadBuffer", {"video/mp4"}, patternBody((5u << 20) + 7), "m1-webcam.mp4"}),
+    [](const auto& info) { return info.param.name; });
+
+struct FailureCase
+{
+    const char* name;
+    ScriptedResponse response;
+    std::optional<std::size_t> dropAfter; // bytes sent before the connection drops
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ApiDownloadToFileFailureTest : public ApiDownloadToFileTest,
+                                     public ::testing::WithParamInterface<FailureCase>
+{};
+
+TEST_P(ApiDownloadToFileFailureTest, FailsAsTheInMemoryDownloadAndLeavesTheOlderFileAlone)
+{
+    m_peer.on("GET", "/v1/meetings/m1/media/webcam", GetParam().response);
+    if (GetParam().dropAfter)
+        m_peer.dropAfter("GET", "/v1/meetings/m1/media/webcam", *GetParam().dropAfter);
+    {
+        QFile older(QDir(m_out.path()).filePath(QStringLiteral("m1-webcam.mp4")));
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("older download");
+    }
+    VorlenApiException expected{QString()};
+    try {
+        runTask(m_client->downloadMedia(QStringLiteral("m1"), MediaKind::webcam));
+        FAIL() << "the in-memory download did not fail";
+    } catch (const VorlenApiException& e) {
+        expected = e;
+    }
+
+    const VorlenApiException failure = downloadFailure();
+    EXPECT_EQ(failure.kind(), expected.kind());
+    EXPECT_EQ(failure.message(), expected.message());
+    EXPECT_EQ(failure.statusCode(), expected.statusCode());
+    EXPECT_EQ(failure.code(), expected.code());
+    EXPECT_EQ(files(), QStringList{QStringLiteral("m1-webcam.mp4")}) << "no temporary or partial file";
+    EXPECT_EQ(contentOf(QStringLiteral("m1-webcam.mp4")), QByteArray("older download"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Responses, ApiDownloadToFileFailureTest,
+    ::testing::Values(
+        FailureCase{"NotFoundWithServerText",
+                    {404, R"({"error":"No webcam recording","code":"NO_MEDIA"})", {"application/json"}},
+                    std::nullopt},
+        FailureCase{
+            "ServerErrorWithoutText", {500, R"({"message":"boom"})", {"application/json"}}, std::nullopt},
+        FailureCase{"RepeatedContentType", {200, "data", {"video/mp4", "audio/wav"}}, std::nullopt},
+        FailureCase{"ConnectionDroppedMidBody", {200, patternBody(4u << 20), {"video/mp4"}}, (3u << 20) / 2}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(ApiDownloadToFileTest, MappedFailureKeepsTheServerTextStatusAndCode)
+{
+    m_peer.on("GET", "/v1/meetings/m1/media/webcam",
+              {404, R"({"error":"No webcam recording","code":"NO_MEDIA"})", {"application/json"}});
+    const VorlenApiException failure = downloadFailure();
+    EXPECT_EQ(failure.message(), QStringLiteral("No webcam recording"));
+    EXPECT_EQ(failure.statusCode(), 404);
+    EXPECT_EQ(failure.code(), QStringLiteral("NO_MEDIA"));
+    EXPECT_TRUE(files().isEmpty());
+}
+
+TEST_F(ApiDownloadToFileTest, ADownloadNoLongerWantedIsCancelledAndLeavesNothing)
+{
+    m_peer.on("GET", "/v1/meetings/m1/media/webcam", {200, patternBody(3u << 20), {"video/mp4"}});
+    int asked = 0;
+    const VorlenApiException failure = downloadFailure([&asked] {
+        ++asked;
+        return false;
+    });
+    EXPECT_EQ(failure.kind(), VorlenApiException::Kind::cancelled);
+    EXPECT_GE(asked, 1);
+    EXPECT_TRUE(files().isEmpty());
+}
+
+TEST_F(ApiDownloadToFileTest, ANameThatLeavesTheFolderIsRefusedBeforeAnyRequest)
+{
+    for (const char* baseName : {"../m1-webcam", "a/b", "", ".."}) {
+        try {
+            runTask(m_client->downloadMediaToFile(QStringLiteral("m1"), MediaKind::webcam, m_out.path(),
+                                                  QString::fromLatin1(baseName), QStringLiteral(".mp4")));
+            ADD_FAILURE() << baseName;
+        } catch (const VorlenApiException& e) {
+            EXPECT_EQ(e.kind(), VorlenApiException::Kind::invalidRequest) << baseName;
+        }
+    }
+    EXPECT_THROW(runTask(m_client->downloadMediaToFile(QStringLiteral("m1"), MediaKind::webcam, m_out.path(),
+                                                       QStringLiteral("m1-webcam"), QStringLiteral("/../x"))),
+                 VorlenApiException);
+    EXPECT_TRUE(m_peer.requests().empty());
+    EXPECT_TRUE(files().isEmpty());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The playback controller on real libmpv players, with media downloaded from the reference server.
 
+#include "loopback_http_peer.h"
 #include "playback_test_support.h"
 #include "run_task.h"
 #include "vorlen_api_client/media_kind.h"
@@ -8,7 +9,6 @@
 #include "vorlen_client/services/playback/meeting_media_files.h"
 #include "vorlen_client/services/playback/meeting_playback_controller.h"
 #include "vorlen_client/utils/state_error.h"
-#include "vorlen_models/downloaded_media.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,8 +32,7 @@ protected:
     {
         const QString id = createMeeting("Tone");
         upload(id, "microphone", toneWav(milliseconds), "microphone.wav", "audio/wav");
-        const DownloadedMedia media = runTask(m_client.downloadMedia(id, MediaKind::microphone));
-        return meeting_media_files::write(m_dir.path(), id, MediaKind::microphone, media);
+        return runTask(meeting_media_files::download(m_client, m_dir.path(), id, MediaKind::microphone));
     }
 
     VorlenApiClient m_client;
@@ -204,19 +203,42 @@ struct FileNameCase
     const char* expectedSuffix;
 };
 
-class MeetingMediaFileNameTest : public ::testing::TestWithParam<FileNameCase>
+// Downloads from a scripted peer into a private folder of the test's own.
+class MeetingMediaFilesTest : public ::testing::Test
+{
+protected:
+    MeetingMediaFilesTest() : m_client(QString::fromStdString(m_peer.baseUrl())) {}
+
+    void serve(const char* kind, const char* contentType, const QByteArray& bytes)
+    {
+        std::vector<std::string> types;
+        if (contentType)
+            types.emplace_back(contentType);
+        m_peer.on("GET", std::string("/v1/meetings/m42/media/") + kind, {200, bytes.toStdString(), types});
+    }
+
+    QString download(const QString& id, MediaKind kind)
+    {
+        return runTask(meeting_media_files::download(m_client, m_dir.path(), id, kind));
+    }
+
+    LoopbackHttpPeer m_peer;
+    VorlenApiClient m_client;
+    QTemporaryDir m_dir;
+};
+
+class MeetingMediaFileNameTest : public MeetingMediaFilesTest,
+                                 public ::testing::WithParamInterface<FileNameCase>
 {};
 
 TEST_P(MeetingMediaFileNameTest, NamesTheFileAfterTheMeetingKindAndContent)
 {
     const FileNameCase& c = GetParam();
-    QTemporaryDir dir;
-    DownloadedMedia media;
-    media.bytes = c.bytes;
-    if (c.contentType)
-        media.contentType = QString::fromLatin1(c.contentType);
-    const QString path = meeting_media_files::write(dir.path(), QStringLiteral("m42"), c.kind, media);
+    serve(c.kind == MediaKind::webcam ? "webcam" : "microphone", c.contentType, c.bytes);
+    const QString path = download(QStringLiteral("m42"), c.kind);
     EXPECT_EQ(QFileInfo(path).fileName().toStdString(), std::string("m42-") + c.expectedSuffix);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(path).fileName()});
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), c.bytes);
@@ -230,26 +252,20 @@ INSTANTIATE_TEST_SUITE_P(
         FileNameCase{nullptr, QByteArray("????"), MediaKind::webcam, "webcam.mp4"},
         FileNameCase{"video/mp4", QByteArray("????"), MediaKind::webcam, "webcam.mp4"}));
 
-TEST(MeetingMediaFilesTest, ReplacesAFileOfTheSameNameAndRefusesIdsThatAreNotFileNames)
+TEST_F(MeetingMediaFilesTest, ReplacesAFileOfTheSameNameAndRefusesIdsThatAreNotFileNames)
 {
-    QTemporaryDir dir;
-    DownloadedMedia media;
-    media.contentType = QStringLiteral("audio/wav");
-    media.bytes = QByteArray("first");
-    const QString path =
-        meeting_media_files::write(dir.path(), QStringLiteral("m1"), MediaKind::microphone, media);
-    media.bytes = QByteArray("second");
-    EXPECT_EQ(meeting_media_files::write(dir.path(), QStringLiteral("m1"), MediaKind::microphone, media),
-              path);
+    serve("microphone", "audio/wav", QByteArray("first"));
+    const QString path = download(QStringLiteral("m42"), MediaKind::microphone);
+    serve("microphone", "audio/wav", QByteArray("second"));
+    EXPECT_EQ(download(QStringLiteral("m42"), MediaKind::microphone), path);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("second"));
 
-    for (const char* id : {"../m1", "a/b", "", ".."})
-        EXPECT_THROW(
-            meeting_media_files::write(dir.path(), QString::fromLatin1(id), MediaKind::microphone, media),
-            StateError)
-            << id;
+    m_peer.clear();
+    for (const char* id : {"../m1", "a/b", "", "..", "m1/../../x"})
+        EXPECT_THROW(download(QString::fromLatin1(id), MediaKind::microphone), StateError) << id;
+    EXPECT_TRUE(m_peer.requests().empty()) << "refused before any request";
 
     const QString folder = meeting_media_files::directory();
     EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions{});

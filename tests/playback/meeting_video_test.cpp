@@ -14,7 +14,6 @@
 #include "vorlen_client/services/playback/meeting_playback_controller.h"
 #include "vorlen_client/services/playback/video_output.h"
 #include "vorlen_client/widgets/icon_button.h"
-#include "vorlen_models/downloaded_media.h"
 
 #include <QApplication>
 #include <QFile>
@@ -51,9 +50,10 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         const QString id = createMeeting("Video");
         upload(id, "webcam", file.readAll().toStdString(), "webcam.mp4", "video/mp4");
-        const DownloadedMedia media = runTask(m_client.downloadMedia(id, MediaKind::webcam));
-        EXPECT_EQ(media.contentType, QStringLiteral("video/mp4"));
-        return meeting_media_files::write(m_dir.path(), id, MediaKind::webcam, media);
+        const QString path =
+            runTask(meeting_media_files::download(m_client, m_dir.path(), id, MediaKind::webcam));
+        EXPECT_TRUE(path.endsWith(QStringLiteral("-webcam.mp4"))) << path.toStdString();
+        return path;
     }
 
     VorlenApiClient m_client;

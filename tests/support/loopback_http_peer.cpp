@@ -5,6 +5,7 @@
 #include <fstream>
 #include <httplib.h>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -91,8 +92,24 @@ LoopbackHttpPeer::LoopbackHttpPeer() : m_server(std::make_unique<httplib::Server
         }
 
         const ScriptedResponse scripted = responseFor(recorded.method, recorded.path);
+        const auto dropAfter = [&]() -> std::optional<std::size_t> {
+            std::lock_guard lock(m_mutex);
+            const auto it = m_drops.find({recorded.method, recorded.path});
+            return it == m_drops.end() ? std::nullopt : std::optional<std::size_t>(it->second);
+        }();
         record(std::move(recorded));
         res.status = scripted.status;
+        if (dropAfter) {
+            const std::string type = scripted.contentTypes.empty() ? "" : scripted.contentTypes.front();
+            const std::size_t sent = std::min(*dropAfter, scripted.body.size());
+            res.set_content_provider(
+                scripted.body.size(), type,
+                [body = scripted.body, sent](size_t offset, size_t, httplib::DataSink& sink) {
+                    // Returning false makes the server close the connection mid-body.
+                    return offset < sent && sink.write(body.data() + offset, sent - offset);
+                });
+            return;
+        }
         res.body = scripted.body;
         for (const auto& type : scripted.contentTypes)
             res.headers.emplace("Content-Type", type);
@@ -141,6 +158,12 @@ void LoopbackHttpPeer::setDefault(ScriptedResponse response)
 {
     std::lock_guard lock(m_mutex);
     m_default = std::move(response);
+}
+
+void LoopbackHttpPeer::dropAfter(const std::string& method, const std::string& path, std::size_t bytes)
+{
+    std::lock_guard lock(m_mutex);
+    m_drops[{method, path}] = bytes;
 }
 
 void LoopbackHttpPeer::setUploadDir(const std::string& dir)

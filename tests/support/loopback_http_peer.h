@@ -64,6 +64,9 @@ public:
     // Answer for requests with this method and raw path; others get the default (200, {}).
     void on(const std::string& method, const std::string& path, ScriptedResponse response);
     void setDefault(ScriptedResponse response);
+    // The scripted answer to this method and path announces its whole body's length but sends
+    // only `bytes` of it, then drops the connection (only its first content type is sent).
+    void dropAfter(const std::string& method, const std::string& path, std::size_t bytes);
     // Where file parts of multipart bodies are written.
     void setUploadDir(const std::string& dir);
 
@@ -82,6 +85,7 @@ private:
     mutable std::mutex m_mutex;
     std::vector<RecordedRequest> m_requests;
     std::map<std::pair<std::string, std::string>, ScriptedResponse> m_scripted;
+    std::map<std::pair<std::string, std::string>, std::size_t> m_drops;
     ScriptedResponse m_default;
     std::string m_uploadDir;
 };

@@ -1,14 +1,12 @@
 #include "vorlen_client/screens/review/review_media_loader.h"
 
 #include "vorlen_api_client/media_kind.h"
-#include "vorlen_api_client/vorlen_api_client.h"
 #include "vorlen_client/framework/failure_text.h"
 #include "vorlen_client/framework/owned_task.h"
 #include "vorlen_client/framework/task_outcome.h"
 #include "vorlen_client/screens/review/review_screen_state.h"
 #include "vorlen_client/services/playback/meeting_media_files.h"
 #include "vorlen_client/services/playback/meeting_playback_controller.h"
-#include "vorlen_models/downloaded_media.h"
 #include "vorlen_models/meeting_bundle.h"
 
 #include <QPointer>
@@ -35,17 +33,20 @@ QCoro::Task<void> download(std::shared_ptr<std::optional<MediaPaths>> result, QP
     const QString meetingId = bundle.meeting.id;
     const QString folder = meeting_media_files::directory();
     MediaPaths paths;
+    // A download that is no longer current stops early and leaves no file behind.
     if (bundle.hasMicrophone) {
-        const DownloadedMedia media = co_await api->downloadMedia(meetingId, MediaKind::microphone);
+        const QString path =
+            co_await meeting_media_files::download(*api, folder, meetingId, MediaKind::microphone, current);
         if (!current())
             co_return;
-        paths.audio = meeting_media_files::write(folder, meetingId, MediaKind::microphone, media);
+        paths.audio = path;
     }
     if (bundle.hasWebcam) {
-        const DownloadedMedia media = co_await api->downloadMedia(meetingId, MediaKind::webcam);
+        const QString path =
+            co_await meeting_media_files::download(*api, folder, meetingId, MediaKind::webcam, current);
         if (!current())
             co_return;
-        paths.video = meeting_media_files::write(folder, meetingId, MediaKind::webcam, media);
+        paths.video = path;
     }
     *result = paths;
 }
