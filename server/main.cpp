@@ -1,5 +1,7 @@
 #include "server/app/server_app.h"
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -75,12 +77,26 @@ int main(int argc, char** argv)
         const int port = app.bind();
         std::printf("listening on http://%s:%d\n", config.host.c_str(), port);
         std::fflush(stdout);
-        std::thread waiter([&app, signals] {
+        std::atomic<bool> runEnded = false;
+        std::thread waiter([&app, &runEnded, signals] {
             int received = 0;
             sigwait(&signals, &received);
+            // A signal right after start-up may come before the listener runs, where stopping
+            // would be lost and the server would never end.
+            while (!runEnded && !app.isListening())
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (runEnded)
+                return;
             app.stop();
+            // The listener can miss a stop that lands between its wait and its accept; the data
+            // survives a hard exit as it survives a crash.
+            for (int i = 0; i < 300 && !runEnded; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!runEnded)
+                std::_Exit(0);
         });
         app.run();
+        runEnded = true;
         // The signal thread ends only on a signal; after stop() from elsewhere, send it one.
         pthread_kill(waiter.native_handle(), SIGTERM);
         waiter.join();

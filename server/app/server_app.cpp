@@ -168,6 +168,11 @@ void ServerApp::run()
     m_parts->http.listen_after_bind();
 }
 
+bool ServerApp::isListening() const
+{
+    return m_parts->http.is_running();
+}
+
 void ServerApp::stop()
 {
     m_parts->http.stop();

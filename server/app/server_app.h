@@ -18,6 +18,8 @@ public:
     int bind(); // returns the bound port; throws when binding fails
     void run(); // blocks until stop()
     void stop();
+    // True once run() accepts connections: a stop() before that would be lost.
+    bool isListening() const;
 
 private:
     struct Parts;

@@ -171,9 +171,13 @@ TEST_F(ReviewScreenVideoTest, WithBothRecordingsTheVideoFollowsTheAudioWithin400
     ASSERT_TRUE(waitUntil(
         [&] { return std::abs(playback.videoPlayer()->position() - playback.positionMs()) <= 400; }));
 
-    // Pushed far ahead, the playing video is pulled back to the audio.
+    // Pushed far ahead while paused (nothing corrects a paused video, so the push is seen for
+    // sure), the video is pulled back to the audio once playing again.
+    screen->playbackBar()->playButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !playback.isPlaying(); }));
     playback.videoPlayer()->seek(playback.positionMs() + 3000);
     ASSERT_TRUE(waitUntil([&] { return playback.videoPlayer()->position() > playback.positionMs() + 1500; }));
+    screen->playbackBar()->playButton()->click();
     ASSERT_TRUE(waitUntil([&] {
         return playback.isPlaying() && std::abs(playback.videoPlayer()->position() - playback.positionMs()) <=
                                            MeetingPlaybackController::videoDriftMs;

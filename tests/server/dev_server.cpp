@@ -83,7 +83,13 @@ void DevServer::stop()
         return;
     kill(m_pid, SIGTERM);
     int status = 0;
-    waitpid(m_pid, &status, 0);
+    // A server that does not end on its own must not hang the whole test run.
+    for (int i = 0; i < 400 && waitpid(m_pid, &status, WNOHANG) == 0; ++i)
+        usleep(50'000);
+    if (waitpid(m_pid, &status, WNOHANG) == 0) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, &status, 0);
+    }
     m_pid = -1;
 }
 
