@@ -1,0 +1,822 @@
+#include "vorlen_client/services/camera/gst_camera_controller.h"
+
+#include "vorlen_client/framework/signal_gate.h"
+#include "vorlen_client/framework/with_timeout.h"
+#include "vorlen_client/services/camera/camera_error.h"
+#include "vorlen_client/services/camera/gst_runtime.h"
+#include "vorlen_media/private_recording_files.h"
+
+#include <QCoroFuture>
+#include <QCoroSignal>
+#include <QCoroTask>
+#include <QFile>
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gst/video/video.h>
+#include <mutex>
+#include <optional>
+#include <unistd.h>
+#include <vector>
+
+namespace vorlen {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kPresetWidth = 1280;
+constexpr int kPresetHeight = 720;
+constexpr int kPresetFramerate = 30;
+constexpr int kPreviewMaxWidth = 640;
+constexpr auto kStateChangeLimit = 5s;
+constexpr auto kDrainLimit = 5s;
+constexpr auto kTeardownLimit = 3s;
+// Used when a frame carries no duration, so that the first frame after a pause still follows
+// the last one before it.
+constexpr GstClockTime kFallbackFrameDuration = GST_SECOND / kPresetFramerate;
+
+using ElementRef = std::shared_ptr<GstElement>;
+
+ElementRef refElement(GstElement* element)
+{
+    gst_object_ref(element);
+    return ElementRef(element, [](GstElement* e) { gst_object_unref(e); });
+}
+
+template <typename F> QCoro::Task<std::invoke_result_t<F>> onWorker(F work)
+{
+    co_return co_await QtConcurrent::run(QThreadPool::globalInstance(), std::move(work));
+}
+
+template <typename T> void deleteBoxed(gpointer data)
+{
+    delete static_cast<T*>(data);
+}
+
+GstElement* makeElement(const char* factory)
+{
+    GstElement* element = gst_element_factory_make(factory, nullptr);
+    if (!element)
+        throw CameraError(
+            QStringLiteral("The GStreamer element %1 is not installed").arg(QLatin1String(factory)));
+    // Our own reference besides the bin's, released by whoever built the element.
+    gst_object_ref_sink(element);
+    return element;
+}
+
+void setArg(GstElement* element, const char* property, const char* value)
+{
+    gst_util_set_object_arg(G_OBJECT(element), property, value);
+}
+
+struct SourceChoice
+{
+    GstCaps* caps = nullptr;
+    bool jpeg = false;
+    int width = 0;
+    int height = 0;
+};
+
+// The offered format nearest to the medium preset: size first, then frame rate (nearest to 30),
+// then raw over JPEG (no decoding).
+std::optional<SourceChoice> chooseSourceFormat(GstCaps* offered)
+{
+    struct Scored
+    {
+        long sizeDistance;
+        double rateDistance;
+        bool jpeg;
+        GstCaps* caps;
+        int width;
+        int height;
+    };
+    std::optional<Scored> best;
+    for (guint i = 0; i < gst_caps_get_size(offered); ++i) {
+        const GstStructure* offer = gst_caps_get_structure(offered, i);
+        const GstCapsFeatures* features = gst_caps_get_features(offered, i);
+        if (features && !gst_caps_features_is_any(features) &&
+            !gst_caps_features_contains(features, GST_CAPS_FEATURE_MEMORY_SYSTEM_MEMORY))
+            continue;
+        const bool raw = gst_structure_has_name(offer, "video/x-raw");
+        const bool jpeg = gst_structure_has_name(offer, "image/jpeg");
+        if (!raw && !jpeg)
+            continue;
+        GstStructure* s = gst_structure_copy(offer);
+        if (!gst_structure_has_field(s, "width"))
+            gst_structure_set(s, "width", G_TYPE_INT, kPresetWidth, nullptr);
+        if (!gst_structure_has_field(s, "height"))
+            gst_structure_set(s, "height", G_TYPE_INT, kPresetHeight, nullptr);
+        gst_structure_fixate_field_nearest_int(s, "width", kPresetWidth);
+        gst_structure_fixate_field_nearest_int(s, "height", kPresetHeight);
+        int width = 0, height = 0, rateN = 0, rateD = 1;
+        const bool sized =
+            gst_structure_get_int(s, "width", &width) && gst_structure_get_int(s, "height", &height);
+        bool rated = false;
+        if (gst_structure_has_field(s, "framerate")) {
+            gst_structure_fixate_field_nearest_fraction(s, "framerate", kPresetFramerate, 1);
+            rated = gst_structure_get_fraction(s, "framerate", &rateN, &rateD) && rateN > 0 && rateD > 0;
+        }
+        const char* format = nullptr;
+        if (raw && gst_structure_has_field(s, "format")) {
+            // Formats the encoder and the scaler take without a costly conversion, when offered.
+            for (const char* preferred : {"I420", "NV12", "YUY2"}) {
+                GstStructure* probe =
+                    gst_structure_new("video/x-raw", "format", G_TYPE_STRING, preferred, nullptr);
+                const bool offeredFormat = gst_structure_can_intersect(probe, s);
+                gst_structure_free(probe);
+                if (offeredFormat) {
+                    format = preferred;
+                    break;
+                }
+            }
+        }
+        if (sized && width > 0 && height > 0) {
+            GstCaps* caps = gst_caps_new_simple(raw ? "video/x-raw" : "image/jpeg", "width", G_TYPE_INT,
+                                                width, "height", G_TYPE_INT, height, nullptr);
+            if (rated)
+                gst_caps_set_simple(caps, "framerate", GST_TYPE_FRACTION, rateN, rateD, nullptr);
+            if (format)
+                gst_caps_set_simple(caps, "format", G_TYPE_STRING, format, nullptr);
+            const double rate = rated ? double(rateN) / rateD : kPresetFramerate;
+            Scored candidate{std::abs(width - kPresetWidth) + long(std::abs(height - kPresetHeight)),
+                             std::abs(rate - kPresetFramerate),
+                             jpeg,
+                             caps,
+                             width,
+                             height};
+            const auto better = [](const Scored& a, const Scored& b) {
+                if (a.sizeDistance != b.sizeDistance)
+                    return a.sizeDistance < b.sizeDistance;
+                if (a.rateDistance != b.rateDistance)
+                    return a.rateDistance < b.rateDistance;
+                return !a.jpeg && b.jpeg;
+            };
+            if (!best || better(candidate, *best)) {
+                if (best)
+                    gst_caps_unref(best->caps);
+                best = candidate;
+            } else {
+                gst_caps_unref(caps);
+            }
+        }
+        gst_structure_free(s);
+    }
+    if (!best)
+        return std::nullopt;
+    return SourceChoice{best->caps, best->jpeg, best->width, best->height};
+}
+
+// Sets the pipeline to NULL and lets it go, off the app thread, without waiting.
+void discardPipeline(GstElement* pipeline)
+{
+    if (!pipeline)
+        return;
+    QThreadPool::globalInstance()->start([pipeline] {
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst_object_unref(pipeline);
+    });
+}
+
+} // namespace
+
+// What streaming threads may reach: the controller only through `owner`, which the destructor
+// clears under the lock, and only by queueing a call to it.
+struct GstCameraController::Shared
+{
+    std::mutex mutex;
+    GstCameraController* owner = nullptr;
+    bool forwardErrors = false;
+    bool errorQueued = false;
+    QString firstError;
+    QImage latestFrame;
+    bool frameQueued = false;
+
+    template <typename F> void postToOwner(F call)
+    {
+        if (owner)
+            QMetaObject::invokeMethod(
+                owner, [target = owner, call] { call(target); }, Qt::QueuedConnection);
+    }
+};
+
+// One recording: the elements after the tee, the file they write and the timeline that keeps
+// pauses out of it.
+struct GstCameraController::Branch
+{
+    struct Timeline
+    {
+        std::mutex mutex;
+        bool paused = false;
+        bool started = false;
+        bool afterPause = false;
+        GstClockTime offset = 0;
+        GstClockTime lastEnd = 0;
+        bool drained = false;
+    };
+
+    std::shared_ptr<Timeline> timeline = std::make_shared<Timeline>();
+    std::vector<GstElement*> elements; // queue first, sink last; our own references
+    GstPad* teePad = nullptr;
+    GstPad* queueSink = nullptr;
+    std::atomic<int> fd{-1};
+    QString path;
+
+    bool drained() const
+    {
+        std::lock_guard lock(timeline->mutex);
+        return timeline->drained;
+    }
+    void closeFile()
+    {
+        const int open = fd.exchange(-1);
+        if (open >= 0)
+            ::close(open);
+    }
+    ~Branch()
+    {
+        closeFile();
+        if (teePad)
+            gst_object_unref(teePad);
+        if (queueSink)
+            gst_object_unref(queueSink);
+        for (GstElement* element : elements)
+            gst_object_unref(element);
+    }
+};
+
+struct GstCameraController::Callbacks
+{
+    static GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer data)
+    {
+        if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR)
+            return GST_BUS_DROP;
+        const QString text = gstErrorText(message);
+        Shared& shared = **static_cast<std::shared_ptr<Shared>*>(data);
+        std::lock_guard lock(shared.mutex);
+        if (shared.firstError.isEmpty())
+            shared.firstError = text;
+        if (shared.forwardErrors && !shared.errorQueued) {
+            shared.errorQueued = true;
+            shared.postToOwner([text](GstCameraController* owner) { owner->onPipelineError(text); });
+        }
+        return GST_BUS_DROP;
+    }
+
+    static GstFlowReturn onPreviewSample(GstAppSink* sink, gpointer data)
+    {
+        GstSample* sample = gst_app_sink_pull_sample(sink);
+        if (!sample)
+            return GST_FLOW_OK;
+        QImage image;
+        GstVideoInfo info;
+        GstVideoFrame frame;
+        if (gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) &&
+            gst_video_frame_map(&frame, &info, gst_sample_get_buffer(sample), GST_MAP_READ)) {
+            const int width = GST_VIDEO_FRAME_WIDTH(&frame);
+            const int height = GST_VIDEO_FRAME_HEIGHT(&frame);
+            const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
+            const auto* pixels = static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+            image = QImage(pixels, width, height, stride, QImage::Format_RGBX8888).copy();
+            gst_video_frame_unmap(&frame);
+        }
+        gst_sample_unref(sample);
+        if (image.isNull())
+            return GST_FLOW_OK;
+        Shared& shared = **static_cast<std::shared_ptr<Shared>*>(data);
+        std::lock_guard lock(shared.mutex);
+        shared.latestFrame = std::move(image);
+        if (!shared.frameQueued && shared.owner) {
+            shared.frameQueued = true;
+            shared.postToOwner([](GstCameraController* owner) { owner->deliverFrame(); });
+        }
+        return GST_FLOW_OK;
+    }
+
+    // Drops frames while paused and moves later ones back by the paused span; the first frame of
+    // the recording starts the file at the segment's start.
+    static GstPadProbeReturn onRecordedBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer data)
+    {
+        Branch::Timeline& t = **static_cast<std::shared_ptr<Branch::Timeline>*>(data);
+        GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+        const GstClockTime pts = GST_BUFFER_PTS(buffer);
+        std::unique_lock lock(t.mutex);
+        if (t.paused)
+            return GST_PAD_PROBE_DROP;
+        if (!GST_CLOCK_TIME_IS_VALID(pts))
+            return GST_PAD_PROBE_OK;
+        if (!t.started) {
+            GstClockTime origin = 0;
+            if (GstEvent* event = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0)) {
+                const GstSegment* segment = nullptr;
+                gst_event_parse_segment(event, &segment);
+                if (segment->format == GST_FORMAT_TIME && GST_CLOCK_TIME_IS_VALID(segment->start))
+                    origin = segment->start;
+                gst_event_unref(event);
+            }
+            t.offset = pts > origin ? pts - origin : 0;
+            t.started = true;
+        } else if (t.afterPause && pts > t.lastEnd) {
+            t.offset += pts - t.lastEnd;
+        }
+        t.afterPause = false;
+        if (pts < t.offset)
+            return GST_PAD_PROBE_DROP;
+        const GstClockTime duration =
+            GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : kFallbackFrameDuration;
+        t.lastEnd = pts + duration;
+        const GstClockTime offset = t.offset;
+        lock.unlock();
+
+        buffer = gst_buffer_make_writable(buffer);
+        GST_BUFFER_PTS(buffer) = pts - offset;
+        if (GST_BUFFER_DTS_IS_VALID(buffer))
+            GST_BUFFER_DTS(buffer) = GST_BUFFER_DTS(buffer) > offset ? GST_BUFFER_DTS(buffer) - offset : 0;
+        GST_PAD_PROBE_INFO_DATA(info) = buffer;
+        return GST_PAD_PROBE_OK;
+    }
+
+    struct DrainWatch
+    {
+        std::shared_ptr<Shared> shared;
+        std::shared_ptr<Branch::Timeline> timeline;
+    };
+
+    // The muxer has written everything once the end of stream reaches the file's sink.
+    static GstPadProbeReturn onSinkEvent(GstPad*, GstPadProbeInfo* info, gpointer data)
+    {
+        if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) != GST_EVENT_EOS)
+            return GST_PAD_PROBE_OK;
+        auto* watch = static_cast<DrainWatch*>(data);
+        {
+            std::lock_guard lock(watch->timeline->mutex);
+            watch->timeline->drained = true;
+        }
+        std::lock_guard lock(watch->shared->mutex);
+        watch->shared->postToOwner([](GstCameraController* owner) { owner->m_branchDrained->open(); });
+        return GST_PAD_PROBE_OK;
+    }
+
+    struct Detach
+    {
+        GstPad* queueSink;
+        std::atomic<bool> done{false};
+        ~Detach() { gst_object_unref(queueSink); }
+    };
+
+    // Runs when the tee's pad is idle: after it the tee no longer feeds the branch (a pad that
+    // returned EOS to the tee would stop the camera), and the branch ends its stream on its own.
+    static GstPadProbeReturn onTeePadIdle(GstPad* teePad, GstPadProbeInfo*, gpointer data)
+    {
+        auto* detach = static_cast<Detach*>(data);
+        if (detach->done.exchange(true))
+            return GST_PAD_PROBE_REMOVE;
+        gst_pad_unlink(teePad, detach->queueSink);
+        gst_pad_send_event(detach->queueSink, gst_event_new_eos());
+        return GST_PAD_PROBE_REMOVE;
+    }
+};
+
+GstCameraController::GstCameraController(std::function<GstElement*()> makeSource, QObject* parent)
+    : CameraController(parent), m_makeSource(std::move(makeSource)), m_shared(std::make_shared<Shared>()),
+      m_branchDrained(new SignalGate(this))
+{
+    ensureGstreamer();
+    m_shared->owner = this;
+}
+
+GstCameraController::~GstCameraController()
+{
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->owner = nullptr;
+        m_shared->forwardErrors = false;
+    }
+    if (m_teeSink)
+        gst_object_unref(m_teeSink);
+    if (m_tee)
+        gst_object_unref(m_tee);
+    GstElement* pipeline = std::exchange(m_pipeline, nullptr);
+    if (!pipeline)
+        return;
+    // A recording still running is abandoned: its fragments stay readable; the file is closed
+    // once nothing writes to it.
+    QThreadPool::globalInstance()->start([pipeline, branch = std::move(m_branch)] {
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        if (branch) {
+            for (GstElement* element : branch->elements)
+                gst_element_set_state(element, GST_STATE_NULL);
+            branch->closeFile();
+        }
+        gst_object_unref(pipeline);
+    });
+}
+
+QCoro::Task<void> GstCameraController::initialize()
+{
+    if (m_initialized)
+        co_return;
+    if (m_disposed)
+        throw CameraError(QStringLiteral("The camera is closed"));
+    if (m_initializing)
+        throw CameraError(QStringLiteral("The camera is already being opened"));
+    m_initializing = true;
+    QPointer<GstCameraController> self(this);
+    GstElement* pipeline = nullptr;
+    // Every failure below leaves through here: the half-built pipeline goes, the error is ours.
+    const auto fail = [&](const QString& fallback) -> CameraError {
+        discardPipeline(std::exchange(pipeline, nullptr));
+        QString text = fallback;
+        {
+            std::lock_guard lock(m_shared->mutex);
+            if (!m_shared->firstError.isEmpty())
+                text = m_shared->firstError;
+        }
+        m_initializing = false;
+        return CameraError(text);
+    };
+
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->firstError.clear();
+    }
+    GstElement* source = nullptr;
+    try {
+        source = m_makeSource();
+    } catch (...) {
+        m_initializing = false;
+        throw;
+    }
+    pipeline = gst_pipeline_new(nullptr);
+    GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline));
+    gst_bus_set_sync_handler(bus, &Callbacks::onBusMessage, new std::shared_ptr<Shared>(m_shared),
+                             &deleteBoxed<std::shared_ptr<Shared>>);
+    gst_object_unref(bus);
+    gst_bin_add(GST_BIN(pipeline), source);
+
+    // Opening the device (READY) tells which formats it offers.
+    const auto opened = co_await withTimeout(
+        onWorker([p = refElement(pipeline)] { return gst_element_set_state(p.get(), GST_STATE_READY); }),
+        kStateChangeLimit);
+    if (!self) {
+        discardPipeline(pipeline);
+        throw CameraError(QStringLiteral("The camera was closed while opening"));
+    }
+    if (m_disposed)
+        throw fail(QStringLiteral("The camera was closed while opening"));
+    if (!opened || *opened == GST_STATE_CHANGE_FAILURE)
+        throw fail(QStringLiteral("The camera could not be opened"));
+
+    GstPad* sourcePad = gst_element_get_static_pad(source, "src");
+    if (!sourcePad)
+        throw fail(QStringLiteral("The camera source has no picture output"));
+    GstCaps* offered = gst_pad_query_caps(sourcePad, nullptr);
+    gst_object_unref(sourcePad);
+    std::optional<SourceChoice> choice = chooseSourceFormat(offered);
+    gst_caps_unref(offered);
+    if (!choice)
+        throw fail(QStringLiteral("The camera offers no picture format that can be recorded"));
+
+    GstElement* tee = nullptr;
+    try {
+        std::vector<GstElement*> owned;
+        const auto make = [&](const char* factory) {
+            GstElement* element = makeElement(factory);
+            owned.push_back(element);
+            return element;
+        };
+        try {
+            GstElement* sourceFilter = make("capsfilter");
+            g_object_set(sourceFilter, "caps", choice->caps, nullptr);
+            GstElement* decoder = choice->jpeg ? make("jpegdec") : nullptr;
+            tee = make("tee");
+            g_object_set(tee, "allow-not-linked", TRUE, nullptr);
+            GstElement* previewQueue = make("queue");
+            // The preview never holds the camera back: it keeps at most the newest frame.
+            g_object_set(previewQueue, "max-size-buffers", 1u, "max-size-bytes", 0u, "max-size-time",
+                         guint64(0), nullptr);
+            setArg(previewQueue, "leaky", "downstream");
+            GstElement* scale = make("videoscale");
+            GstElement* convert = make("videoconvert");
+            GstElement* previewFilter = make("capsfilter");
+            const int previewWidth = std::min(kPreviewMaxWidth, choice->width) & ~1;
+            const int previewHeight =
+                std::max(2, int(double(previewWidth) * choice->height / choice->width + 0.5) & ~1);
+            GstCaps* previewCaps =
+                gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGBx", "width", G_TYPE_INT,
+                                    previewWidth, "height", G_TYPE_INT, previewHeight, nullptr);
+            g_object_set(previewFilter, "caps", previewCaps, nullptr);
+            gst_caps_unref(previewCaps);
+            GstElement* sink = make("appsink");
+            g_object_set(sink, "drop", TRUE, "max-buffers", 1u, "sync", FALSE, "enable-last-sample", FALSE,
+                         nullptr);
+            GstAppSinkCallbacks callbacks{};
+            callbacks.new_sample = &Callbacks::onPreviewSample;
+            gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new std::shared_ptr<Shared>(m_shared),
+                                       &deleteBoxed<std::shared_ptr<Shared>>);
+
+            for (GstElement* element : owned)
+                gst_bin_add(GST_BIN(pipeline), element);
+            const bool linked =
+                gst_element_link(source, sourceFilter) &&
+                (decoder ? gst_element_link_many(sourceFilter, decoder, tee, nullptr)
+                         : gst_element_link(sourceFilter, tee)) &&
+                gst_element_link_many(tee, previewQueue, scale, convert, previewFilter, sink, nullptr);
+            if (!linked)
+                throw CameraError(QStringLiteral("The camera's picture cannot be shown"));
+            gst_object_ref(tee);
+        } catch (...) {
+            for (GstElement* element : owned)
+                gst_object_unref(element);
+            throw;
+        }
+        for (GstElement* element : owned)
+            gst_object_unref(element);
+        gst_caps_unref(choice->caps);
+    } catch (const CameraError& error) {
+        gst_caps_unref(choice->caps);
+        throw fail(error.message());
+    }
+
+    const auto playing = co_await withTimeout(
+        onWorker([p = refElement(pipeline)] {
+            GstStateChangeReturn result = gst_element_set_state(p.get(), GST_STATE_PLAYING);
+            if (result == GST_STATE_CHANGE_ASYNC)
+                result = gst_element_get_state(p.get(), nullptr, nullptr, 5 * GST_SECOND);
+            return result;
+        }),
+        kStateChangeLimit + 1s);
+    if (!self) {
+        gst_object_unref(tee);
+        discardPipeline(pipeline);
+        throw CameraError(QStringLiteral("The camera was closed while opening"));
+    }
+    bool broken = false;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        broken = !m_shared->firstError.isEmpty();
+        if (!broken && !m_disposed)
+            m_shared->forwardErrors = true;
+    }
+    if (m_disposed || broken || !playing || *playing == GST_STATE_CHANGE_FAILURE ||
+        *playing == GST_STATE_CHANGE_ASYNC) {
+        gst_object_unref(tee);
+        throw fail(m_disposed ? QStringLiteral("The camera was closed while opening")
+                              : QStringLiteral("The camera did not start"));
+    }
+    m_pipeline = pipeline;
+    m_tee = tee;
+    m_teeSink = gst_element_get_static_pad(tee, "sink");
+    m_initializing = false;
+    m_initialized = true;
+}
+
+bool GstCameraController::isInitialized() const
+{
+    return m_initialized;
+}
+
+bool GstCameraController::isRecordingVideo() const
+{
+    return m_branch != nullptr;
+}
+
+double GstCameraController::aspectRatio() const
+{
+    return m_aspectRatio;
+}
+
+QImage GstCameraController::previewFrame() const
+{
+    return m_frame;
+}
+
+QCoro::Task<void> GstCameraController::startVideoRecording(QString path)
+{
+    if (!m_initialized || m_disposed)
+        throw CameraError(QStringLiteral("The camera is not open"));
+    if (m_branch)
+        throw CameraError(QStringLiteral("Video is already being recorded"));
+    CreatedFile file;
+    try {
+        file = createPrivateTakeFile(path);
+    } catch (const std::exception& error) {
+        throw CameraError(QStringLiteral("Cannot create the video file: ") + QString::fromUtf8(error.what()));
+    }
+    auto branch = std::make_shared<Branch>();
+    branch->fd = file.fd;
+    branch->path = file.path;
+    try {
+        for (const char* factory : {"queue", "videoconvert", "capsfilter", "x264enc", "mp4mux", "fdsink"})
+            branch->elements.push_back(makeElement(factory));
+        GstElement* queue = branch->elements[0];
+        GstElement* filter = branch->elements[2];
+        GstElement* encoder = branch->elements[3];
+        GstElement* muxer = branch->elements[4];
+        GstElement* sink = branch->elements[5];
+        // Up to a second of frames when the encoder falls behind, whatever their size.
+        g_object_set(queue, "max-size-buffers", 0u, "max-size-bytes", 0u, "max-size-time",
+                     guint64(GST_SECOND), nullptr);
+        // 4:2:0, which every player decodes (a camera's 4:2:2 or 4:4:4 would make High 4:4:4).
+        GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", nullptr);
+        g_object_set(filter, "caps", caps, nullptr);
+        gst_caps_unref(caps);
+        setArg(encoder, "tune", "zerolatency");
+        setArg(encoder, "speed-preset", "ultrafast");
+        g_object_set(encoder, "key-int-max", 30u, nullptr);
+        // One-second fragments: a file cut off by a crash plays up to its last whole fragment.
+        g_object_set(muxer, "fragment-duration", 1000u, nullptr);
+        // The sink joins a running pipeline: no preroll, no waiting for the clock.
+        g_object_set(sink, "fd", file.fd, "sync", FALSE, "async", FALSE, nullptr);
+
+        for (GstElement* element : branch->elements)
+            gst_bin_add(GST_BIN(m_pipeline), element);
+        const auto removeAll = [&] {
+            for (GstElement* element : branch->elements) {
+                gst_element_set_state(element, GST_STATE_NULL);
+                gst_bin_remove(GST_BIN(m_pipeline), element);
+            }
+        };
+        if (!gst_element_link_many(queue, branch->elements[1], filter, encoder, muxer, sink, nullptr)) {
+            removeAll();
+            throw CameraError(QStringLiteral("The video recorder cannot be set up"));
+        }
+        branch->queueSink = gst_element_get_static_pad(queue, "sink");
+        gst_pad_add_probe(branch->queueSink, GST_PAD_PROBE_TYPE_BUFFER, &Callbacks::onRecordedBuffer,
+                          new std::shared_ptr<Branch::Timeline>(branch->timeline),
+                          &deleteBoxed<std::shared_ptr<Branch::Timeline>>);
+        GstPad* sinkPad = gst_element_get_static_pad(sink, "sink");
+        gst_pad_add_probe(sinkPad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &Callbacks::onSinkEvent,
+                          new Callbacks::DrainWatch{m_shared, branch->timeline},
+                          &deleteBoxed<Callbacks::DrainWatch>);
+        gst_object_unref(sinkPad);
+        for (auto it = branch->elements.rbegin(); it != branch->elements.rend(); ++it) {
+            if (!gst_element_sync_state_with_parent(*it)) {
+                removeAll();
+                throw CameraError(QStringLiteral("The video recorder did not start"));
+            }
+        }
+        branch->teePad = gst_element_request_pad_simple(m_tee, "src_%u");
+        if (!branch->teePad || gst_pad_link(branch->teePad, branch->queueSink) != GST_PAD_LINK_OK) {
+            removeAll();
+            if (branch->teePad)
+                gst_element_release_request_pad(m_tee, branch->teePad);
+            throw CameraError(QStringLiteral("The video recorder cannot be attached to the camera"));
+        }
+    } catch (...) {
+        branch->closeFile();
+        // Nothing was written to the file we just created.
+        ::unlink(QFile::encodeName(file.path).constData());
+        throw;
+    }
+    m_branch = std::move(branch);
+    co_return;
+}
+
+QCoro::Task<void> GstCameraController::pauseVideoRecording()
+{
+    if (!m_branch)
+        throw CameraError(QStringLiteral("No video is being recorded"));
+    std::lock_guard lock(m_branch->timeline->mutex);
+    m_branch->timeline->paused = true;
+    co_return;
+}
+
+QCoro::Task<void> GstCameraController::resumeVideoRecording()
+{
+    if (!m_branch)
+        throw CameraError(QStringLiteral("No video is being recorded"));
+    {
+        std::lock_guard lock(m_branch->timeline->mutex);
+        if (m_branch->timeline->paused) {
+            m_branch->timeline->paused = false;
+            m_branch->timeline->afterPause = true;
+        }
+    }
+    co_return;
+}
+
+QCoro::Task<QString> GstCameraController::stopVideoRecording()
+{
+    if (!m_branch)
+        throw CameraError(QStringLiteral("No video is being recorded"));
+    std::shared_ptr<Branch> branch = std::move(m_branch);
+    QPointer<GstCameraController> self(this);
+
+    gst_object_ref(branch->queueSink);
+    gst_pad_add_probe(branch->teePad, GST_PAD_PROBE_TYPE_IDLE, &Callbacks::onTeePadIdle,
+                      new Callbacks::Detach{branch->queueSink}, &deleteBoxed<Callbacks::Detach>);
+    const auto deadline = std::chrono::steady_clock::now() + kDrainLimit;
+    while (!branch->drained()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left <= 0ms)
+            break;
+        co_await qCoro(m_branchDrained, &SignalGate::opened, left);
+        if (!self)
+            co_return branch->path;
+    }
+
+    // Off the app thread: the encoder's and the queue's threads are joined here.
+    co_await withTimeout(onWorker([branch, pipeline = refElement(m_pipeline), tee = refElement(m_tee)] {
+                             if (gst_pad_is_linked(branch->teePad))
+                                 gst_pad_unlink(branch->teePad, branch->queueSink);
+                             gst_element_release_request_pad(tee.get(), branch->teePad);
+                             for (GstElement* element : branch->elements) {
+                                 gst_element_set_state(element, GST_STATE_NULL);
+                                 gst_bin_remove(GST_BIN(pipeline.get()), element);
+                             }
+                             branch->closeFile();
+                             return true;
+                         }),
+                         kTeardownLimit);
+    co_return branch->path;
+}
+
+QCoro::Task<void> GstCameraController::dispose()
+{
+    if (m_disposed)
+        co_return;
+    m_disposed = true;
+    QPointer<GstCameraController> self(this);
+    if (m_branch) {
+        try {
+            co_await stopVideoRecording();
+        } catch (const std::exception&) {
+            // The file keeps what its fragments hold.
+        }
+        if (!self)
+            co_return;
+    }
+    co_await releasePipeline();
+}
+
+QCoro::Task<void> GstCameraController::releasePipeline()
+{
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->forwardErrors = false;
+    }
+    m_initialized = false;
+    if (m_teeSink)
+        gst_object_unref(std::exchange(m_teeSink, nullptr));
+    if (m_tee)
+        gst_object_unref(std::exchange(m_tee, nullptr));
+    GstElement* pipeline = std::exchange(m_pipeline, nullptr);
+    if (!pipeline)
+        co_return;
+    co_await withTimeout(onWorker([pipeline] {
+                             gst_element_set_state(pipeline, GST_STATE_NULL);
+                             gst_object_unref(pipeline);
+                             return true;
+                         }),
+                         kTeardownLimit);
+}
+
+void GstCameraController::deliverFrame()
+{
+    QImage frame;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->frameQueued = false;
+        std::swap(frame, m_shared->latestFrame);
+    }
+    if (frame.isNull() || m_disposed)
+        return;
+    m_frame = std::move(frame);
+    if (!m_aspectKnown)
+        updateAspectRatio();
+    emit previewFrameChanged();
+}
+
+void GstCameraController::updateAspectRatio()
+{
+    if (!m_teeSink)
+        return;
+    GstCaps* caps = gst_pad_get_current_caps(m_teeSink);
+    if (!caps)
+        return;
+    GstVideoInfo info;
+    if (gst_video_info_from_caps(&info, caps) && info.width > 0 && info.height > 0) {
+        const int parN = info.par_n > 0 ? info.par_n : 1;
+        const int parD = info.par_d > 0 ? info.par_d : 1;
+        m_aspectRatio = double(info.width) * parN / (double(info.height) * parD);
+        m_aspectKnown = true;
+    }
+    gst_caps_unref(caps);
+}
+
+void GstCameraController::onPipelineError(const QString& message)
+{
+    if (m_disposed)
+        return;
+    emit failed(message);
+}
+
+} // namespace vorlen
