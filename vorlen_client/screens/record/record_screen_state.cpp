@@ -13,6 +13,7 @@
 #include "vorlen_client/screens/record/record_providers.h"
 #include "vorlen_client/services/camera/camera_controller.h"
 #include "vorlen_client/services/camera/camera_directory.h"
+#include "vorlen_client/services/camera/camera_failure_message.h"
 #include "vorlen_client/services/recording/amplitude_stream.h"
 #include "vorlen_client/services/recording/audio_recording_session.h"
 #include "vorlen_client/services/recording/local_recording_retention.h"
@@ -67,9 +68,7 @@ QString audioOnlyText()
 
 QString cameraFailureText(const QString& error)
 {
-    if (error.toLower().contains(QLatin1String("permission")))
-        return QStringLiteral("Camera permission is required to use video.");
-    return QStringLiteral("Camera unavailable. You can still record audio-only.");
+    return cameraFailureMessage(std::runtime_error(error.toStdString()));
 }
 
 // The name a new take will get: the path itself, or the first free per-take name after it, as
