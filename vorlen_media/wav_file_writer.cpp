@@ -187,6 +187,17 @@ void WavFileWriter::refreshHeader()
     writeHeaderBytes(header, kRf64HeaderSize);
 }
 
+void WavFileWriter::sync()
+{
+    if (m_fd < 0)
+        return;
+    refreshHeader();
+    while (::fdatasync(m_fd) < 0) {
+        if (errno != EINTR)
+            throwErrno(errno, QStringLiteral("Cannot save %1").arg(m_path));
+    }
+}
+
 void WavFileWriter::writeHeaderBytes(const char* bytes, int size)
 {
     // pwrite keeps the append position where it is.

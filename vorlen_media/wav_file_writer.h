@@ -53,11 +53,16 @@ public:
     void appendSilence(std::int64_t size);
 
     std::int64_t dataBytes() const { return m_dataBytes; }
+    // The data the header describes: dataBytes() less a partial frame left by a failed write.
+    std::int64_t recordedBytes() const { return wholeFrames(m_dataBytes); }
     bool isRf64() const { return m_rf64; }
 
     // Writes the header for the data counted so far; after a failed write, for its whole frames
     // (finish() then also cuts the partial frame off the file).
     void refreshHeader();
+    // Writes the header for the data so far, then flushes data and header to the disk: the file on
+    // disk is valid up to here even if the machine goes down.
+    void sync();
     // Writes the final header and closes the file. Does nothing when no file is open.
     void finish();
 

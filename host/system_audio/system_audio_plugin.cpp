@@ -1,10 +1,12 @@
 #include "host/system_audio/system_audio_plugin.h"
 
 #include "host/system_audio/pulse_system_audio_backend.h"
+#include "host/system_audio/system_audio_level_meter.h"
 #include "vorlen_channels/method_call.h"
 #include "vorlen_channels/method_channel.h"
 #include "vorlen_channels/method_result.h"
 #include "vorlen_media/wav_file_writer.h"
+#include "vorlen_media/wav_writer_thread.h"
 
 #include <QVariantMap>
 #include <future>
@@ -17,31 +19,67 @@ namespace vorlen {
 
 const QString SystemAudioPlugin::kChannelName = QStringLiteral("vorlen/system_audio");
 
+namespace {
+
+// What waits for the disk: the writer thread takes up to this much audio before it refuses more.
+constexpr std::int64_t kBufferedBytes =
+    10 * SystemAudioBackend::kSampleRate * SystemAudioBackend::kChannels * 2;
+// One level event per 100 ms of captured audio.
+constexpr std::int64_t kFramesPerLevel = SystemAudioBackend::kSampleRate / 10;
+
+QVariantMap streamFailedEvent(const QString& message)
+{
+    return {{QStringLiteral("event"), QStringLiteral("streamFailed")}, {QStringLiteral("message"), message}};
+}
+
+QVariantMap levelEvent(const SystemAudioLevelMeter::Reading& reading)
+{
+    return {{QStringLiteral("event"), QStringLiteral("level")},
+            {QStringLiteral("peak"), reading.peak},
+            {QStringLiteral("silentMs"), qint64(reading.silentMs)}};
+}
+
+} // namespace
+
 // One capture's file, shared with the capture thread's callbacks. Once closed (stopped or failed)
 // it takes no more data, so a capture thread that outlives its stop cannot touch the file.
 struct SystemAudioPlugin::Sink
 {
     std::mutex mutex;
-    std::unique_ptr<WavFileWriter> writer;
-    bool failed = false;
+    std::shared_ptr<WavWriterThread> writer;
+    bool closed = false;
+    SystemAudioLevelMeter meter{SystemAudioBackend::kSampleRate, SystemAudioBackend::kChannels,
+                                kFramesPerLevel};
 
-    // The first failure of the capture; false when the sink was already closed.
-    bool closeOnFailure()
+    // The first end of the capture; false when the sink was already closed.
+    bool markClosed()
     {
         std::lock_guard lock(mutex);
-        if (failed || !writer)
+        if (closed || !writer)
             return false;
-        failed = true;
-        try {
-            writer->refreshHeader();
-        } catch (const std::system_error&) {
-        }
+        closed = true;
         return true;
     }
 
-    std::unique_ptr<WavFileWriter> takeWriter()
+    // The capture failed: the file ends with what was handed over. False when already closed.
+    bool closeOnFailure()
+    {
+        std::shared_ptr<WavWriterThread> ending;
+        {
+            std::lock_guard lock(mutex);
+            if (closed || !writer)
+                return false;
+            closed = true;
+            ending = writer;
+        }
+        ending->close();
+        return true;
+    }
+
+    std::shared_ptr<WavWriterThread> takeWriter()
     {
         std::lock_guard lock(mutex);
+        closed = true;
         return std::move(writer);
     }
 };
@@ -55,6 +93,7 @@ struct SystemAudioPlugin::State
     bool capturing = false; // cleared by a start that failed
     std::optional<MethodResult> waitingForEvent;
     std::optional<QString> unreportedFailure;
+    std::optional<QVariantMap> unreportedLevel; // only the newest one waits
 
     void reportFailure(const std::shared_ptr<Sink>& from, const QString& message)
     {
@@ -63,14 +102,30 @@ struct SystemAudioPlugin::State
             std::lock_guard lock(mutex);
             if (sink != from)
                 return; // a capture already stopped
+            unreportedLevel.reset(); // the failure says more than any level before it
             if (!waitingForEvent) {
                 unreportedFailure = message;
                 return;
             }
             waiting.swap(waitingForEvent);
         }
-        waiting->success(QVariantMap{{QStringLiteral("event"), QStringLiteral("streamFailed")},
-                                     {QStringLiteral("message"), message}});
+        waiting->success(streamFailedEvent(message));
+    }
+
+    void reportLevel(const std::shared_ptr<Sink>& from, const SystemAudioLevelMeter::Reading& reading)
+    {
+        std::optional<MethodResult> waiting;
+        {
+            std::lock_guard lock(mutex);
+            if (sink != from || unreportedFailure)
+                return;
+            if (!waitingForEvent) {
+                unreportedLevel = levelEvent(reading);
+                return;
+            }
+            waiting.swap(waitingForEvent);
+        }
+        waiting->success(levelEvent(reading));
     }
 };
 
@@ -92,15 +147,11 @@ void stopWithin(std::unique_ptr<SystemAudioBackend> backend, std::chrono::millis
     done.wait_for(limit);
 }
 
-void finishQuietly(std::unique_ptr<WavFileWriter> writer)
+// Finishes the file within `limit`; a writer held up by the disk finishes it on its own later.
+void finishWithin(const std::shared_ptr<WavWriterThread>& writer, std::chrono::milliseconds limit)
 {
-    if (!writer)
-        return;
-    try {
-        writer->finish();
-    } catch (const std::system_error&) {
-        // The data on disk is what can be saved; the header was refreshed as it went.
-    }
+    if (writer)
+        writer->wait(limit);
 }
 
 } // namespace
@@ -132,7 +183,7 @@ SystemAudioPlugin::~SystemAudioPlugin()
         waiting->success();
     stopWithin(std::move(backend), m_stopLimit);
     if (sink)
-        finishQuietly(sink->takeWriter());
+        finishWithin(sink->takeWriter(), m_stopLimit);
 }
 
 void SystemAudioPlugin::handle(const MethodCall& call, const MethodResult& result)
@@ -181,43 +232,51 @@ void SystemAudioPlugin::startCapture(const QString& path, const MethodResult& re
         return;
     }
     auto sink = std::make_shared<Sink>();
-    sink->writer = std::move(writer);
+    std::weak_ptr<State> weakState = m_state;
+    std::weak_ptr<Sink> weakSink = sink;
+    // On the writer thread: the disk refused data or fell behind; the writer has ended the file.
+    auto onWriteFailed = [weakState, weakSink](const QString& description) {
+        const auto failedSink = weakSink.lock();
+        if (!failedSink || !failedSink->markClosed())
+            return;
+        if (auto state = weakState.lock())
+            state->reportFailure(failedSink, description);
+    };
+    sink->writer = std::make_shared<WavWriterThread>(std::move(writer), kBufferedBytes, std::move(onWriteFailed));
     SystemAudioBackend* backend = nullptr;
     {
         std::lock_guard lock(m_state->mutex);
         m_state->outputPath = takePath;
         m_state->sink = sink;
         m_state->unreportedFailure.reset();
+        m_state->unreportedLevel.reset();
         m_state->backend = m_backendFactory();
         m_state->capturing = true;
         backend = m_state->backend.get();
     }
 
-    std::weak_ptr<State> weakState = m_state;
     auto onFailed = [weakState, sink](const QString& description) {
         if (!sink->closeOnFailure())
             return;
         if (auto state = weakState.lock())
             state->reportFailure(sink, description);
     };
-    auto onData = [sink, onFailed](const char* data, std::int64_t size) {
-        QString failure;
+    // On the capture thread, which only hands the block over and never waits for the disk.
+    auto onData = [weakState, sink](const char* data, std::int64_t size) {
+        std::optional<SystemAudioLevelMeter::Reading> reading;
         {
             std::lock_guard lock(sink->mutex);
-            if (!sink->writer || sink->failed)
-                return;
-            try {
-                sink->writer->write(data, size);
-                return;
-            } catch (const std::system_error& error) {
-                failure = QString::fromLocal8Bit(error.what());
-            }
+            if (!sink->writer || sink->closed || !sink->writer->append(data, size))
+                return; // a refused block is reported by the writer
+            reading = sink->meter.add(data, size);
         }
-        // One report; the file ends at what reached it, which its header then counts.
-        onFailed(failure);
+        if (!reading)
+            return;
+        if (auto state = weakState.lock())
+            state->reportLevel(sink, *reading);
     };
-    auto onStarted = [weakState, sink,
-                      result](const std::optional<SystemAudioBackend::StartFailure>& failure) {
+    auto onStarted = [weakState, sink, result, limit = m_stopLimit](
+                         const std::optional<SystemAudioBackend::StartFailure>& failure) {
         if (!failure) {
             result.success();
             return;
@@ -229,7 +288,7 @@ void SystemAudioPlugin::startCapture(const QString& path, const MethodResult& re
                 state->capturing = false;
             }
         }
-        finishQuietly(sink->takeWriter());
+        finishWithin(sink->takeWriter(), limit);
         if (failure->noOutputDevice)
             result.error(QStringLiteral("no_display"), QStringLiteral("no output device to capture"));
         else
@@ -251,6 +310,7 @@ void SystemAudioPlugin::stopCapture(const MethodResult& result)
         backend = std::move(m_state->backend);
         sink = std::move(m_state->sink);
         waiting.swap(m_state->waitingForEvent);
+        m_state->unreportedLevel.reset();
         m_state->capturing = false;
         path = m_state->outputPath;
     }
@@ -258,12 +318,12 @@ void SystemAudioPlugin::stopCapture(const MethodResult& result)
         waiting->success();
     stopWithin(std::move(backend), m_stopLimit);
     // Taking the writer closes the sink: a capture thread still in a read writes nothing after this.
-    std::unique_ptr<WavFileWriter> writer = sink ? sink->takeWriter() : nullptr;
+    std::shared_ptr<WavWriterThread> writer = sink ? sink->takeWriter() : nullptr;
     if (!writer) {
         result.success();
         return;
     }
-    finishQuietly(std::move(writer));
+    finishWithin(writer, m_stopLimit);
     result.success(path);
 }
 
@@ -271,11 +331,14 @@ void SystemAudioPlugin::nextEvent(const MethodResult& result)
 {
     std::optional<MethodResult> replaced;
     std::optional<QString> failure;
+    std::optional<QVariantMap> level;
     bool waits = false;
     {
         std::lock_guard lock(m_state->mutex);
         if (m_state->unreportedFailure) {
             failure.swap(m_state->unreportedFailure);
+        } else if (m_state->unreportedLevel) {
+            level.swap(m_state->unreportedLevel);
         } else if (m_state->backend && m_state->capturing) {
             replaced.swap(m_state->waitingForEvent);
             m_state->waitingForEvent = result;
@@ -285,8 +348,9 @@ void SystemAudioPlugin::nextEvent(const MethodResult& result)
     if (replaced)
         replaced->success();
     if (failure)
-        result.success(QVariantMap{{QStringLiteral("event"), QStringLiteral("streamFailed")},
-                                   {QStringLiteral("message"), *failure}});
+        result.success(streamFailedEvent(*failure));
+    else if (level)
+        result.success(*level);
     else if (!waits)
         result.success();
 }

@@ -24,15 +24,24 @@ struct MethodCall;
 //   "stop"                   -> the finished file's path (the per-take name when one was chosen),
 //           or no value when no file was open
 //   "nextEvent"              -> the next event of the running capture; answered when it happens:
+//           {"event": "level", "peak": double, "silentMs": int} for every 100 ms of captured
+//           audio: "peak" is the highest magnitude of those 100 ms, 0..1 of full scale, and
+//           "silentMs" the length of the digital silence (every sample exactly zero) the capture
+//           has ended on so far, counted in captured audio, not wall time (0 after any sound).
+//           Levels coalesce: a level not yet fetched is replaced by the next one.
 //           {"event": "streamFailed", "message": string} when the capture failed (sound server
-//           gone, disk full): the file keeps what was written, with a matching header, and
-//           "stop" still names it; no value once the capture is stopped, or at once when none
-//           runs. A newer "nextEvent" answers an older waiting one with no value.
+//           gone, disk full or too slow): the file keeps what was written, with a matching
+//           header, and "stop" still names it. A failure is never dropped or replaced by a level;
+//           it is answered before a level that waits, and no level follows it.
+//           No value once the capture is stopped, or at once when none runs. A newer "nextEvent"
+//           answers an older waiting one with no value.
 //   anything else            -> not implemented
 //
-// Replies to "start" and events come from the capture thread; the messenger hands them to the
-// caller's thread. "stop" waits at most `stopLimit` for the capture thread; a thread stuck in a
-// read is left to end on its own and nothing it delivers later reaches the file.
+// The capture thread only hands blocks over; a writer thread of its own writes them and flushes
+// the file to the disk every 2 s, its header up to date. Replies to "start" and events come from
+// those threads; the messenger hands them to the caller's thread. "stop" waits at most `stopLimit`
+// for the capture thread and as long again for the file to be finished; a thread stuck in a read
+// is left to end on its own and nothing it delivers later reaches the file.
 class SystemAudioPlugin
 {
 public:

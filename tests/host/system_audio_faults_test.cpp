@@ -28,9 +28,11 @@ constexpr std::int64_t kBlockBytes = 4000; // 1000 stereo frames
 // plugin's stop on a thread of its own).
 struct Script
 {
-    enum class Mode { FailToStart, FailAfterBlocks, BlocksThenWaitForStop, HangInRead };
+    enum class Mode { FailToStart, FailAfterBlocks, BlocksThenFailWhenReleased, BlocksThenWaitForStop, HangInRead };
 
-    explicit Script(Mode mode, int blocks = 0) : mode(mode), blocks(blocks) {}
+    explicit Script(Mode mode, int blocks = 0, int silentBlocks = 0)
+        : mode(mode), blocks(blocks), silentBlocks(silentBlocks)
+    {}
 
     void mark(bool Script::*flag)
     {
@@ -46,6 +48,7 @@ struct Script
 
     const Mode mode;
     const int blocks;
+    const int silentBlocks; // all-zero blocks after the others
     std::mutex mutex;
     std::condition_variable changed;
     bool delivered = false; // the scripted blocks were all handed over
@@ -87,9 +90,16 @@ private:
         const QByteArray block(kBlockBytes, '\x11');
         for (int i = 0; i < script.blocks; ++i)
             onData(block.constData(), block.size());
+        const QByteArray silence(kBlockBytes, '\0');
+        for (int i = 0; i < script.silentBlocks; ++i)
+            onData(silence.constData(), silence.size());
         script.mark(&Script::delivered);
         switch (script.mode) {
         case Script::Mode::FailAfterBlocks:
+            onFailed("Connection terminated");
+            break;
+        case Script::Mode::BlocksThenFailWhenReleased:
+            script.waitFor(&Script::released);
             onFailed("Connection terminated");
             break;
         case Script::Mode::BlocksThenWaitForStop:
@@ -117,7 +127,10 @@ QVariantMap streamFailed(const QString& message)
 class SystemAudioFaultTest : public ::testing::Test
 {
 protected:
-    void useScript(Script::Mode mode, int blocks = 0) { script = std::make_shared<Script>(mode, blocks); }
+    void useScript(Script::Mode mode, int blocks = 0, int silentBlocks = 0)
+    {
+        script = std::make_shared<Script>(mode, blocks, silentBlocks);
+    }
 
     QVariant start(const QString& name)
     {
@@ -168,6 +181,34 @@ TEST_F(SystemAudioFaultTest, AStreamErrorMidCaptureIsOneEventAndTheFileKeepsWhat
     EXPECT_EQ(QFile(dir.filePath("a.wav")).size(), 44 + 3 * kBlockBytes);
 }
 
+TEST_F(SystemAudioFaultTest, LevelsCoalesceToTheNewestAndAFailureAfterThemStillArrives)
+{
+    // 1 s of audio in blocks of 1000 frames: half a second at 0x1111, then half a second of zeros.
+    // The newest level is the tenth of 100 ms, silent for its last 500 ms.
+    useScript(Script::Mode::BlocksThenFailWhenReleased, 24, 24);
+    start("levels.wav");
+    script->waitFor(&Script::delivered);
+    const QVariantMap expected{{"event", "level"}, {"peak", 0.0}, {"silentMs", qint64(500)}};
+    EXPECT_EQ(call("nextEvent").toMap(), expected);
+    auto failure = channel.invokeMethod("nextEvent"); // nothing newer: it waits
+    script->mark(&Script::released);
+    EXPECT_EQ(test::runTask(std::move(failure)).toMap(), streamFailed("Connection terminated"));
+    EXPECT_EQ(call("stop").toString(), dir.filePath("levels.wav"));
+    EXPECT_EQ(test::readWavHeader(dir.filePath("levels.wav")).dataLength, 48 * kBlockBytes);
+}
+
+TEST_F(SystemAudioFaultTest, AFailureIsAnsweredBeforeALevelThatWaits)
+{
+    // Levels were measured, but the capture has failed since: the failure is what is fetched.
+    useScript(Script::Mode::FailAfterBlocks, 20);
+    start("a.wav");
+    script->waitFor(&Script::finished);
+    EXPECT_EQ(call("nextEvent").toMap(), streamFailed("Connection terminated"));
+    auto later = channel.invokeMethod("nextEvent");
+    EXPECT_EQ(call("stop").toString(), dir.filePath("a.wav"));
+    EXPECT_FALSE(test::runTask(std::move(later)).isValid());
+}
+
 TEST_F(SystemAudioFaultTest, AFullDiskIsOneEventAndTheHeaderMatchesTheWholeFramesWritten)
 {
     useScript(Script::Mode::BlocksThenWaitForStop, 20);
@@ -178,7 +219,9 @@ TEST_F(SystemAudioFaultTest, AFullDiskIsOneEventAndTheHeaderMatchesTheWholeFrame
     limited.rlim_cur = 44 + 5 * kBlockBytes + 2; // half a frame into the sixth block
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
     start("full.wav");
-    const QVariant event = call("nextEvent");
+    QVariant event = call("nextEvent");
+    while (event.toMap().value("event") == "level")
+        event = call("nextEvent");
     script->waitFor(&Script::delivered);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
 

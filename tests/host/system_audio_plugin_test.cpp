@@ -67,6 +67,49 @@ TEST_F(SystemAudioPluginTest, StartStopRecordsThePlayedToneAsA48kStereoFile)
     EXPECT_FALSE(test::runTask(channel.invokeMethod("stop")).isValid());
 }
 
+// The next level event; fails the test on any other answer.
+QVariantMap nextLevel(MethodChannel& channel)
+{
+    const QVariantMap event = test::runTask(channel.invokeMethod("nextEvent")).toMap();
+    EXPECT_EQ(event.value("event"), "level") << event.value("message").toString().toStdString();
+    return event;
+}
+
+TEST_F(SystemAudioPluginTest, LevelsCarryThePlayedTonesPeak)
+{
+    const QString tone = test::makeToneFile(dir.path(), 48000, 2, 60, 0.5);
+    test::SinkPlayer player(tone, "spk");
+    test::runTask(channel.invokeMethod("start", pathArgument("tone.wav")));
+    // The tone arrives once the player has started.
+    QVariantMap level = nextLevel(channel);
+    while (level.value("peak").toDouble() < 0.4 && level.value("event") == "level")
+        level = nextLevel(channel);
+    for (int i = 0; i < 5; ++i) {
+        level = nextLevel(channel);
+        EXPECT_NEAR(level.value("peak").toDouble(), 0.5, 0.01);
+        EXPECT_EQ(level.value("silentMs").toLongLong(), 0);
+    }
+    test::runTask(channel.invokeMethod("stop"));
+}
+
+TEST_F(SystemAudioPluginTest, AnIdleOutputReadsAsGrowingDigitalSilence)
+{
+    test::runTask(channel.invokeMethod("start", pathArgument("idle.wav")));
+    QVariantMap level = nextLevel(channel);
+    while (level.value("silentMs").toLongLong() < 1000 && level.value("event") == "level")
+        level = nextLevel(channel);
+    qint64 silent = level.value("silentMs").toLongLong();
+    for (int i = 0; i < 5; ++i) {
+        level = nextLevel(channel);
+        EXPECT_EQ(level.value("peak").toDouble(), 0.0);
+        EXPECT_GT(level.value("silentMs").toLongLong(), silent);
+        silent = level.value("silentMs").toLongLong();
+    }
+    const QString path = test::runTask(channel.invokeMethod("stop")).toString();
+    // Counted in captured audio: at most what the file holds.
+    EXPECT_LE(silent, qint64(test::readWavHeader(path).dataLength) * 1000 / 192000);
+}
+
 TEST_F(SystemAudioPluginTest, ArgumentsWithoutAPathStringAreRefusedWithoutCreatingAFile)
 {
     const std::pair<QString, QString> expected{"invalid_args", "Missing path"};
@@ -154,7 +197,9 @@ TEST_F(SystemAudioPluginTest, HeaderCountsOnlyTheBytesThatWereWritten)
     const QString path = dir.filePath("full.wav");
     test::runTask(channel.invokeMethod("start", pathArgument("full.wav")));
     // The first refused write ends the capture's file and is reported once, as an event.
-    const QVariantMap event = test::runTask(channel.invokeMethod("nextEvent")).toMap();
+    QVariantMap event = test::runTask(channel.invokeMethod("nextEvent")).toMap();
+    while (event.value("event") == "level")
+        event = test::runTask(channel.invokeMethod("nextEvent")).toMap();
     EXPECT_EQ(test::runTask(channel.invokeMethod("stop")).toString(), path);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
     ASSERT_EQ(sigaction(SIGXFSZ, &previousAction, nullptr), 0);

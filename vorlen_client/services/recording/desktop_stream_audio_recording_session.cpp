@@ -1,5 +1,6 @@
 #include "vorlen_client/services/recording/desktop_stream_audio_recording_session.h"
 
+#include "vorlen_client/framework/signal_gate.h"
 #include "vorlen_client/services/recording/capture_config.h"
 #include "vorlen_client/services/recording/microphone_recorder.h"
 #include "vorlen_client/services/recording/qt_microphone_recorder.h"
@@ -8,14 +9,24 @@
 #include "vorlen_client/utils/timeout_error.h"
 #include "vorlen_media/private_recording_files.h"
 #include "vorlen_media/wav_file_writer.h"
+#include "vorlen_media/wav_writer_thread.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
+#include <QCoro/QCoroSignal>
 #include <stdexcept>
 #include <system_error>
 
 namespace vorlen {
+
+namespace {
+
+// What may wait for the disk before the session reports that it cannot keep up: 10 s of audio.
+constexpr std::int64_t kBufferedBytes = 10LL * CaptureConfig::kSampleRate * CaptureConfig::kChannels * 2;
+
+} // namespace
 
 std::unique_ptr<AudioRecordingSession> createAudioRecordingSession()
 {
@@ -32,12 +43,9 @@ DesktopStreamAudioRecordingSession::DesktopStreamAudioRecordingSession(
 DesktopStreamAudioRecordingSession::~DesktopStreamAudioRecordingSession()
 {
     cancelDataSubscription();
-    if (m_outputFile) {
-        try {
-            m_outputFile->finish();
-        } catch (const std::system_error&) {
-        }
-    }
+    // Bounded: a writer held up by the disk finishes the file on its own.
+    if (m_writer)
+        m_writer->wait(m_stopLimit);
     m_amplitude.disposeAmplitude();
     m_recorder->stop();
 }
@@ -71,7 +79,17 @@ QCoro::Task<void> DesktopStreamAudioRecordingSession::start(QString path)
     auto file = std::make_unique<WavFileWriter>(CaptureConfig::kSampleRate, CaptureConfig::kChannels,
                                                 m_headerRefresh);
     m_outputPath = file->openTake(path);
-    m_outputFile = std::move(file);
+    const int take = ++m_take;
+    // On the writer thread. The session outlives the report: its writer is waited for, which
+    // disarms the handler, before the session goes.
+    auto onFailure = [this, take](const QString& message) {
+        QMetaObject::invokeMethod(
+            this, [this, take, message] { onWriteFailed(take, message); }, Qt::QueuedConnection);
+    };
+    if (m_writer)
+        m_writer->wait(m_stopLimit); // what remains of a take whose recorder did not stop
+    m_writer = std::make_unique<WavWriterThread>(std::move(file), kBufferedBytes, std::move(onFailure),
+                                                 m_headerRefresh);
 
     m_recorder->startStream(m_inputDevices.configWithDevice());
     m_dataSubscription = connect(m_recorder.get(), &MicrophoneRecorder::chunkReceived, this,
@@ -84,24 +102,36 @@ QCoro::Task<void> DesktopStreamAudioRecordingSession::start(QString path)
 
 void DesktopStreamAudioRecordingSession::writeChunk(const QByteArray& pcm)
 {
-    if (m_isPaused || !m_outputFile || m_writeFailed)
+    if (m_isPaused || !m_writer || m_writeFailed)
         return;
-    try {
-        m_outputFile->write(pcm.constData(), pcm.size());
-    } catch (const std::system_error& failure) {
-        // Reported once; later chunks are dropped so that the file ends cleanly at what was written,
-        // and the header now says so.
-        m_writeFailed = true;
-        m_bytesWritten = m_outputFile->dataBytes();
-        try {
-            m_outputFile->refreshHeader();
-        } catch (const std::system_error&) {
-        }
-        emit recordingStreamFailed(QString::fromUtf8("Recording stream failed: ") +
-                                   QString::fromLocal8Bit(failure.what()));
+    // A refused chunk is reported by the writer, with the reason.
+    if (m_writer->append(pcm.constData(), pcm.size()))
+        m_bytesWritten += pcm.size();
+}
+
+void DesktopStreamAudioRecordingSession::onWriteFailed(int take, const QString& message)
+{
+    if (take != m_take || m_writeFailed || !m_writer)
         return;
-    }
-    m_bytesWritten = m_outputFile->dataBytes();
+    // Reported once; later chunks are dropped so that the file ends cleanly at what was written,
+    // and its header says so.
+    m_writeFailed = true;
+    m_bytesWritten = m_writer->bytesWritten();
+    emit recordingStreamFailed(QString::fromUtf8("Recording stream failed: ") + message);
+}
+
+QCoro::Task<bool> DesktopStreamAudioRecordingSession::finishFile()
+{
+    QPointer<DesktopStreamAudioRecordingSession> self = this;
+    WavWriterThread& writer = *m_writer;
+    SignalGate finished;
+    SignalGate* gate = &finished;
+    writer.close([gate] { QMetaObject::invokeMethod(gate, &SignalGate::open, Qt::QueuedConnection); });
+    co_await qCoro(gate, &SignalGate::opened, m_stopLimit);
+    if (!self)
+        co_return false;
+    // Also after the limit: the writer then no longer reports to the gate, which goes now.
+    co_return writer.wait(std::chrono::milliseconds(0));
 }
 
 void DesktopStreamAudioRecordingSession::cancelDataSubscription()
@@ -115,20 +145,31 @@ void DesktopStreamAudioRecordingSession::cancelDataSubscription()
 QCoro::Task<QString> DesktopStreamAudioRecordingSession::stop()
 {
     ensureNotDisposed();
+    QPointer<DesktopStreamAudioRecordingSession> self = this;
     // Still subscribed while the recorder stops: the chunks it hands over on the way out (the
     // tail still buffered) belong to the take.
     const bool stopped = co_await stopRecorder(*m_recorder, m_stopLimit);
+    if (!self)
+        throw StateError(QString::fromUtf8("Recording session was disposed"));
     cancelDataSubscription();
     if (!stopped)
         throw TimeoutError(QString::fromUtf8("The microphone did not stop within %1 seconds")
                                .arg(std::chrono::duration_cast<std::chrono::seconds>(m_stopLimit).count()));
-    if (!m_outputFile || !m_outputPath)
+    if (!m_writer || !m_outputPath)
         throw StateError(QString::fromUtf8("Recording was not started"));
 
     const QString path = *m_outputPath;
-    auto file = std::move(m_outputFile);
     m_outputPath.reset();
-    file->finish();
+    const bool finished = co_await finishFile();
+    if (!self)
+        throw StateError(QString::fromUtf8("Recording session was disposed"));
+    const std::unique_ptr<WavWriterThread> writer = std::move(m_writer);
+    if (!finished)
+        throw TimeoutError(QString::fromUtf8("The recording file could not be finished within %1 seconds")
+                               .arg(std::chrono::duration_cast<std::chrono::seconds>(m_stopLimit).count()));
+    m_bytesWritten = writer->bytesWritten();
+    if (!writer->finishError().isEmpty())
+        throw std::runtime_error(writer->finishError().toStdString());
     if (m_bytesWritten > 0)
         co_return path;
     throw StateError(QString::fromUtf8("Recording file is empty"));
@@ -201,11 +242,14 @@ QCoro::Task<void> DesktopStreamAudioRecordingSession::dispose()
         co_return;
     m_disposed = true;
     cancelDataSubscription();
-    if (m_outputFile) {
+    QPointer<DesktopStreamAudioRecordingSession> self = this;
+    if (m_writer) {
         // The header is written so that what was recorded stays playable.
-        auto file = std::move(m_outputFile);
         m_outputPath.reset();
-        file->finish();
+        co_await finishFile();
+        if (!self)
+            co_return;
+        m_writer.reset();
     }
     co_await m_inputDevices.disposeInputMonitoring();
     m_amplitude.disposeAmplitude();

@@ -11,14 +11,16 @@
 namespace vorlen {
 
 class MicrophoneRecorder;
-class WavFileWriter;
+class WavWriterThread;
 
-// The microphone capture session: streams the recorder's PCM chunk by chunk into the file. The
-// file has a valid header from the start, refreshed every `headerRefresh` while recording, so a
-// crash or a dispose() mid-recording leaves a playable file. start(path) never replaces a file: an
-// existing one sends the take to the next per-take name (private_recording_files.h), which stop()
-// returns. A missing folder is created private. A write failure (disk full) is reported once
-// through recordingStreamFailed(); the file keeps what was written, with a matching header.
+// The microphone capture session: hands the recorder's PCM chunk by chunk to a writer thread, so
+// the app thread never waits for the disk. The file has a valid header from the start, brought up
+// to date and flushed to the disk every `headerRefresh` while recording, so a crash or a dispose()
+// mid-recording leaves a playable file. start(path) never replaces a file: an existing one sends
+// the take to the next per-take name (private_recording_files.h), which stop() returns. A missing
+// folder is created private. A write failure (disk full) or a disk too slow for the audio is
+// reported once through recordingStreamFailed(); the file keeps what was written, with a matching
+// header. stop() waits at most `stopLimit` for the recorder and as long again for the file.
 class DesktopStreamAudioRecordingSession : public AudioRecordingSession
 {
     Q_OBJECT
@@ -44,11 +46,14 @@ public:
     QCoro::Task<void> disposeAmplitude() override;
     QCoro::Task<void> dispose() override;
 
+    // Bytes taken for the file while recording; once stopped, the bytes that reached it.
     qint64 bytesWritten() const { return m_bytesWritten; }
     bool isPaused() const { return m_isPaused; }
 
 private:
     void writeChunk(const QByteArray& pcm);
+    void onWriteFailed(int take, const QString& message);
+    QCoro::Task<bool> finishFile();
     void cancelDataSubscription();
     void ensureNotDisposed() const;
 
@@ -57,11 +62,12 @@ private:
     InputDeviceMixin m_inputDevices;
     std::chrono::milliseconds m_stopLimit;
     std::chrono::milliseconds m_headerRefresh;
-    std::unique_ptr<WavFileWriter> m_outputFile;
+    std::unique_ptr<WavWriterThread> m_writer;
     QMetaObject::Connection m_dataSubscription;
     QMetaObject::Connection m_errorSubscription;
     std::optional<QString> m_outputPath;
     qint64 m_bytesWritten = 0;
+    int m_take = 0; // counts the starts, so that a late report of an earlier take is ignored
     bool m_isPaused = false;
     bool m_writeFailed = false;
     bool m_disposed = false;

@@ -1,11 +1,14 @@
 #include "vorlen_client/services/recording/system_audio_capture.h"
 
+#include "vorlen_client/services/recording/system_audio_level.h"
+
 #include "vorlen_channels/method_channel.h"
 #include "vorlen_channels/not_implemented_error.h"
 #include "vorlen_channels/platform_error.h"
 
 #include <QCoro/QCoroTask>
 #include <QVariantMap>
+#include <algorithm>
 
 namespace vorlen {
 
@@ -19,11 +22,18 @@ QVariant startArguments(const QString& path)
 
 } // namespace
 
+struct SystemAudioCapture::Listeners
+{
+    std::function<void(const QString&)> onStreamFailed;
+    std::function<void(const SystemAudioLevel&)> onLevel;
+    int capture = 0;       // counts the captures started
+    int listeningTo = -1;  // the capture whose events are being fetched
+};
+
 namespace {
 
 // Runs until the service answers with no value (the capture ended) or cannot answer.
-QCoro::Task<void> listenForEvents(MethodChannel channel,
-                                  std::weak_ptr<std::function<void(const QString&)>> onStreamFailed)
+QCoro::Task<void> listenForEvents(MethodChannel channel, std::weak_ptr<SystemAudioCapture::Listeners> listeners)
 {
     const QString method = QString::fromLatin1("nextEvent");
     while (true) {
@@ -31,16 +41,28 @@ QCoro::Task<void> listenForEvents(MethodChannel channel,
         try {
             event = co_await channel.invokeMethod(method);
         } catch (const PlatformError&) {
-            co_return;
+            event = QVariant();
         } catch (const NotImplementedError&) {
-            co_return; // a host without events
+            event = QVariant(); // a host without events
         }
-        const QVariantMap fields = event.toMap();
-        const auto handler = onStreamFailed.lock();
-        if (fields.isEmpty() || !handler)
+        // Held for the call: a handler may destroy the client.
+        const auto current = listeners.lock();
+        if (!current)
             co_return;
-        if (fields.value(QStringLiteral("event")).toString() == QLatin1String("streamFailed"))
-            (*handler)(fields.value(QStringLiteral("message")).toString());
+        const QVariantMap fields = event.toMap();
+        if (fields.isEmpty())
+            co_return;
+        const QString kind = fields.value(QStringLiteral("event")).toString();
+        if (kind == QLatin1String("streamFailed")) {
+            if (current->onStreamFailed)
+                current->onStreamFailed(fields.value(QStringLiteral("message")).toString());
+        } else if (kind == QLatin1String("level")) {
+            SystemAudioLevel level;
+            level.peak = std::clamp(fields.value(QStringLiteral("peak")).toDouble(), 0.0, 1.0);
+            level.silentMs = std::max<qint64>(0, fields.value(QStringLiteral("silentMs")).toLongLong());
+            if (current->onLevel)
+                current->onLevel(level);
+        }
     }
 }
 
@@ -49,15 +71,30 @@ QCoro::Task<void> listenForEvents(MethodChannel channel,
 const QString SystemAudioCapture::kChannelName = QString::fromUtf8("vorlen/system_audio");
 
 SystemAudioCapture::SystemAudioCapture(BinaryMessenger& messenger)
-    : m_channel(std::make_unique<MethodChannel>(kChannelName, messenger))
+    : m_channel(std::make_unique<MethodChannel>(kChannelName, messenger)), m_listeners(std::make_shared<Listeners>())
 {}
 
 SystemAudioCapture::~SystemAudioCapture() = default;
 
 void SystemAudioCapture::setStreamFailedHandler(std::function<void(const QString& message)> handler)
 {
-    m_onStreamFailed =
-        handler ? std::make_shared<std::function<void(const QString&)>>(std::move(handler)) : nullptr;
+    m_listeners->onStreamFailed = std::move(handler);
+    listenIfWanted();
+}
+
+void SystemAudioCapture::setLevelHandler(std::function<void(const SystemAudioLevel& level)> handler)
+{
+    m_listeners->onLevel = std::move(handler);
+    listenIfWanted();
+}
+
+void SystemAudioCapture::listenIfWanted()
+{
+    if (!m_isActive || m_listeners->listeningTo == m_listeners->capture ||
+        (!m_listeners->onStreamFailed && !m_listeners->onLevel))
+        return;
+    m_listeners->listeningTo = m_listeners->capture;
+    listenForEvents(*m_channel, m_listeners);
 }
 
 QCoro::Task<void> SystemAudioCapture::start(QString path)
@@ -66,8 +103,8 @@ QCoro::Task<void> SystemAudioCapture::start(QString path)
     const QString method = QString::fromLatin1("start");
     co_await m_channel->invokeMethod(method, arguments);
     m_isActive = true;
-    if (m_onStreamFailed)
-        listenForEvents(*m_channel, m_onStreamFailed);
+    ++m_listeners->capture;
+    listenIfWanted();
 }
 
 QCoro::Task<std::optional<QString>> SystemAudioCapture::stop()

@@ -10,15 +10,16 @@ namespace vorlen {
 
 class BinaryMessenger;
 class MethodChannel;
+struct SystemAudioLevel;
 
 // The app's client of the host's system-audio service ("vorlen/system_audio"). Error replies reach
 // the caller as PlatformError with the service's code and message; a host without the service
 // makes every call fail with NotImplementedError. Nothing is retried.
 //
-// With a stream-failure handler set, a started capture also listens for the service's events
-// ("nextEvent"): a capture that fails while running (sound server gone, disk full) calls the
-// handler once with the service's message; the file keeps what was written and stop() still
-// returns it.
+// With a stream-failure or level handler set, a started capture also listens for the service's
+// events ("nextEvent"): a capture that fails while running (sound server gone, disk full) calls the
+// stream-failure handler once with the service's message; the file keeps what was written and
+// stop() still returns it. The level handler gets the meeting audio's level a few times a second.
 class SystemAudioCapture
 {
 public:
@@ -29,8 +30,10 @@ public:
 
     bool isActive() const { return m_isActive; }
 
-    // Called on the messenger's thread; never after this client is destroyed.
+    // Handlers are called on the messenger's (the app's) thread, never after this client is
+    // destroyed. Either one, set while a capture runs, starts listening to it.
     void setStreamFailedHandler(std::function<void(const QString& message)> handler);
+    void setLevelHandler(std::function<void(const SystemAudioLevel& level)> handler);
 
     // Starts capturing into the WAV file at `path` (absolute).
     QCoro::Task<void> start(QString path);
@@ -40,10 +43,14 @@ public:
     // Stops a running capture and drops the reply.
     QCoro::Task<void> dispose();
 
+    struct Listeners;
+
 private:
+    void listenIfWanted();
+
     std::unique_ptr<MethodChannel> m_channel;
     // Shared with the event listener, which holds it weakly: it ends with this client.
-    std::shared_ptr<std::function<void(const QString&)>> m_onStreamFailed;
+    std::shared_ptr<Listeners> m_listeners;
     bool m_isActive = false;
 };
 
