@@ -151,6 +151,7 @@ bool ScreenShooter::shootSignedIn(QMainWindow& window, ProviderContainer& contai
     bool ok = shootHome(window, container);
     ok = shootAccountDialogs(window, container) && ok;
     ok = shootTeams(window, container) && ok;
+    ok = shootRecord(window, container) && ok;
     try {
         auto logout = container.read(authControllerProvider).logout();
         QCoro::waitFor(logout);

@@ -10,6 +10,7 @@
 #include "vorlen_client/library/meetings_provider.h"
 #include "vorlen_client/providers/api_client_provider.h"
 #include "vorlen_client/screens/record/kept_recording.h"
+#include "vorlen_client/screens/record/record_footer_status.h"
 #include "vorlen_client/screens/record/record_providers.h"
 #include "vorlen_client/services/camera/camera_controller.h"
 #include "vorlen_client/services/camera/camera_directory.h"
@@ -195,6 +196,11 @@ RecordScreenState::~RecordScreenState()
     m_nameDebounce->stop();
     m_elapsedTimer->stop();
     cancelLevelSubscription();
+    // The clients outlive this object while they stop: nothing of theirs may call back here.
+    if (m_systemAudioCapture)
+        m_systemAudioCapture->setLevelHandler({});
+    if (m_cameraController)
+        disconnect(m_cameraController.get(), nullptr, this, nullptr);
     abandonRecording(std::move(m_session), std::move(m_systemAudioCapture), std::move(m_cameraController),
                      std::move(m_openingCamera), m_micStarted, m_systemStarted, m_systemAudioPath, m_cameraPath);
 }
@@ -239,20 +245,15 @@ std::optional<QString> RecordScreenState::activeMeetingId() const
 
 QString RecordScreenState::footerStatus() const
 {
-    if (m_isStopping)
-        return m_stopStatus.isEmpty() ? QStringLiteral("Uploading and processing…") : m_stopStatus;
-    if (m_isRecording && m_isPaused)
-        return QStringLiteral("Paused");
-    if (m_isRecording) {
-        if (m_systemAudioLevel && m_systemAudioLevel->silentMs >= kMeetingAudioSilenceWarningMs)
-            return l10n().meetingAudioSilent();
-        return QStringLiteral("Recording");
-    }
-    if (m_errorMessage)
-        return *m_errorMessage;
-    if (m_isLoadingDevices || m_isStarting)
-        return l10n().checkingMicrophone();
-    return l10n().readyWhenYouAre();
+    RecordStatusFacts facts;
+    facts.finishing = m_isStopping;
+    facts.stopStatus = m_stopStatus;
+    facts.recording = m_isRecording;
+    facts.paused = m_isPaused;
+    facts.meetingAudioSilentMs = m_systemAudioLevel ? std::optional<qint64>(m_systemAudioLevel->silentMs) : std::nullopt;
+    facts.errorMessage = m_errorMessage;
+    facts.checkingMicrophone = m_isLoadingDevices || m_isStarting;
+    return recordFooterStatus(facts);
 }
 
 QString RecordScreenState::nameForServer() const
@@ -333,8 +334,9 @@ void RecordScreenState::cancelLevelSubscription()
 
 QCoro::Task<void> RecordScreenState::restartMonitoringQuietly()
 {
-    const TaskFailure failure = co_await failureOf(setupInputMonitoring());
-    (void)failure;
+    // The chosen device stays chosen.
+    co_await whileAlive(this, succeeded(m_session->startInputMonitoring()));
+    subscribeToLevels();
 }
 
 // ---- starting
@@ -432,6 +434,8 @@ QCoro::Task<void> RecordScreenState::startSources()
     co_await whileAlive(this, m_session->start(*m_micPath));
     m_micStarted = true;
     if (m_systemAudioCapture && m_systemAudioPath) {
+        // The handler goes with the capture client, which this object owns.
+        m_systemAudioCapture->setLevelHandler([this](const SystemAudioLevel& level) { onSystemAudioLevel(level); });
         co_await whileAlive(this, m_systemAudioCapture->start(*m_systemAudioPath));
         m_systemStarted = true;
     }
