@@ -48,7 +48,8 @@ double cpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 double rssMegabytes()
@@ -90,8 +91,9 @@ struct App
     {
         container = std::make_unique<ProviderContainer>();
         const QString url = QStringLiteral("http://127.0.0.1:%1").arg(server.port());
-        container->overrideWith(apiBaseUrlProvider,
-                                [url](ProviderContainer&) { return std::make_unique<StateProvider<QString>>(url); });
+        container->overrideWith(apiBaseUrlProvider, [url](ProviderContainer&) {
+            return std::make_unique<StateProvider<QString>>(url);
+        });
         container->read(hostMessengerProvider).set(&messenger);
         const std::string token = server.signUp("bench@example.test");
         const auto me = server.call("GET", "/v1/auth/me", token);
@@ -120,10 +122,11 @@ struct Players
     explicit Players(const QString& folder, int seconds)
     {
         const QString tone = QDir(folder).filePath(QStringLiteral("tone.wav"));
-        QProcess::execute(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("48000"),
-                                                  QStringLiteral("-c"), QStringLiteral("2"), tone, QStringLiteral("synth"),
-                                                  QString::number(seconds), QStringLiteral("sine"), QStringLiteral("440"),
-                                                  QStringLiteral("vol"), QStringLiteral("0.5")});
+        QProcess::execute(QStringLiteral("sox"),
+                          {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("48000"),
+                           QStringLiteral("-c"), QStringLiteral("2"), tone, QStringLiteral("synth"),
+                           QString::number(seconds), QStringLiteral("sine"), QStringLiteral("440"),
+                           QStringLiteral("vol"), QStringLiteral("0.5")});
         mic.start(QStringLiteral("paplay"), {QStringLiteral("--device=micsink"), tone});
         speaker.start(QStringLiteral("paplay"), {QStringLiteral("--device=spk"), tone});
     }
@@ -201,22 +204,21 @@ void BM_FinishLongRecording(benchmark::State& state)
     // audio 48 kHz stereo, 16-bit.
     const QString micTone = dir.filePath(QStringLiteral("mic.wav"));
     const QString systemTone = dir.filePath(QStringLiteral("system.wav"));
-    QProcess::execute(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
-                                              QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-b"),
-                                              QStringLiteral("16"), micTone, QStringLiteral("synth"),
-                                              QString::number(seconds), QStringLiteral("sine"), QStringLiteral("300"),
-                                              QStringLiteral("vol"), QStringLiteral("0.3")});
-    QProcess::execute(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("48000"),
-                                              QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
-                                              QStringLiteral("16"), systemTone, QStringLiteral("synth"),
-                                              QString::number(seconds), QStringLiteral("sine"), QStringLiteral("500"),
-                                              QStringLiteral("vol"), QStringLiteral("0.3")});
+    QProcess::execute(QStringLiteral("sox"),
+                      {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                       QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"),
+                       micTone, QStringLiteral("synth"), QString::number(seconds), QStringLiteral("sine"),
+                       QStringLiteral("300"), QStringLiteral("vol"), QStringLiteral("0.3")});
+    QProcess::execute(QStringLiteral("sox"),
+                      {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("48000"),
+                       QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"), QStringLiteral("16"),
+                       systemTone, QStringLiteral("synth"), QString::number(seconds), QStringLiteral("sine"),
+                       QStringLiteral("500"), QStringLiteral("vol"), QStringLiteral("0.3")});
     for (auto _ : state) {
         App app;
-        const auto created = app.server.call("POST", "/v1/meetings", app.token,
-                                             nlohmann::json{{"displayName", "Long"},
-                                                            {"includeCamera", false},
-                                                            {"includeSystemAudio", true}});
+        const auto created = app.server.call(
+            "POST", "/v1/meetings", app.token,
+            nlohmann::json{{"displayName", "Long"}, {"includeCamera", false}, {"includeSystemAudio", true}});
         const QString id = QString::fromStdString(created.body["id"].get<std::string>());
         const QDir kept(keptRecordingsDirectory());
         QFile::copy(micTone, kept.filePath(id + QStringLiteral("-mic.wav")));
@@ -247,7 +249,8 @@ int main(int argc, char** argv)
     QTemporaryDir pulseDir;
     const bool ownDaemon = qEnvironmentVariableIsEmpty("PULSE_SERVER");
     if (ownDaemon) {
-        if (QProcess::execute(QStringLiteral(VORLEN_PULSE_FIXTURE), {QStringLiteral("start"), pulseDir.path()}) != 0)
+        if (QProcess::execute(QStringLiteral(VORLEN_PULSE_FIXTURE),
+                              {QStringLiteral("start"), pulseDir.path()}) != 0)
             return 1;
         qputenv("PULSE_SERVER", ("unix:" + pulseDir.path() + "/pulse/native").toLocal8Bit());
     }

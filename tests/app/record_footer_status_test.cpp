@@ -4,8 +4,8 @@
 #include "vorlen_client/screens/record/record_footer_status.h"
 #include "vorlen_client/services/recording/system_audio_level.h"
 
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace vorlen {
 namespace {
@@ -18,8 +18,7 @@ struct FooterStatusCase
 };
 
 class FooterStatus : public ::testing::TestWithParam<FooterStatusCase>
-{
-};
+{};
 
 TEST_P(FooterStatus, ShowsTheFirstMatchingCondition)
 {
@@ -38,8 +37,7 @@ const QString kError = QStringLiteral("Failed to start meeting: Request failed")
 INSTANTIATE_TEST_SUITE_P(
     Conditions, FooterStatus,
     ::testing::Values(
-        FooterStatusCase{"FinishingShowsTheStage",
-                         facts([](auto& f) {
+        FooterStatusCase{"FinishingShowsTheStage", facts([](auto& f) {
                              f.finishing = true;
                              f.stopStatus = QStringLiteral("Uploading audio…");
                              f.errorMessage = kError;
@@ -47,28 +45,24 @@ INSTANTIATE_TEST_SUITE_P(
                          [] { return QStringLiteral("Uploading audio…"); }},
         FooterStatusCase{"FinishingWithoutStageText", facts([](auto& f) { f.finishing = true; }),
                          [] { return QStringLiteral("Uploading and processing…"); }},
-        FooterStatusCase{"PausedWinsOverSilence",
-                         facts([](auto& f) {
+        FooterStatusCase{"PausedWinsOverSilence", facts([](auto& f) {
                              f.recording = f.paused = true;
                              f.meetingAudioSilentMs = kMeetingAudioSilenceWarningMs * 2;
                          }),
                          [] { return QStringLiteral("Paused"); }},
         FooterStatusCase{"Recording", facts([](auto& f) { f.recording = true; }),
                          [] { return QStringLiteral("Recording"); }},
-        FooterStatusCase{"RecordingWithMeetingAudioJustUnderTheLimit",
-                         facts([](auto& f) {
+        FooterStatusCase{"RecordingWithMeetingAudioJustUnderTheLimit", facts([](auto& f) {
                              f.recording = true;
                              f.meetingAudioSilentMs = kMeetingAudioSilenceWarningMs - 1;
                          }),
                          [] { return QStringLiteral("Recording"); }},
-        FooterStatusCase{"SilentMeetingAudioWarns",
-                         facts([](auto& f) {
+        FooterStatusCase{"SilentMeetingAudioWarns", facts([](auto& f) {
                              f.recording = true;
                              f.meetingAudioSilentMs = kMeetingAudioSilenceWarningMs;
                          }),
                          [] { return l10n().meetingAudioSilent(); }},
-        FooterStatusCase{"ErrorWinsOverChecking",
-                         facts([](auto& f) {
+        FooterStatusCase{"ErrorWinsOverChecking", facts([](auto& f) {
                              f.errorMessage = kError;
                              f.checkingMicrophone = true;
                          }),

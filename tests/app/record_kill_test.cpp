@@ -18,15 +18,17 @@ namespace {
 double mp4Seconds(const QString& path)
 {
     QString out;
-    if (test::runProgram("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                                     "stream=nb_read_frames,avg_frame_rate", "-of", "default=nw=1:nk=1", path},
+    if (test::runProgram("ffprobe",
+                         {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                          "stream=nb_read_frames,avg_frame_rate", "-of", "default=nw=1:nk=1", path},
                          &out) != 0)
         return -1;
     const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
     if (lines.size() < 2)
         return -1;
     const QStringList rate = lines[0].split('/');
-    const double fps = rate.size() == 2 && rate[1].toDouble() > 0 ? rate[0].toDouble() / rate[1].toDouble() : 0;
+    const double fps =
+        rate.size() == 2 && rate[1].toDouble() > 0 ? rate[0].toDouble() / rate[1].toDouble() : 0;
     return fps > 0 ? lines[1].toDouble() / fps : -1;
 }
 
@@ -43,16 +45,19 @@ TEST(RecordKill, EveryFileOfARecordingKilledMidwayStaysReadable)
     probe.setProcessEnvironment(env);
     probe.start(VORLEN_RECORD_KILL_PROBE, {dir.path()});
     ASSERT_TRUE(probe.waitForStarted(30000));
-    ASSERT_TRUE(test::waitFor([&] { return probe.canReadLine() || probe.state() != QProcess::Running; }, 60s));
+    ASSERT_TRUE(
+        test::waitFor([&] { return probe.canReadLine() || probe.state() != QProcess::Running; }, 60s));
     ASSERT_EQ(probe.readLine().trimmed(), "recording") << probe.readAllStandardError().toStdString();
     const QString micPath = dir.filePath("mic.wav");
     const QString systemPath = dir.filePath("system.wav");
     const QString camPath = dir.filePath("cam.mp4");
     // Several seconds on every source (and several header refreshes and video fragments).
-    ASSERT_TRUE(test::waitFor([&] {
-        return QFile(micPath).size() >= 44 + 6 * 88200 && QFile(systemPath).size() >= 44 + 6 * 192000 &&
-               QFile(camPath).size() > 0;
-    }, 90s));
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            return QFile(micPath).size() >= 44 + 6 * 88200 && QFile(systemPath).size() >= 44 + 6 * 192000 &&
+                   QFile(camPath).size() > 0;
+        },
+        90s));
     ::kill(static_cast<pid_t>(probe.processId()), SIGKILL);
     ASSERT_TRUE(probe.waitForFinished(30000));
     EXPECT_EQ(probe.exitStatus(), QProcess::CrashExit);

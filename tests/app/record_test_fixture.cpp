@@ -41,8 +41,7 @@ QString toneFile()
 
 } // namespace
 
-RecordScreenTest::RecordScreenTest()
-    : m_oldTmp(qgetenv("TMPDIR")), m_oldData(qgetenv("XDG_DATA_HOME"))
+RecordScreenTest::RecordScreenTest() : m_oldTmp(qgetenv("TMPDIR")), m_oldData(qgetenv("XDG_DATA_HOME"))
 {
     qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
     qputenv("XDG_DATA_HOME", m_data.path().toLocal8Bit());
@@ -59,8 +58,14 @@ RecordScreenTest::~RecordScreenTest()
     m_container.reset();
     m_micPlayer.reset();
     m_speakerPlayer.reset();
-    qputenv("TMPDIR", m_oldTmp);
-    qputenv("XDG_DATA_HOME", m_oldData);
+    const auto restore = [](const char* name, const QByteArray& old) {
+        if (old.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, old);
+    };
+    restore("TMPDIR", m_oldTmp);
+    restore("XDG_DATA_HOME", m_oldData);
 }
 
 Router& RecordScreenTest::router()
@@ -86,8 +91,8 @@ RecordScreen& RecordScreenTest::openRecord(const QString& location, std::any ext
 
 RecordScreen& RecordScreenTest::openNewRecording(bool includeSystemAudio, bool includeCamera)
 {
-    return openRecord(QStringLiteral("/record"),
-                      RecordSettings{QStringLiteral("Weekly sync"), std::nullopt, includeCamera, includeSystemAudio});
+    return openRecord(QStringLiteral("/record"), RecordSettings{QStringLiteral("Weekly sync"), std::nullopt,
+                                                                includeCamera, includeSystemAudio});
 }
 
 bool RecordScreenTest::waitForIdle(RecordScreen& screen)
@@ -101,8 +106,9 @@ void RecordScreenTest::recordFor(RecordScreen& screen, qint64 elapsedMs)
     emit screen.footer()->startRequested();
     ASSERT_TRUE(waitUntil([&] { return screen.state()->isRecording() && screen.state()->micPath(); }, 60000))
         << screen.state()->footerStatus().toStdString();
-    ASSERT_TRUE(waitUntil([&] { return screen.state()->elapsedMs() >= elapsedMs || !screen.state()->isRecording(); },
-                          60000 + elapsedMs));
+    ASSERT_TRUE(
+        waitUntil([&] { return screen.state()->elapsedMs() >= elapsedMs || !screen.state()->isRecording(); },
+                  60000 + elapsedMs));
     ASSERT_TRUE(screen.state()->isRecording()) << screen.state()->footerStatus().toStdString();
     const QString mic = *screen.state()->micPath();
     ASSERT_TRUE(waitUntil([&] { return QFile(mic).size() > 44 + 44100; }, 60000));
@@ -136,9 +142,9 @@ nlohmann::json RecordScreenTest::meeting(const QString& id) const
 
 QString RecordScreenTest::createServerMeeting(const std::string& name) const
 {
-    const auto reply = m_server.call("POST", "/v1/meetings", m_token,
-                                     nlohmann::json{{"displayName", name}, {"includeCamera", false},
-                                                    {"includeSystemAudio", false}});
+    const auto reply = m_server.call(
+        "POST", "/v1/meetings", m_token,
+        nlohmann::json{{"displayName", name}, {"includeCamera", false}, {"includeSystemAudio", false}});
     EXPECT_LT(reply.status, 300) << reply.raw;
     return QString::fromStdString(reply.body["id"].get<std::string>());
 }

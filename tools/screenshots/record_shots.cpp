@@ -1,5 +1,4 @@
 #include "tools/screenshots/screen_shooter.h"
-
 #include "vorlen_api_client/vorlen_api_client.h"
 #include "vorlen_client/framework/provider_container.h"
 #include "vorlen_client/framework/router/router.h"
@@ -43,7 +42,8 @@ void dropMeeting(ProviderContainer& container, const std::optional<QString>& id)
 bool ScreenShooter::shootRecord(QMainWindow& window, ProviderContainer& container)
 {
     Router& routes = router(container);
-    routes.push(QStringLiteral("/record"), RecordSettings{l10n().untitledMeeting(), std::nullopt, false, false});
+    routes.push(QStringLiteral("/record"),
+                RecordSettings{l10n().untitledMeeting(), std::nullopt, false, false});
     auto* screen = dynamic_cast<RecordScreen*>(routes.currentPage());
     if (!screen) {
         complainAboutRecord("the recording screen is not shown");
@@ -82,7 +82,8 @@ bool ScreenShooter::shootRecord(QMainWindow& window, ProviderContainer& containe
     dropMeeting(container, recorded);
 
     // Meeting audio without the host's service: the start fails and says why.
-    routes.push(QStringLiteral("/record"), RecordSettings{l10n().untitledMeeting(), std::nullopt, false, true});
+    routes.push(QStringLiteral("/record"),
+                RecordSettings{l10n().untitledMeeting(), std::nullopt, false, true});
     screen = dynamic_cast<RecordScreen*>(routes.currentPage());
     if (screen) {
         state = screen->state();

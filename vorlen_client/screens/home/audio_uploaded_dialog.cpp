@@ -36,12 +36,11 @@ AudioUploadedDialog::AudioUploadedDialog(QWidget* parent, bool audioUploaded, bo
     column->addWidget(title);
     column->addWidget(body);
 
-    const DialogButtons buttons = audioUploaded
-                                      ? makeDialogButtons(texts.openRecorder(), QStringLiteral("openRecorderButton"),
-                                                          texts.processNow(), QStringLiteral("processNowButton"))
-                                      : makeDialogButtons(texts.openRecorder(), QStringLiteral("openRecorderButton"),
-                                                          texts.uploadSavedRecording(),
-                                                          QStringLiteral("uploadSavedButton"));
+    const DialogButtons buttons =
+        audioUploaded ? makeDialogButtons(texts.openRecorder(), QStringLiteral("openRecorderButton"),
+                                          texts.processNow(), QStringLiteral("processNowButton"))
+                      : makeDialogButtons(texts.openRecorder(), QStringLiteral("openRecorderButton"),
+                                          texts.uploadSavedRecording(), QStringLiteral("uploadSavedButton"));
     column->addLayout(buttons.row);
     connect(buttons.dismiss, &QPushButton::clicked, this, [this] { done(openRecorderAnswer); });
     if (audioUploaded) {

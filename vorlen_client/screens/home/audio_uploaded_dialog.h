@@ -18,7 +18,8 @@ public:
     enum Answer { processNowAnswer = QDialog::Accepted + 1, openRecorderAnswer, uploadSavedAnswer };
 
     // At least one of the two must hold.
-    explicit AudioUploadedDialog(QWidget* parent = nullptr, bool audioUploaded = true, bool recordingSaved = false);
+    explicit AudioUploadedDialog(QWidget* parent = nullptr, bool audioUploaded = true,
+                                 bool recordingSaved = false);
 
     // True to process now, false to open the recorder, none for no answer (or another answer).
     static std::optional<bool> answerFor(int result);

@@ -328,7 +328,8 @@ QCoro::Task<void> HomeScreen::openMeetingFlow(Meeting meeting)
         bundle && bundle->hasMicrophone && bundle->meeting.status == MeetingStatus::recording;
     const bool recordingSaved = findKeptRecording(meeting.id).has_value();
     if (audioUploaded || recordingSaved) {
-        const std::optional<int> answer = co_await whileAlive(this, askHowToFinish(audioUploaded, recordingSaved));
+        const std::optional<int> answer =
+            co_await whileAlive(this, askHowToFinish(audioUploaded, recordingSaved));
         if (answer == AudioUploadedDialog::processNowAnswer) {
             co_await whileAlive(this, meeting_actions::startProcessing(m_container, meeting.id));
             co_return;

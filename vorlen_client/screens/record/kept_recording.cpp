@@ -47,7 +47,8 @@ std::optional<KeptRecording> findKeptRecording(const QString& meetingId)
     };
     std::optional<Newest> mic, system, cam;
     const uint self = ::getuid();
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot | QDir::System);
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot | QDir::System);
     for (const QFileInfo& entry : entries) {
         if (entry.isSymLink() || !entry.isFile() || entry.ownerId() != self || entry.size() == 0)
             continue;
@@ -57,7 +58,9 @@ std::optional<KeptRecording> findKeptRecording(const QString& meetingId)
         // The first take has no number; later ones count from 2.
         const int take = match.captured(3).isEmpty() ? 1 : match.captured(3).toInt();
         const QString kind = match.captured(1).toLower();
-        std::optional<Newest>& slot = kind == QLatin1String("mic") ? mic : kind == QLatin1String("system") ? system : cam;
+        std::optional<Newest>& slot = kind == QLatin1String("mic")      ? mic
+                                      : kind == QLatin1String("system") ? system
+                                                                        : cam;
         if (!slot || take > slot->take)
             slot = Newest{entry.filePath(), take};
     }

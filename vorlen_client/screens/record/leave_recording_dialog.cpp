@@ -35,8 +35,9 @@ LeaveRecordingDialog::LeaveRecordingDialog(QWidget* parent) : QDialog(parent)
     column->addWidget(title);
     column->addWidget(body);
 
-    const DialogButtons buttons = makeDialogButtons(texts.cancel(), QStringLiteral("cancelButton"), texts.leave(),
-                                                    QStringLiteral("leaveButton"), "destructive");
+    const DialogButtons buttons =
+        makeDialogButtons(texts.cancel(), QStringLiteral("cancelButton"), texts.leave(),
+                          QStringLiteral("leaveButton"), "destructive");
     column->addLayout(buttons.row);
     connect(buttons.dismiss, &QPushButton::clicked, this, &QDialog::reject);
     connect(buttons.confirm, &QPushButton::clicked, this, &QDialog::accept);

@@ -5,11 +5,9 @@
 
 namespace vorlen {
 
-
 CameraDirectoryHolder::CameraDirectoryHolder(std::unique_ptr<CameraDirectory> directory)
     : m_directory(std::move(directory))
-{
-}
+{}
 
 CameraDirectoryHolder::~CameraDirectoryHolder() = default;
 

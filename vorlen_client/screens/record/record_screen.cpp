@@ -56,8 +56,9 @@ RecordScreen::RecordScreen(ProviderContainer& container, Router& router, RecordS
     : QWidget(parent), m_container(container), m_router(router),
       m_state(new RecordScreenState(container, std::move(inputs), this)), m_titleBar(new RecordTitleBar),
       m_errorBanner(new RecordErrorBanner), m_main(new QStackedWidget), m_setupPage(new QWidget),
-      m_setupScroll(new QScrollArea), m_setupPanel(new RecordSetupPanel), m_inputControls(new RecordInputControls),
-      m_setupCamera(new RecordCameraArea), m_camera(new RecordCameraArea), m_footer(new RecordMeetingFooter)
+      m_setupScroll(new QScrollArea), m_setupPanel(new RecordSetupPanel),
+      m_inputControls(new RecordInputControls), m_setupCamera(new RecordCameraArea),
+      m_camera(new RecordCameraArea), m_footer(new RecordMeetingFooter)
 {
     setObjectName(QStringLiteral("recordScreen"));
     m_main->setObjectName(QStringLiteral("recordMainArea"));
@@ -121,7 +122,8 @@ RecordScreen::RecordScreen(ProviderContainer& container, Router& router, RecordS
     connect(m_state, &RecordScreenState::levelChanged, this, &RecordScreen::syncLevels);
     connect(m_state, &RecordScreenState::elapsedChanged, this,
             [this] { m_footer->setElapsedMs(m_state->elapsedMs()); });
-    connect(m_state, &RecordScreenState::navigateHome, this, [this] { m_router.replace(QStringLiteral("/")); });
+    connect(m_state, &RecordScreenState::navigateHome, this,
+            [this] { m_router.replace(QStringLiteral("/")); });
     m_state->setFailureDialog([this](QString text) { return showFailure(std::move(text)); });
 
     auto& folders = m_container.read(foldersProvider);
@@ -133,6 +135,16 @@ RecordScreen::RecordScreen(ProviderContainer& container, Router& router, RecordS
 }
 
 RecordScreen::~RecordScreen() = default;
+
+MeetingNotFinishedDialog* RecordScreen::failureDialog() const
+{
+    return m_failureDialog;
+}
+
+LeaveRecordingDialog* RecordScreen::leaveDialog() const
+{
+    return m_leaveDialog;
+}
 
 QWidget* RecordScreen::currentMainPage() const
 {

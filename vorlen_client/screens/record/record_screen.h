@@ -45,8 +45,9 @@ public:
     RecordCameraArea* setupCameraArea() const { return m_setupCamera; }
     RecordCameraArea* cameraArea() const { return m_camera; }
     RecordMeetingFooter* footer() const { return m_footer; }
-    MeetingNotFinishedDialog* failureDialog() const { return m_failureDialog; }
-    LeaveRecordingDialog* leaveDialog() const { return m_leaveDialog; }
+    // While open.
+    MeetingNotFinishedDialog* failureDialog() const;
+    LeaveRecordingDialog* leaveDialog() const;
     // The setup page or the camera page.
     QWidget* currentMainPage() const;
 

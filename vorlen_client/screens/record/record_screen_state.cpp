@@ -202,7 +202,8 @@ RecordScreenState::~RecordScreenState()
     if (m_cameraController)
         disconnect(m_cameraController.get(), nullptr, this, nullptr);
     abandonRecording(std::move(m_session), std::move(m_systemAudioCapture), std::move(m_cameraController),
-                     std::move(m_openingCamera), m_micStarted, m_systemStarted, m_systemAudioPath, m_cameraPath);
+                     std::move(m_openingCamera), m_micStarted, m_systemStarted, m_systemAudioPath,
+                     m_cameraPath);
 }
 
 void RecordScreenState::setClock(Clock clock)
@@ -210,7 +211,8 @@ void RecordScreenState::setClock(Clock clock)
     m_now = std::move(clock);
 }
 
-void RecordScreenState::setProcessingRetryDelays(std::chrono::milliseconds first, std::chrono::milliseconds second)
+void RecordScreenState::setProcessingRetryDelays(std::chrono::milliseconds first,
+                                                 std::chrono::milliseconds second)
 {
     m_retryDelays[0] = first;
     m_retryDelays[1] = second;
@@ -250,7 +252,8 @@ QString RecordScreenState::footerStatus() const
     facts.stopStatus = m_stopStatus;
     facts.recording = m_isRecording;
     facts.paused = m_isPaused;
-    facts.meetingAudioSilentMs = m_systemAudioLevel ? std::optional<qint64>(m_systemAudioLevel->silentMs) : std::nullopt;
+    facts.meetingAudioSilentMs =
+        m_systemAudioLevel ? std::optional<qint64>(m_systemAudioLevel->silentMs) : std::nullopt;
     facts.errorMessage = m_errorMessage;
     facts.checkingMicrophone = m_isLoadingDevices || m_isStarting;
     return recordFooterStatus(facts);
@@ -320,10 +323,11 @@ void RecordScreenState::subscribeToLevels()
 {
     if (m_levelSubscription)
         return;
-    m_levelSubscription = connect(m_session->amplitudeStream(), &AmplitudeStream::levelChanged, this, [this](double level) {
-        m_inputLevel = level;
-        emit levelChanged();
-    });
+    m_levelSubscription =
+        connect(m_session->amplitudeStream(), &AmplitudeStream::levelChanged, this, [this](double level) {
+            m_inputLevel = level;
+            emit levelChanged();
+        });
 }
 
 void RecordScreenState::cancelLevelSubscription()
@@ -362,7 +366,8 @@ QCoro::Task<QString> RecordScreenState::ensureMeetingCreated()
     if (const std::optional<QString> id = activeMeetingId())
         co_return *id;
     const Meeting meeting = co_await whileAlive(
-        this, apiClient(m_container).createMeeting(nameForServer(), m_folderId, m_includeCamera, m_includeSystemAudio));
+        this, apiClient(m_container)
+                  .createMeeting(nameForServer(), m_folderId, m_includeCamera, m_includeSystemAudio));
     m_currentMeetingId = meeting.id;
     co_return meeting.id;
 }
@@ -435,13 +440,15 @@ QCoro::Task<void> RecordScreenState::startSources()
     m_micStarted = true;
     if (m_systemAudioCapture && m_systemAudioPath) {
         // The handler goes with the capture client, which this object owns.
-        m_systemAudioCapture->setLevelHandler([this](const SystemAudioLevel& level) { onSystemAudioLevel(level); });
+        m_systemAudioCapture->setLevelHandler(
+            [this](const SystemAudioLevel& level) { onSystemAudioLevel(level); });
         co_await whileAlive(this, m_systemAudioCapture->start(*m_systemAudioPath));
         m_systemStarted = true;
     }
     if (m_includeCamera && m_cameraController && m_cameraController->isInitialized()) {
         const QString id = activeMeetingId().value_or(QString());
-        m_cameraPath = freeTakePath(QDir(privateRecordingsFolder()).filePath(id + QStringLiteral("-cam.mp4")));
+        m_cameraPath =
+            freeTakePath(QDir(privateRecordingsFolder()).filePath(id + QStringLiteral("-cam.mp4")));
         co_await whileAlive(this, m_cameraController->startVideoRecording(*m_cameraPath));
     }
 }
@@ -615,15 +622,16 @@ QCoro::Task<void> RecordScreenState::uploadSteps(QString meetingId)
         setStopStage(RecordingStopStage::compressingSystem, QStringLiteral("Compressing meeting audio…"));
         const PreparedUpload system = co_await whileAlive(this, prepareSystemUpload(*m_systemAudioPath));
         setStopStage(RecordingStopStage::uploadingSystem, QStringLiteral("Uploading meeting audio…"));
-        co_await whileAlive(this, api.uploadMedia(system.filePath, system.fileName, MediaKind::system, meetingId,
-                                                  system.contentType));
+        co_await whileAlive(this, api.uploadMedia(system.filePath, system.fileName, MediaKind::system,
+                                                  meetingId, system.contentType));
     }
     if (m_cameraPath && QFileInfo::exists(*m_cameraPath)) {
         setStopStage(RecordingStopStage::uploadingVideo, QStringLiteral("Uploading video…"));
-        co_await whileAlive(this, api.uploadMedia(*m_cameraPath, QStringLiteral("webcam.mp4"), MediaKind::webcam,
-                                                  meetingId, QStringLiteral("video/mp4")));
+        co_await whileAlive(this, api.uploadMedia(*m_cameraPath, QStringLiteral("webcam.mp4"),
+                                                  MediaKind::webcam, meetingId, QStringLiteral("video/mp4")));
     }
-    setStopStage(RecordingStopStage::startingProcessing, QStringLiteral("Handing the meeting to cloud processing…"));
+    setStopStage(RecordingStopStage::startingProcessing,
+                 QStringLiteral("Handing the meeting to cloud processing…"));
     co_await startProcessingWithRetry();
 }
 
@@ -657,7 +665,8 @@ void RecordScreenState::keepCurrentFiles()
     }
 }
 
-QCoro::Task<void> RecordScreenState::handleStopFailure(std::exception_ptr error, std::optional<QString> localPath)
+QCoro::Task<void> RecordScreenState::handleStopFailure(std::exception_ptr error,
+                                                       std::optional<QString> localPath)
 {
     const bool namesMicrophone = localPath && localPath == m_micPath;
     keepCurrentFiles();
@@ -879,7 +888,8 @@ QCoro::Task<void> RecordScreenState::selectInputDeviceFlow(AudioInputDevice devi
 {
     const TaskFailure failure = co_await whileAlive(this, failureOf(m_session->setInputDevice(device)));
     if (!failure && !m_session->isMonitoring()) {
-        const TaskFailure monitoring = co_await whileAlive(this, failureOf(m_session->startInputMonitoring()));
+        const TaskFailure monitoring =
+            co_await whileAlive(this, failureOf(m_session->startInputMonitoring()));
         if (monitoring) {
             m_errorMessage = QStringLiteral("Could not switch microphone: ") + failureText(monitoring.error);
             emit changed();

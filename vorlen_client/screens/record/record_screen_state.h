@@ -28,8 +28,7 @@ struct KeptRecording;
 // The extra value of "/record/:id" that asks the screen to finish the meeting from the files kept
 // after a failed finish, instead of recording.
 struct UploadSavedRecordingRequest
-{
-};
+{};
 
 // Everything a recording needs while the recording screen is open: the microphone session, the
 // meeting-audio capture, the camera, the meeting on the server, the local files, the clock, and the
