@@ -3,6 +3,7 @@
 #include "vorlen_client/framework/provider_container.h"
 #include "vorlen_client/providers/api_client_provider.h"
 #include "vorlen_client/resources/vorlen_fonts.h"
+#include "vorlen_client/screens/record/record_providers.h"
 #include "vorlen_client/services/recording/local_recording_retention.h"
 #include "vorlen_client/vorlen_app.h"
 
@@ -20,6 +21,8 @@ extern "C" VORLEN_APP_EXPORT int vorlen_app_main(QMainWindow* window, vorlen::Bi
         container->overrideWith(apiBaseUrlProvider, [](ProviderContainer&) {
             return std::make_unique<StateProvider<QString>>(QString::fromUtf8(kApiBaseUrl));
         });
+        // The recording screen reaches the host's system-audio service through it.
+        container->read(hostMessengerProvider).set(messenger);
         window->setWindowTitle(QString());
         window->setCentralWidget(new VorlenApp(std::move(container), messenger));
         return 0;

@@ -1,11 +1,10 @@
 #include "vorlen_client/app_router.h"
 
 #include "vorlen_client/framework/router/router.h"
-#include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/providers/auth_providers.h"
 #include "vorlen_client/screens/home/home_screen.h"
 #include "vorlen_client/screens/login_screen.h"
-#include "vorlen_client/screens/placeholder_screen.h"
+#include "vorlen_client/screens/record/record_screen.h"
 #include "vorlen_client/screens/review/review_screen.h"
 #include "vorlen_client/screens/teams/teams_screen.h"
 #include "vorlen_client/screens/verify_email_screen.h"
@@ -37,10 +36,8 @@ void AppRouterHolder::rebuild()
     const bool signedIn = token && !token->isEmpty();
 
     auto* router = new Router({}, {}, this);
-    auto placeholder = [router, &container](PlaceholderScreen::Title title) {
-        return [router, &container, title](const RouteMatch& match) -> QWidget* {
-            return new PlaceholderScreen(container, *router, title, match);
-        };
+    auto record = [router, &container](const RouteMatch& match) -> QWidget* {
+        return new RecordScreen(container, *router, RecordScreen::inputsFor(match));
     };
     QList<Router::Route> routes = {
         {QStringLiteral("/login"),
@@ -62,8 +59,8 @@ void AppRouterHolder::rebuild()
                  return QStringLiteral("/");
              return std::nullopt;
          }},
-        {QStringLiteral("/record"), placeholder(&VorlenL10n::recording), {}},
-        {QStringLiteral("/record/:id"), placeholder(&VorlenL10n::recording), {}},
+        {QStringLiteral("/record"), record, {}},
+        {QStringLiteral("/record/:id"), record, {}},
         {QStringLiteral("/review/:id"),
          [router, &container](const RouteMatch& match) -> QWidget* {
              return new ReviewScreen(container, *router, match.parameter(QStringLiteral("id")));

@@ -21,6 +21,7 @@
 #include "server/processing/processing_worker.h"
 #include "server/team/team_routes.h"
 #include "server/testhooks/fault_injector.h"
+#include "server/testhooks/request_log.h"
 #include "server/testhooks/test_hook_routes.h"
 
 #include <chrono>
@@ -61,6 +62,7 @@ struct ServerApp::Parts
     ProcessingWorker worker;
     ServerContext ctx;
     FaultInjector faults;
+    RequestLog requests;
     httplib::Server http;
 };
 
@@ -108,6 +110,7 @@ ServerApp::ServerApp(ServerConfig config) : m_parts(std::make_unique<Parts>(std:
         }
         if (!parts.config.testHooks || req.path.rfind("/__test/", 0) == 0)
             return httplib::Server::HandlerResponse::Unhandled;
+        parts.requests.addRequest(req.method, req.path);
         auto fault = parts.faults.take(req.method, req.path);
         if (!fault)
             return httplib::Server::HandlerResponse::Unhandled;
@@ -134,8 +137,10 @@ ServerApp::ServerApp(ServerConfig config) : m_parts(std::make_unique<Parts>(std:
     registerFolderRoutes(p.http, p.ctx);
     registerCueRoutes(p.http, p.ctx);
     registerTeamRoutes(p.http, p.ctx);
-    if (p.config.testHooks)
+    if (p.config.testHooks) {
+        p.ctx.requestLog = &p.requests;
         registerTestHookRoutes(p.http, p.ctx, p.faults);
+    }
 
     if (!p.config.demoEmail.empty())
         seedDemoAccount(p.ctx, p.config.demoEmail, p.config.demoPasswordFile);

@@ -9,6 +9,7 @@ namespace vorlen::server {
 class Database;
 class Outbox;
 class ProcessingWorker;
+class RequestLog;
 
 // What every route module needs; owned by ServerApp.
 struct ServerContext
@@ -20,6 +21,7 @@ struct ServerContext
     std::string mediaDir;
     std::string workDir; // scratch: partial uploads and processing; emptied at every start
     std::string baseUrl; // http://host:port as bound
+    RequestLog* requestLog = nullptr; // with --test-hooks only
 };
 
 } // namespace vorlen::server

@@ -9,6 +9,7 @@
 #include "server/http/responses.h"
 #include "server/media/media_store.h"
 #include "server/meetings/meeting_record.h"
+#include "server/testhooks/request_log.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -97,7 +98,7 @@ void handleUpload(ServerContext& ctx, const Req& req, Res& res, const httplib::C
     const std::string fileId = crypto::newId();
     const std::string partPath = ctx.workDir + "/upload-" + fileId + ".part";
     std::unique_ptr<std::FILE, FileCloser> out;
-    std::string current, kind, contentType;
+    std::string current, kind, contentType, fileName;
     std::uint64_t written = 0;
     int fileParts = 0;
     bool failed = false;
@@ -108,6 +109,7 @@ void handleUpload(ServerContext& ctx, const Req& req, Res& res, const httplib::C
                 if (++fileParts > 1)
                     return false;
                 contentType = part.content_type;
+                fileName = part.filename;
                 out.reset(std::fopen(partPath.c_str(), "wb"));
                 if (!out) {
                     failed = true;
@@ -196,6 +198,8 @@ void handleUpload(ServerContext& ctx, const Req& req, Res& res, const httplib::C
         std::error_code ignored;
         std::filesystem::remove(ctx.mediaDir + "/" + *replaced, ignored);
     }
+    if (ctx.requestLog)
+        ctx.requestLog->addUpload(meetingId, kind, fileName, contentType, written);
     nlohmann::ordered_json result;
     result["meetingId"] = meetingId;
     result["kind"] = kind;

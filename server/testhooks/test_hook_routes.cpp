@@ -11,6 +11,7 @@
 #include "server/processing/result_writer.h"
 #include "server/processing/sample_content.h"
 #include "server/testhooks/fault_injector.h"
+#include "server/testhooks/request_log.h"
 
 #include <httplib.h>
 #include <map>
@@ -100,6 +101,11 @@ void registerTestHookRoutes(httplib::Server& server, ServerContext& ctx, FaultIn
     });
     server.Delete("/__test/faults", [&faults](const Req&, Res& res) {
         faults.clear();
+        sendJson(res, nlohmann::ordered_json::object());
+    });
+    server.Get("/__test/requests", [&ctx](const Req&, Res& res) { sendJson(res, ctx.requestLog->snapshot()); });
+    server.Delete("/__test/requests", [&ctx](const Req&, Res& res) {
+        ctx.requestLog->clear();
         sendJson(res, nlohmann::ordered_json::object());
     });
     server.Get("/__test/outbox", [&ctx](const Req&, Res& res) { sendJson(res, ctx.outbox.list()); });

@@ -152,6 +152,7 @@ bool ScreenShooter::shootSignedIn(QMainWindow& window, ProviderContainer& contai
     ok = shootHome(window, container) && ok;
     ok = shootAccountDialogs(window, container) && ok;
     ok = shootTeams(window, container) && ok;
+    ok = shootRecord(window, container) && ok;
     try {
         auto logout = container.read(authControllerProvider).logout();
         QCoro::waitFor(logout);

@@ -38,6 +38,7 @@ private:
     bool shootSignedIn(QMainWindow& window, ProviderContainer& container);
     bool shootHome(QMainWindow& window, ProviderContainer& container);
     bool shootTeams(QMainWindow& window, ProviderContainer& container);
+    bool shootRecord(QMainWindow& window, ProviderContainer& container);
     bool shootAccountDialogs(QMainWindow& window, ProviderContainer& container);
     bool shootReview(QMainWindow& window, ProviderContainer& container, const QList<Meeting>& meetings);
     bool shootTranslation(QWidget& window, ReviewScreen& review);

@@ -235,6 +235,7 @@ constexpr L10nEntry kEnglish[] = {
     {"notifyMeetingReady", "“{title}” is ready"},
     {"notifyMeetingFailed", "“{title}” could not be processed"},
     {"notifyOpenMeeting", "Open meeting"},
+    {"savedRecordingBody", "This meeting was not finished, but its recording is saved on this computer. Upload it now?"},
 };
 // clang-format on
 

@@ -234,6 +234,7 @@ constexpr L10nEntry kSwedish[] = {
     {"notifyMeetingReady", "”{title}” är klar"},
     {"notifyMeetingFailed", "”{title}” kunde inte bearbetas"},
     {"notifyOpenMeeting", "Öppna mötet"},
+    {"savedRecordingBody", "Mötet slutfördes inte, men inspelningen finns sparad på den här datorn. Vill du ladda upp den nu?"},
 };
 // clang-format on
 

@@ -231,4 +231,5 @@
     X(uploadSavedRecording)                                                                                  \
     F(notifyMeetingReady)                                                                                    \
     F(notifyMeetingFailed)                                                                                   \
-    X(notifyOpenMeeting)
+    X(notifyOpenMeeting)                                                                                     \
+    X(savedRecordingBody)

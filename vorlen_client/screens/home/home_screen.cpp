@@ -17,6 +17,8 @@
 #include "vorlen_client/providers/message_bar.h"
 #include "vorlen_client/screens/home/audio_uploaded_dialog.h"
 #include "vorlen_client/screens/home/home_header_texts.h"
+#include "vorlen_client/screens/record/kept_recording.h"
+#include "vorlen_client/screens/record/record_screen_state.h"
 #include "vorlen_client/screens/record_settings.h"
 #include "vorlen_client/shell/desktop_app_shell.h"
 #include "vorlen_client/shell/desktop_pill_sort_button.h"
@@ -322,25 +324,33 @@ QCoro::Task<void> HomeScreen::openMeetingFlow(Meeting meeting)
     // A bundle that cannot be fetched counts as no uploaded audio.
     const std::optional<MeetingBundle> bundle =
         co_await whileAlive(this, valueOrNone(apiClient(m_container).getMeeting(meeting.id)));
-    if (bundle && bundle->hasMicrophone && bundle->meeting.status == MeetingStatus::recording) {
-        const std::optional<bool> processNow = co_await whileAlive(this, askToProcess());
-        if (processNow == true) {
+    const bool audioUploaded =
+        bundle && bundle->hasMicrophone && bundle->meeting.status == MeetingStatus::recording;
+    const bool recordingSaved = findKeptRecording(meeting.id).has_value();
+    if (audioUploaded || recordingSaved) {
+        const std::optional<int> answer =
+            co_await whileAlive(this, askHowToFinish(audioUploaded, recordingSaved));
+        if (answer == AudioUploadedDialog::processNowAnswer) {
             co_await whileAlive(this, meeting_actions::startProcessing(m_container, meeting.id));
+            co_return;
+        }
+        if (answer == AudioUploadedDialog::uploadSavedAnswer) {
+            m_router.push(QStringLiteral("/record/") + meeting.id, UploadSavedRecordingRequest{});
             co_return;
         }
     }
     m_router.push(QStringLiteral("/record/") + meeting.id);
 }
 
-QCoro::Task<std::optional<bool>> HomeScreen::askToProcess()
+QCoro::Task<std::optional<int>> HomeScreen::askHowToFinish(bool audioUploaded, bool recordingSaved)
 {
-    auto* dialog = new AudioUploadedDialog(this);
+    auto* dialog = new AudioUploadedDialog(this, audioUploaded, recordingSaved);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_audioDialog = dialog;
     dialog->open();
     // Nothing of the screen or the dialog is touched after the wait: either may be gone.
     const std::optional<int> result = co_await dialogFinished(dialog);
-    co_return result ? AudioUploadedDialog::answerFor(*result) : std::nullopt;
+    co_return result;
 }
 
 } // namespace vorlen

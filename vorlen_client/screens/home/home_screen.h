@@ -50,7 +50,8 @@ public:
     void setSortMode(SortMode mode);
     void setViewMode(MeetingsViewMode mode);
     // Opens a meeting for review, or one still recording in the recorder (offering to process
-    // audio that was uploaded but never transcribed).
+    // audio that was uploaded but never transcribed, or to upload a recording kept on this
+    // computer after a failed finish).
     // Failures show in the message bar.
     void openMeeting(const Meeting& meeting);
     void startRecord();
@@ -74,7 +75,8 @@ private:
 
     QCoro::Task<void> openMeetingFlow(Meeting meeting);
     QCoro::Task<void> deleteFolder(QString folderId);
-    QCoro::Task<std::optional<bool>> askToProcess();
+    // The dialog's result code; none when it went without an answer.
+    QCoro::Task<std::optional<int>> askHowToFinish(bool audioUploaded, bool recordingSaved);
 
     ProviderContainer& m_container;
     Router& m_router;
