@@ -187,7 +187,10 @@ JsonScalar readScalar(od::value& value, od::json_type type)
 template <typename Each> void eachMember(StreamValue& object, Each&& each)
 {
     enterContainer(object);
-    for (od::field field : object.value.get_object().value()) {
+    // Named: value() of a temporary result hands back a reference into it, which a range-for
+    // would keep only until the loop starts.
+    od::object members = object.value.get_object().value();
+    for (od::field field : members) {
         const std::string_view name = field.unescaped_key().value();
         od::value child = field.value();
         StreamValue inner{child, object.depth + 1, object.store};
@@ -201,7 +204,8 @@ nlohmann::ordered_json toJson(StreamValue& value)
     if (type == od::json_type::object) {
         enterContainer(value);
         auto json = nlohmann::ordered_json::object();
-        for (od::field field : value.value.get_object().value()) {
+        od::object members = value.value.get_object().value();
+        for (od::field field : members) {
             const std::string_view name = field.unescaped_key().value();
             od::value child = field.value();
             StreamValue inner{child, value.depth + 1, value.store};
@@ -213,7 +217,8 @@ nlohmann::ordered_json toJson(StreamValue& value)
     if (type == od::json_type::array) {
         enterContainer(value);
         auto json = nlohmann::ordered_json::array();
-        for (auto element : value.value.get_array().value()) {
+        od::array elements = value.value.get_array().value();
+        for (auto element : elements) {
             od::value child = element.value();
             StreamValue inner{child, value.depth + 1, value.store};
             json.push_back(toJson(inner));
@@ -322,7 +327,8 @@ void forEachElement(StreamValue& array, const JsonPath& path,
     enterContainer(array);
     std::exception_ptr failure;
     std::size_t index = 0;
-    for (auto element : array.value.get_array().value()) {
+    od::array elements = array.value.get_array().value();
+    for (auto element : elements) {
         od::value child = element.value();
         StreamValue inner{child, array.depth + 1, array.store};
         if (failure) {
