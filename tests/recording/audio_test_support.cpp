@@ -1,5 +1,7 @@
 #include "audio_test_support.h"
 
+#include "child_program.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,27 +13,21 @@ QString makeToneFile(const QString& folder, int sampleRate, int channels, double
 {
     const QString path =
         QDir(folder).filePath(QStringLiteral("tone-%1-%2.wav").arg(sampleRate).arg(channels));
-    QProcess sox;
-    sox.start(QStringLiteral("sox"),
-              {QStringLiteral("-n"), QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-r"),
-               QString::number(sampleRate), QStringLiteral("-c"), QString::number(channels), path,
-               QStringLiteral("synth"), QString::number(seconds), QStringLiteral("sine"),
-               QStringLiteral("440"), QStringLiteral("vol"), QString::number(volume)});
-    sox.waitForFinished(60000);
+    ChildProgram(QStringLiteral("sox"),
+                 {QStringLiteral("-n"), QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-r"),
+                  QString::number(sampleRate), QStringLiteral("-c"), QString::number(channels), path,
+                  QStringLiteral("synth"), QString::number(seconds), QStringLiteral("sine"),
+                  QStringLiteral("440"), QStringLiteral("vol"), QString::number(volume)})
+        .finish();
     return path;
 }
 
-SinkPlayer::SinkPlayer(const QString& file, const QString& sink) : m_process(std::make_unique<QProcess>())
-{
-    m_process->start(QStringLiteral("paplay"), {QStringLiteral("--device=") + sink, file});
-    m_process->waitForStarted(30000);
-}
+SinkPlayer::SinkPlayer(const QString& file, const QString& sink)
+    : m_player(std::make_unique<ChildProgram>(QStringLiteral("paplay"),
+                                              QStringList{QStringLiteral("--device=") + sink, file}))
+{}
 
-SinkPlayer::~SinkPlayer()
-{
-    m_process->kill();
-    m_process->waitForFinished(30000);
-}
+SinkPlayer::~SinkPlayer() = default;
 
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit)
 {

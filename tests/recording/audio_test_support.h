@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QProcess>
 #include <QString>
 #include <chrono>
 #include <functional>
 #include <memory>
 
 namespace vorlen::test {
+
+class ChildProgram;
 
 // A sine tone file made by sox in `folder` (16-bit, `volume` of full scale).
 QString makeToneFile(const QString& folder, int sampleRate, int channels, double seconds, double volume);
@@ -19,7 +20,7 @@ public:
     ~SinkPlayer();
 
 private:
-    std::unique_ptr<QProcess> m_process;
+    std::unique_ptr<ChildProgram> m_player;
 };
 
 // Runs the event loop until `condition` holds or `limit` passes; returns the condition's last value.

@@ -1,7 +1,8 @@
 #include "wav_test_support.h"
 
+#include "child_program.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QtEndian>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -70,14 +71,7 @@ int peakSample(const QString& path)
 
 int runProgram(const QString& program, const QStringList& arguments, QString* output)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForStarted(30000) || !process.waitForFinished(120000))
-        return -1;
-    if (output)
-        *output = QString::fromUtf8(process.readAll());
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return ChildProgram(program, arguments, /*captureOutput=*/true).finish(output);
 }
 
 double soxDurationSeconds(const QString& path)
