@@ -8,6 +8,7 @@
 #include "vorlen_client/providers/auth_providers.h"
 #include "vorlen_client/providers/message_bar.h"
 #include "vorlen_client/screens/splash_screen.h"
+#include "vorlen_client/services/desktop/processing_notifier.h"
 #include "vorlen_client/services/window_theme/window_theme.h"
 #include "vorlen_client/theme/current_colors.h"
 #include "vorlen_client/theme/vorlen_theme.h"
@@ -78,6 +79,10 @@ VorlenApp::VorlenApp(std::unique_ptr<ProviderContainer> container, BinaryMesseng
     connect(&messageBar, &ProviderNode::changed, this,
             [this, &messageBar] { showMessage(messageBar.text()); });
 
+    // Choosing a "meeting ready" notification opens that meeting's review.
+    m_container.read(processingNotifierProvider).setOpenHandler([this](const QString& location) {
+        m_container.read(appRouterProvider).router().push(location);
+    });
     connect(&m_container.read(appRouterProvider), &ProviderNode::changed, this, [this] {
         if (m_ready)
             showRouter();

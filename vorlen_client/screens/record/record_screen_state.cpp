@@ -15,6 +15,8 @@
 #include "vorlen_client/services/camera/camera_controller.h"
 #include "vorlen_client/services/camera/camera_directory.h"
 #include "vorlen_client/services/camera/camera_failure_message.h"
+#include "vorlen_client/services/desktop/processing_notifier.h"
+#include "vorlen_client/services/desktop/sleep_inhibitor.h"
 #include "vorlen_client/services/recording/amplitude_stream.h"
 #include "vorlen_client/services/recording/audio_recording_session.h"
 #include "vorlen_client/services/recording/local_recording_retention.h"
@@ -182,6 +184,12 @@ RecordScreenState::RecordScreenState(ProviderContainer& container, Inputs inputs
     m_elapsedTimer->setInterval(kElapsedTickMs);
     connect(m_elapsedTimer, &QTimer::timeout, this, &RecordScreenState::syncElapsed);
     m_nameDebounce->setSingleShot(true);
+    connect(this, &RecordScreenState::changed, this, [this] {
+        if (m_isRecording && !m_sleepInhibit)
+            m_sleepInhibit = SleepInhibitor::inhibitSleep(QStringLiteral("Recording a meeting"));
+        else if (!m_isRecording)
+            m_sleepInhibit.reset();
+    });
     m_nameDebounce->setInterval(kNameSaveDelayMs);
     connect(m_nameDebounce, &QTimer::timeout, this, [this] { runOwned(this, persistMeetingName()); });
     // Back from sleep or another app: the clock counted on, the display catches up.
@@ -643,8 +651,10 @@ QCoro::Task<void> RecordScreenState::startProcessingWithRetry()
             co_return;
         const TaskFailure failure =
             co_await whileAlive(this, failureOf(apiClient(m_container).startProcessing(*id)));
-        if (!failure)
+        if (!failure) {
+            m_container.read(processingNotifierProvider).watch(*id);
             co_return;
+        }
         if (attempt == kProcessingAttempts)
             failure.rethrowIfAny();
         m_stopStatus = QStringLiteral("Retrying transcription request…");

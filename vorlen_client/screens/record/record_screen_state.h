@@ -21,6 +21,7 @@ namespace vorlen {
 
 class AudioRecordingSession;
 class CameraController;
+class InhibitLock;
 class ProviderContainer;
 class SystemAudioCapture;
 struct KeptRecording;
@@ -161,6 +162,8 @@ private:
     QString nameForServer() const;
 
     ProviderContainer& m_container;
+    // Held exactly while recording (paused included), so the computer does not sleep mid-meeting.
+    std::unique_ptr<InhibitLock> m_sleepInhibit;
     Inputs m_inputs;
     Clock m_now;
     std::chrono::milliseconds m_retryDelays[2] = {std::chrono::seconds(2), std::chrono::seconds(4)};
