@@ -111,7 +111,8 @@ void RecordScreenTest::recordFor(RecordScreen& screen, qint64 elapsedMs)
                   60000 + elapsedMs));
     ASSERT_TRUE(screen.state()->isRecording()) << screen.state()->footerStatus().toStdString();
     const QString mic = *screen.state()->micPath();
-    ASSERT_TRUE(waitUntil([&] { return QFile(mic).size() > 44 + 44100; }, 60000));
+    // A second of sound at least, whatever the machine's pace.
+    ASSERT_TRUE(waitUntil([&] { return QFile(mic).size() >= 44 + 88200; }, 60000));
 }
 
 nlohmann::json RecordScreenTest::serverLog() const
@@ -123,7 +124,8 @@ int RecordScreenTest::countRequests(const std::string& method, const std::string
 {
     const std::regex pattern(pathPattern);
     int count = 0;
-    for (const auto& request : serverLog()["requests"])
+    const nlohmann::json log = serverLog();
+    for (const auto& request : log["requests"])
         if (request["method"] == method && std::regex_search(request["path"].get<std::string>(), pattern))
             ++count;
     return count;

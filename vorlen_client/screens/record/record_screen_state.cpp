@@ -47,7 +47,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr qint64 kEmptyRecordingMs = 1000;
-constexpr auto kCameraStopLimit = 5s;
+// Past the controller's own bounds (5 s to drain, 3 s to tear down): it is never deleted mid-stop.
+constexpr auto kCameraStopLimit = 10s;
 constexpr auto kCameraDisposeLimit = 3s;
 constexpr int kProcessingAttempts = 3;
 
@@ -103,21 +104,46 @@ QCoro::Task<bool> completed(QCoro::Task<void> task)
     co_return true;
 }
 
-// Owns the camera until it has stopped: a flow whose owner went on meanwhile still ends it.
-// The finished video's path, none when there was none or stopping failed.
-QCoro::Task<std::optional<QString>> finishCamera(std::unique_ptr<CameraController> camera)
+// The finished video's path lands in `out`: values handed through several nested tasks here came
+// back damaged with GCC 12, so the one that matters takes the short way.
+QCoro::Task<void> stopVideoInto(CameraController* camera, std::shared_ptr<std::optional<QString>> out)
 {
-    std::optional<QString> path;
-    if (camera->isRecordingVideo()) {
-        const std::optional<std::optional<QString>> stopped =
-            co_await valueOrNone(withTimeout(camera->stopVideoRecording(), kCameraStopLimit));
-        if (stopped && *stopped)
-            path = **stopped;
-    }
-    co_await valueOrNone(withTimeout(completed(camera->dispose()), kCameraDisposeLimit));
-    // A stop or dispose that outlived its limit may still be running: delete on a later turn.
-    camera.release()->deleteLater();
-    co_return path;
+    const QString path = co_await camera->stopVideoRecording();
+    *out = path;
+}
+
+QCoro::Task<void> stopMicrophoneInto(AudioRecordingSession* session,
+                                     std::shared_ptr<std::optional<QString>> out)
+{
+    const QString path = co_await session->stop();
+    *out = path;
+}
+
+QCoro::Task<void> stopMeetingAudioInto(SystemAudioCapture* capture,
+                                       std::shared_ptr<std::optional<QString>> out)
+{
+    const std::optional<QString> path = co_await capture->stop();
+    if (path && !path->isEmpty())
+        *out = *path;
+}
+
+// Deletes the controller only once it has finished disposing, however long that takes.
+QCoro::Task<bool> disposeThenDelete(CameraController* camera)
+{
+    co_await succeeded(camera->dispose());
+    camera->deleteLater();
+    co_return true;
+}
+
+// Owns the camera until it has stopped: a flow whose owner went on meanwhile still ends it.
+// The finished video's path goes to `out`; none when there was none or stopping failed.
+QCoro::Task<void> finishCamera(std::unique_ptr<CameraController> camera,
+                               std::shared_ptr<std::optional<QString>> out)
+{
+    if (camera->isRecordingVideo())
+        co_await valueOrNone(withTimeout(completed(stopVideoInto(camera.get(), out)), kCameraStopLimit));
+    // Past the limit the flow goes on; the controller goes when its pipeline has.
+    co_await valueOrNone(withTimeout(disposeThenDelete(camera.release()), kCameraDisposeLimit));
 }
 
 // Moves a finished file into the kept folder; its path where it now lies.
@@ -142,22 +168,24 @@ QCoro::Task<void> abandonRecording(std::unique_ptr<AudioRecordingSession> sessio
                                    std::optional<QString> cameraPath)
 {
     if (camera) {
-        const std::optional<QString> finished = co_await finishCamera(std::move(camera));
-        if (finished)
-            cameraPath = finished;
+        auto finished = std::make_shared<std::optional<QString>>();
+        co_await finishCamera(std::move(camera), finished);
+        if (*finished)
+            cameraPath = *finished;
     }
     if (openingCamera)
-        co_await finishCamera(std::move(openingCamera));
-    std::optional<QString> micPath;
+        co_await finishCamera(std::move(openingCamera), std::make_shared<std::optional<QString>>());
+    auto micPath = std::make_shared<std::optional<QString>>();
     if (micRunning)
-        micPath = co_await valueOrNone(session->stop());
+        co_await succeeded(stopMicrophoneInto(session.get(), micPath));
     if (systemAudio && systemRunning) {
-        const std::optional<std::optional<QString>> stopped = co_await valueOrNone(systemAudio->stop());
-        if (stopped && *stopped && !(*stopped)->isEmpty())
-            systemPath = **stopped;
+        auto stopped = std::make_shared<std::optional<QString>>();
+        co_await succeeded(stopMeetingAudioInto(systemAudio.get(), stopped));
+        if (*stopped)
+            systemPath = *stopped;
     }
     if (micRunning) {
-        keepFile(micPath);
+        keepFile(*micPath);
         if (systemRunning)
             keepFile(systemPath);
         keepFile(cameraPath);
@@ -472,13 +500,16 @@ QCoro::Task<void> RecordScreenState::recoverFromFailedStart(std::exception_ptr e
     // recorder must not run on unseen, and monitoring can only resume once it has stopped.
     if (m_systemStarted) {
         m_systemStarted = false;
-        co_await whileAlive(this, valueOrNone(m_systemAudioCapture->stop()));
+        co_await whileAlive(this,
+                            succeeded(stopMeetingAudioInto(m_systemAudioCapture.get(),
+                                                           std::make_shared<std::optional<QString>>())));
     }
     if (m_micStarted) {
         m_micStarted = false;
-        const std::optional<QString> written = co_await whileAlive(this, valueOrNone(m_session->stop()));
-        if (written)
-            m_micPath = written;
+        auto written = std::make_shared<std::optional<QString>>();
+        co_await whileAlive(this, succeeded(stopMicrophoneInto(m_session.get(), written)));
+        if (*written)
+            m_micPath = *written;
     }
     if (const std::optional<QString> id = activeMeetingId()) {
         if (co_await whileAlive(this, succeeded(apiClient(m_container).deleteMeeting(*id))))
@@ -521,13 +552,17 @@ QCoro::Task<void> RecordScreenState::togglePauseFlow()
 {
     m_pauseBusy = true;
     const bool resuming = m_isPaused;
-    const TaskFailure failure =
-        co_await whileAlive(this, failureOf(resuming ? m_session->resume() : m_session->pause()));
-    if (isOwnerGone(failure))
-        co_return;
-    if (m_cameraController && m_cameraController->isRecordingVideo())
-        co_await whileAlive(this, succeeded(resuming ? m_cameraController->resumeVideoRecording()
-                                                     : m_cameraController->pauseVideoRecording()));
+    // No task temporaries in conditional expressions here: GCC 12 destroys them wrongly.
+    if (resuming)
+        co_await whileAlive(this, succeeded(m_session->resume()));
+    else
+        co_await whileAlive(this, succeeded(m_session->pause()));
+    if (m_cameraController && m_cameraController->isRecordingVideo()) {
+        if (resuming)
+            co_await whileAlive(this, succeeded(m_cameraController->resumeVideoRecording()));
+        else
+            co_await whileAlive(this, succeeded(m_cameraController->pauseVideoRecording()));
+    }
     m_pauseBusy = false;
     if (!m_isRecording)
         co_return;
@@ -750,9 +785,10 @@ QCoro::Task<void> RecordScreenState::leaveFlow()
         co_await releaseCamera();
     if (m_micStarted) {
         m_micStarted = false;
-        const std::optional<QString> written = co_await whileAlive(this, valueOrNone(m_session->stop()));
-        if (written)
-            m_micPath = written;
+        auto written = std::make_shared<std::optional<QString>>();
+        co_await whileAlive(this, succeeded(stopMicrophoneInto(m_session.get(), written)));
+        if (*written)
+            m_micPath = *written;
     }
     co_await whileAlive(this, succeeded(stopMeetingAudio()));
     keepCurrentFiles();
@@ -771,9 +807,10 @@ QCoro::Task<void> RecordScreenState::releaseCamera()
     if (!camera)
         co_return;
     emit changed();
-    const std::optional<QString> finished = co_await whileAlive(this, finishCamera(std::move(camera)));
-    if (finished && m_cameraPath)
-        m_cameraPath = finished;
+    auto finished = std::make_shared<std::optional<QString>>();
+    co_await whileAlive(this, finishCamera(std::move(camera), finished));
+    if (*finished && m_cameraPath)
+        m_cameraPath = *finished;
 }
 
 void RecordScreenState::startCamera()
@@ -795,7 +832,7 @@ QCoro::Task<void> RecordScreenState::startCameraFlow()
         m_includeCamera = false;
         m_cameraMessage = cameraFailureText(failureText(failure.error));
         if (m_openingCamera)
-            finishCamera(std::move(m_openingCamera));
+            finishCamera(std::move(m_openingCamera), std::make_shared<std::optional<QString>>());
     }
     m_isCameraStarting = false;
     emit changed();
