@@ -14,6 +14,7 @@
 #include "vorlen_client/screens/home/audio_uploaded_dialog.h"
 #include "vorlen_client/screens/home/home_screen.h"
 #include "vorlen_client/screens/record_settings.h"
+#include "vorlen_client/services/desktop/processing_notifier.h"
 #include "vorlen_models/meeting.h"
 
 #include <QAction>
@@ -27,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <httplib.h>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace vorlen::test {
@@ -271,6 +273,9 @@ TEST_P(OpenRecordingMeeting, ResumesTheRecorderOrProcessesUploadedAudio)
     Meeting meeting;
     meeting.id = id;
     meeting.status = MeetingStatus::recording;
+    // No poll ends the watch while the test looks.
+    ProcessingNotifier& notifier = m_container->read(processingNotifierProvider);
+    notifier.setPollInterval(std::numeric_limits<int>::max());
     HomeScreen& screen = home();
     screen.openMeeting(meeting);
 
@@ -286,6 +291,8 @@ TEST_P(OpenRecordingMeeting, ResumesTheRecorderOrProcessesUploadedAudio)
     } else {
         ASSERT_TRUE(waitUntil([&] { return serverMeeting(id)["status"] != "recording"; }));
         EXPECT_EQ(router().location(), "/");
+        // The user hears when the meeting is processed.
+        EXPECT_TRUE(waitUntil([&] { return notifier.isWatching(id); }));
     }
 }
 

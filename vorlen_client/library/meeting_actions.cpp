@@ -3,6 +3,7 @@
 #include "vorlen_api_client/vorlen_api_client.h"
 #include "vorlen_client/library/meetings_provider.h"
 #include "vorlen_client/providers/api_client_provider.h"
+#include "vorlen_client/services/desktop/processing_notifier.h"
 #include "vorlen_models/folder.h"
 #include "vorlen_models/meeting.h"
 #include "vorlen_models/processing_start_result.h"
@@ -46,6 +47,7 @@ QCoro::Task<void> restoreMeeting(ProviderContainer& container, QString meetingId
 QCoro::Task<void> startProcessing(ProviderContainer& container, QString meetingId)
 {
     co_await apiClient(container).startProcessing(meetingId);
+    container.read(processingNotifierProvider).watch(meetingId);
     meetingsChanged(container, false);
 }
 

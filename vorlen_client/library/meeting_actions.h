@@ -19,6 +19,7 @@ QCoro::Task<void> moveToAllMeetings(ProviderContainer& container, QString meetin
 QCoro::Task<void> moveToTrash(ProviderContainer& container, QString meetingId);
 QCoro::Task<void> deletePermanently(ProviderContainer& container, QString meetingId);
 QCoro::Task<void> restoreMeeting(ProviderContainer& container, QString meetingId);
+// The meeting is also handed to the processing notifier, which tells the user when it is done.
 QCoro::Task<void> startProcessing(ProviderContainer& container, QString meetingId);
 
 QCoro::Task<void> createFolder(ProviderContainer& container, QString name, std::optional<QString> parentId);

@@ -7,6 +7,7 @@
 #include "vorlen_client/framework/task_outcome.h"
 #include "vorlen_client/framework/with_timeout.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
+#include "vorlen_client/library/meeting_actions.h"
 #include "vorlen_client/library/meetings_provider.h"
 #include "vorlen_client/providers/api_client_provider.h"
 #include "vorlen_client/screens/record/kept_recording.h"
@@ -15,7 +16,6 @@
 #include "vorlen_client/services/camera/camera_controller.h"
 #include "vorlen_client/services/camera/camera_directory.h"
 #include "vorlen_client/services/camera/camera_failure_message.h"
-#include "vorlen_client/services/desktop/processing_notifier.h"
 #include "vorlen_client/services/desktop/sleep_inhibitor.h"
 #include "vorlen_client/services/recording/amplitude_stream.h"
 #include "vorlen_client/services/recording/audio_recording_session.h"
@@ -685,11 +685,9 @@ QCoro::Task<void> RecordScreenState::startProcessingWithRetry()
         if (!id)
             co_return;
         const TaskFailure failure =
-            co_await whileAlive(this, failureOf(apiClient(m_container).startProcessing(*id)));
-        if (!failure) {
-            m_container.read(processingNotifierProvider).watch(*id);
+            co_await whileAlive(this, failureOf(meeting_actions::startProcessing(m_container, *id)));
+        if (!failure)
             co_return;
-        }
         if (attempt == kProcessingAttempts)
             failure.rethrowIfAny();
         m_stopStatus = QStringLiteral("Retrying transcription request…");
