@@ -43,19 +43,25 @@ int main(int argc, char** argv)
 
     httplib::Client client(parts[1].str(), std::stoi(parts[2].str()));
     client.set_read_timeout(120, 0);
-    const auto start = client.Get(parts[3].str());
-    if (!start || start->status != 303)
-        return 5;
-    const std::string page = start->get_header_value("Location");
-    const auto shown = client.Get(page);
+    // A page that sends the browser on (303) is followed once; the page with the form is posted.
+    std::string page = parts[3].str();
+    auto shown = client.Get(page);
+    if (shown && shown->status == 303) {
+        page = shown->get_header_value("Location");
+        shown = client.Get(page);
+    }
     std::smatch state;
     if (!shown || shown->status != 200 ||
-        !std::regex_search(shown->body, state, std::regex(R"re(name="state" value="([0-9a-f]+)")re")))
-        return 6;
+        !std::regex_search(shown->body, state, std::regex(R"re(name="state" value="([0-9a-f]+)")re"))) {
+        std::cerr << "no consent form at " << page << " (" << (shown ? shown->status : 0) << ")" << std::endl;
+        return 5;
+    }
     const auto posted = client.Post(page, "email=" + formEncode(argv[2]) + "&state=" + state[1].str(),
                                     "application/x-www-form-urlencoded");
-    if (!posted || posted->status >= 400)
-        return 7;
+    if (!posted || posted->status >= 400) {
+        std::cerr << "consent refused (" << (posted ? posted->status : 0) << ")" << std::endl;
+        return 6;
+    }
     std::cout << "consented" << std::endl;
     return 0;
 }

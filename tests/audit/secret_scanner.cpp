@@ -68,8 +68,8 @@ bool isHex(const QByteArray& value)
 
 } // namespace
 
-void SecretScanner::addForm(const QString& label, const QString& form, const QByteArray& bytes, bool digitBounded,
-                            int unit, int lowByte)
+void SecretScanner::addForm(const QString& label, const QString& form, const QByteArray& bytes,
+                            bool digitBounded, int unit, int lowByte)
 {
     for (const Needle& needle : m_needles)
         if (needle.label == label && needle.bytes == bytes)
@@ -208,11 +208,13 @@ QList<ProcessView> SecretScanner::processTree(pid_t root)
         const std::optional<QByteArray> environment = readProcFile(base + QStringLiteral("environ"));
         if (!cmdline || !environment)
             continue; // ended meanwhile
-        views.append(ProcessView{QStringLiteral("%1 %2").arg(pid).arg(QString::fromLocal8Bit(name.value_or("?").trimmed())),
-                                 *cmdline, *environment});
+        views.append(ProcessView{
+            QStringLiteral("%1 %2").arg(pid).arg(QString::fromLocal8Bit(name.value_or("?").trimmed())),
+            *cmdline, *environment});
         const QDir tasks(base + QStringLiteral("task"));
         for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            const std::optional<QByteArray> children = readProcFile(tasks.filePath(task + QStringLiteral("/children")));
+            const std::optional<QByteArray> children =
+                readProcFile(tasks.filePath(task + QStringLiteral("/children")));
             if (!children)
                 continue;
             for (const QByteArray& child : children->simplified().split(' ')) {

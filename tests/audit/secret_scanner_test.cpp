@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <unistd.h>
 
 namespace vorlen::test {
@@ -38,21 +39,30 @@ QByteArray utf16(const QByteArray& text)
 const PlantCase kPlantCases[] = {
     {"Raw", [] { return "token=" + kToken + "\n"; }, true},
     {"UpperCase", [] { return "X-Session: " + kToken.toUpper(); }, true},
-    {"UrlEncodedPassword", [] { return "password=" + QUrl::toPercentEncoding(QString::fromLatin1(kPassword)); }, true},
+    {"UrlEncodedPassword",
+     [] { return "password=" + QUrl::toPercentEncoding(QString::fromLatin1(kPassword)); }, true},
     {"FormEncodedPassword",
-     [] { return "p=" + QUrl::toPercentEncoding(QString::fromLatin1(kPassword), " ").replace(' ', '+'); }, true},
+     [] { return "p=" + QUrl::toPercentEncoding(QString::fromLatin1(kPassword), " ").replace(' ', '+'); },
+     true},
     {"Base64OfAHeaderAtOffset0", [] { return ("Bearer " + kToken).toBase64(); }, true},
     {"Base64OfAHeaderAtOffset1", [] { return ("Bearer  " + kToken).toBase64(); }, true},
     {"Base64OfAHeaderAtOffset2", [] { return ("Bearer   " + kToken).toBase64(); }, true},
-    {"Base64UrlOfJson", [] { return ("{\"t\":\"" + kToken + "\"}").toBase64(QByteArray::Base64UrlEncoding); }, true},
+    {"Base64UrlOfJson", [] { return ("{\"t\":\"" + kToken + "\"}").toBase64(QByteArray::Base64UrlEncoding); },
+     true},
     {"Utf16", [] { return utf16("session " + kToken); }, true},
     {"HexDecoded", [] { return "bin:" + QByteArray::fromHex(kToken) + ":end"; }, true},
-    {"AcrossAChunkBoundary", [] { return QByteArray((1 << 20) - 20, 'a') + kToken + QByteArray(5000, 'b'); }, true},
+    {"AcrossAChunkBoundary", [] { return QByteArray((1 << 20) - 20, 'a') + kToken + QByteArray(5000, 'b'); },
+     true},
     {"CodeInText", [] { return "Your code is " + kCode + "."; }, true},
     {"CodeInUtf16", [] { return utf16("code=" + kCode + ";"); }, true},
     {"CodeInsideALongerNumber", [] { return "at 17" + kCode + "0051 ms"; }, false},
     {"SomethingElse", [] { return QByteArray("nothing to see: 3f9c2a7be41d 482 913 Pw"); }, false},
 };
+
+void PrintTo(const PlantCase& plant, std::ostream* out)
+{
+    *out << plant.name;
+}
 
 class PlantedInAFile : public ::testing::TestWithParam<PlantCase>
 {};
@@ -87,7 +97,7 @@ TEST_P(PlantedInAFile, IsFoundInTheFolderExactlyWhenPlanted)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, PlantedInAFile, ::testing::ValuesIn(kPlantCases),
+INSTANTIATE_TEST_SUITE_P(SecretForms, PlantedInAFile, ::testing::ValuesIn(kPlantCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A child's command line and a grandchild's inherited environment.
@@ -98,7 +108,8 @@ TEST(SecretScannerProcesses, FindsTheSecretInChildrenAndGrandchildren)
     environment.insert(QStringLiteral("PLANTED_SESSION"), QString::fromLatin1(kToken));
     child.setProcessEnvironment(environment);
     // The shell waits for its grandchild `cat`, which waits for input.
-    child.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("cat; :"), QString::fromLatin1(kToken)});
+    child.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("cat; :"), QString::fromLatin1(kToken)});
     ASSERT_TRUE(child.waitForStarted(30000));
 
     SecretScanner scanner;
@@ -109,7 +120,8 @@ TEST(SecretScannerProcesses, FindsTheSecretInChildrenAndGrandchildren)
         scanner.scanProcessTree(getpid());
         return scanner.hitTexts().filter(QStringLiteral(" cat")).size() == 1;
     };
-    EXPECT_TRUE(waitUntil(scanned, 30000)) << scanner.processesSeen().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(waitUntil(scanned, 30000))
+        << scanner.processesSeen().join(QStringLiteral(", ")).toStdString();
     const QStringList hits = scanner.hitTexts();
     const QString shell = QStringLiteral("%1 sh").arg(child.processId());
     EXPECT_TRUE(hits.contains(QStringLiteral("cmdline of ") + shell + QStringLiteral(": token as raw")))

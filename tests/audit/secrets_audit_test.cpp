@@ -13,6 +13,7 @@
 #include "vorlen_channels/in_process_messenger.h"
 #include "vorlen_client/account/app_profile_drawer.h"
 #include "vorlen_client/app_router.h"
+#include "vorlen_client/app_settings_providers.h"
 #include "vorlen_client/framework/provider_container.h"
 #include "vorlen_client/framework/router/router.h"
 #include "vorlen_client/providers/api_client_provider.h"
@@ -103,8 +104,8 @@ protected:
 
         std::fflush(stderr);
         m_savedStderr = ::dup(STDERR_FILENO);
-        const int log = ::open(QFile::encodeName(m_stderrLog).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                               0600);
+        const int log = ::open(QFile::encodeName(m_stderrLog).constData(),
+                               O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         ::dup2(log, STDERR_FILENO);
         ::close(log);
     }
@@ -176,15 +177,15 @@ void collect(const QByteArray& traffic, const QString& pattern, QSet<QByteArray>
 WireSecrets secretsOf(const TrafficRelay& relay)
 {
     WireSecrets found;
-    collect(relay.sent(), QStringLiteral(R"(Authorization: Bearer ([0-9A-Za-z._~+/=-]+))"), found.tokens);
-    collect(relay.received(), QStringLiteral(R"("token"\s*:\s*"([^"]+)")"), found.tokens);
-    collect(relay.received(), QStringLiteral(R"("state"\s*:\s*"([^"]+)")"), found.pollStates);
-    collect(relay.sent(), QStringLiteral(R"([?&]state=([^&\s]+))"), found.pollStates);
-    collect(relay.sent(), QStringLiteral(R"("code"\s*:\s*"([^"]+)")"), found.codes);
+    collect(relay.sent(), QStringLiteral(R"re(Authorization: Bearer ([0-9A-Za-z._~+/=-]+))re"), found.tokens);
+    collect(relay.received(), QStringLiteral(R"re("token"\s*:\s*"([^"]+)")re"), found.tokens);
+    collect(relay.received(), QStringLiteral(R"re("state"\s*:\s*"([^"]+)")re"), found.pollStates);
+    collect(relay.sent(), QStringLiteral(R"re([?&]state=([^&\s]+))re"), found.pollStates);
+    collect(relay.sent(), QStringLiteral(R"re("code"\s*:\s*"([^"]+)")re"), found.codes);
     return found;
 }
 
-class SecretsAuditTest : private PrivateEnvironment, public AppTest
+class SecretsAuditTest : protected PrivateEnvironment, public AppTest
 {
 protected:
     SecretsAuditTest()
@@ -194,7 +195,8 @@ protected:
     {
         // After the server started: its own data stays out of the app's temporary folder.
         setVariable("TMPDIR", m_tmp);
-        setVariable("DBUS_SESSION_BUS_ADDRESS", QStringLiteral("unix:path=") + m_keyring + QStringLiteral("/bus"));
+        setVariable("DBUS_SESSION_BUS_ADDRESS",
+                    QStringLiteral("unix:path=") + m_keyring + QStringLiteral("/bus"));
         // Children that detach from the app stay in its tree, where the scan finds them.
         prctl(PR_SET_CHILD_SUBREAPER, 1);
         messageLog().clear();
@@ -268,7 +270,8 @@ protected:
         auto* logOut = drawer->findChild<QAbstractButton*>(QStringLiteral("drawerLogOut"));
         ASSERT_NE(logOut, nullptr);
         logOut->click();
-        ASSERT_TRUE(waitUntil([&] { return !token() && router().location() == QStringLiteral("/login"); }, 60000))
+        ASSERT_TRUE(
+            waitUntil([&] { return !token() && router().location() == QStringLiteral("/login"); }, 60000))
             << router().location().toStdString();
     }
 
@@ -300,7 +303,8 @@ TEST_F(SecretsAuditTest, AWholeSessionLeavesNoSecretOutsideTheSecretService)
     fill("emailInput", QString::fromLatin1(kEmail));
     fill("passwordInput", m_password);
     press("submitButton");
-    ASSERT_TRUE(waitUntil([&] { return page() && page()->objectName() == QStringLiteral("verifyEmailScreen"); }, 60000))
+    ASSERT_TRUE(waitUntil(
+        [&] { return page() && page()->objectName() == QStringLiteral("verifyEmailScreen"); }, 60000))
         << router().location().toStdString();
     std::string code;
     ASSERT_TRUE(waitUntil([&] { return !(code = m_server.lastCodeFor(kEmail)).empty(); }, 60000));
@@ -319,7 +323,8 @@ TEST_F(SecretsAuditTest, AWholeSessionLeavesNoSecretOutsideTheSecretService)
     snapshotProcesses(QStringLiteral("browser open"));
     m_browser.proceed();
     ASSERT_TRUE(waitUntil([&] { return m_browser.browser()->state() == QProcess::NotRunning; }, 60000));
-    EXPECT_EQ(m_browser.browser()->exitCode(), 0) << m_browser.browser()->readAllStandardError().toStdString();
+    ASSERT_EQ(m_browser.browser()->exitCode(), 0)
+        << m_browser.browser()->readAllStandardError().toStdString();
     ASSERT_TRUE(waitUntil([&] { return atHomeSignedIn(); }, 150000)) << router().location().toStdString();
     sessionTokens << *token();
     signOut();
@@ -331,16 +336,19 @@ TEST_F(SecretsAuditTest, AWholeSessionLeavesNoSecretOutsideTheSecretService)
     ASSERT_TRUE(waitUntil([&] { return atHomeSignedIn(); }, 60000)) << router().location().toStdString();
     const QString finalToken = *token();
     sessionTokens << finalToken;
+    // A choice the app keeps in its settings file, so that there is one to look into.
+    container().read(themeModeProvider).setThemeMode(ThemeMode::dark);
 
     // Record microphone and system audio, stop: upload and processing.
-    router().push(QStringLiteral("/record"),
-                  RecordSettings{QStringLiteral("Audit sync"), std::nullopt, false, /*includeSystemAudio=*/true});
+    router().push(QStringLiteral("/record"), RecordSettings{QStringLiteral("Audit sync"), std::nullopt, false,
+                                                            /*includeSystemAudio=*/true});
     auto* screen = dynamic_cast<RecordScreen*>(page());
     ASSERT_NE(screen, nullptr) << router().location().toStdString();
     RecordScreenState* state = screen->state();
     ASSERT_TRUE(waitUntil([&] { return state->canStart(); }, 60000)) << state->footerStatus().toStdString();
     emit screen->footer()->startRequested();
-    ASSERT_TRUE(waitUntil([&] { return state->isRecording() && state->micPath() && state->systemAudioPath(); }, 60000))
+    ASSERT_TRUE(waitUntil(
+        [&] { return state->isRecording() && state->micPath() && state->systemAudioPath(); }, 60000))
         << state->footerStatus().toStdString();
     const QString meetingId = *state->activeMeetingId();
     ASSERT_TRUE(waitUntil([&] { return state->elapsedMs() >= 2000 || !state->isRecording(); }, 62000));
@@ -410,11 +418,12 @@ TEST_F(SecretsAuditTest, AWholeSessionLeavesNoSecretOutsideTheSecretService)
 
     EXPECT_TRUE(scanner.hits().isEmpty()) << scanner.hitTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(scanner.filesScanned(), 3);
-    std::printf("[ audit    ] %d secret forms; %d files, %lld bytes, Qt log %lld bytes; %d process views: %s; "
-                "%d hits\n",
-                scanner.secretCount(), scanner.filesScanned(), static_cast<long long>(scanner.bytesScanned()),
-                static_cast<long long>(messageLog().size()), scanner.processesScanned(),
-                qPrintable(scanner.processesSeen().join(QStringLiteral(", "))), int(scanner.hits().size()));
+    std::printf(
+        "[ audit    ] %d secret forms; %d files, %lld bytes, Qt log %lld bytes; %d process views: %s; "
+        "%d hits\n",
+        scanner.secretCount(), scanner.filesScanned(), static_cast<long long>(scanner.bytesScanned()),
+        static_cast<long long>(messageLog().size()), scanner.processesScanned(),
+        qPrintable(scanner.processesSeen().join(QStringLiteral(", "))), int(scanner.hits().size()));
 }
 
 } // namespace
