@@ -162,9 +162,9 @@ void SecretScanner::scanBytes(const QString& where, const QByteArray& data)
 void SecretScanner::scanFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (m_fileNames.contains(path) || !file.open(QIODevice::ReadOnly))
         return;
-    ++m_files;
+    m_fileNames << path;
     // Chunks overlap by a needle's length (and its neighbours), so no match falls between two.
     const qint64 overlap = longestNeedle() + 2;
     const qint64 chunk = std::max<qint64>(1 << 20, 4 * overlap);

@@ -53,7 +53,8 @@ public:
     const QList<SecretHit>& hits() const { return m_hits; }
     QStringList hitTexts() const;
     int secretCount() const { return int(m_needles.size()); }
-    int filesScanned() const { return m_files; }
+    int filesScanned() const { return int(m_fileNames.size()); }
+    const QStringList& filesSeen() const { return m_fileNames; }
     qint64 bytesScanned() const { return m_bytes; }
     int processesScanned() const { return m_processes; }
     // "pid name" of every process seen by scanProcessTree, in the order seen.
@@ -77,7 +78,7 @@ private:
 
     QList<Needle> m_needles;
     QList<SecretHit> m_hits;
-    int m_files = 0;
+    QStringList m_fileNames;
     qint64 m_bytes = 0;
     int m_processes = 0;
     QStringList m_processNames;

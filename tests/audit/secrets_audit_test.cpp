@@ -193,8 +193,7 @@ protected:
           m_relay(quint16(m_server.port())),
           m_browser(QStringLiteral(VORLEN_AUDIT_BROWSER), QString::fromLatin1(kGoogleEmail))
     {
-        // After the server started: its own data stays out of the app's temporary folder.
-        setVariable("TMPDIR", m_tmp);
+
         setVariable("DBUS_SESSION_BUS_ADDRESS",
                     QStringLiteral("unix:path=") + m_keyring + QStringLiteral("/bus"));
         // Children that detach from the app stay in its tree, where the scan finds them.
@@ -203,6 +202,9 @@ protected:
         g_previousHandler = qInstallMessageHandler(keepMessage);
         m_micPlayer = std::make_unique<SinkPlayer>(toneFile(), QStringLiteral("micsink"));
         m_speakerPlayer = std::make_unique<SinkPlayer>(toneFile(), QStringLiteral("spk"));
+        // After the server and the test's own tone: their files stay out of the app's temporary
+        // folder.
+        setVariable("TMPDIR", m_tmp);
     }
 
     ~SecretsAuditTest() override
@@ -418,12 +420,16 @@ TEST_F(SecretsAuditTest, AWholeSessionLeavesNoSecretOutsideTheSecretService)
 
     EXPECT_TRUE(scanner.hits().isEmpty()) << scanner.hitTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(scanner.filesScanned(), 3);
-    std::printf(
-        "[ audit    ] %d secret forms; %d files, %lld bytes, Qt log %lld bytes; %d process views: %s; "
-        "%d hits\n",
-        scanner.secretCount(), scanner.filesScanned(), static_cast<long long>(scanner.bytesScanned()),
-        static_cast<long long>(messageLog().size()), scanner.processesScanned(),
-        qPrintable(scanner.processesSeen().join(QStringLiteral(", "))), int(scanner.hits().size()));
+    std::printf("[ audit    ] %lld session tokens, %lld poll states, %lld codes and the password: %d forms\n"
+                "[ audit    ] %d files, %lld bytes: %s\n"
+                "[ audit    ] Qt messages: %lld bytes; %d process views: %s\n"
+                "[ audit    ] %d hits\n",
+                static_cast<long long>(wire.tokens.size()), static_cast<long long>(wire.pollStates.size()),
+                static_cast<long long>(wire.codes.size()), scanner.secretCount(), scanner.filesScanned(),
+                static_cast<long long>(scanner.bytesScanned()),
+                qPrintable(scanner.filesSeen().join(QStringLiteral(", "))),
+                static_cast<long long>(messageLog().size()), scanner.processesScanned(),
+                qPrintable(scanner.processesSeen().join(QStringLiteral(", "))), int(scanner.hits().size()));
 }
 
 } // namespace
