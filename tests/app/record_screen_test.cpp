@@ -122,9 +122,7 @@ TEST_P(FullRecording, UploadsMicrophoneSystemAndVideoInOrderThenProcessesAndGoes
 }
 
 INSTANTIATE_TEST_SUITE_P(AudioOnly, FullRecording, ::testing::Values(false));
-// Off until the in-process camera pipeline stops corrupting the heap when a recording with video
-// finishes (the killed-recording test covers the camera's file in a process of its own).
-INSTANTIATE_TEST_SUITE_P(DISABLED_WithCamera, FullRecording, ::testing::Values(true));
+INSTANTIATE_TEST_SUITE_P(WithCamera, FullRecording, ::testing::Values(true));
 
 TEST_F(RecordScreenTest, StoppingBeforeTheFirstTickTrashesTheMeetingAndUploadsNothing)
 {
@@ -232,6 +230,8 @@ TEST_P(UploadFailure, KeepsTheMeetingAndItsFilesAndASavedUploadFinishesItLater)
     // A second take on the same screen, whose finish fails the same way: new files, the first
     // take untouched, and the message names where the second one was kept.
     if (c.camera) {
+        // The camera opens again only once the failed finish has settled.
+        ASSERT_TRUE(waitForIdle(screen));
         emit screen.cameraArea()->tryAgainRequested();
         ASSERT_TRUE(waitUntil([&] { return screen.state()->cameraController() != nullptr; }, 60000));
     }
@@ -279,8 +279,7 @@ INSTANTIATE_TEST_SUITE_P(Stages, UploadFailure,
                                                              "Uploading microphone audio"},
                                            UploadFailureCase{"system", 1, false, "Uploading meeting audio"}),
                          [](const auto& info) { return std::string(info.param.name); });
-// Off for the reason given at FullRecording's camera case.
-INSTANTIATE_TEST_SUITE_P(DISABLED_CameraStages, UploadFailure,
+INSTANTIATE_TEST_SUITE_P(CameraStages, UploadFailure,
                          ::testing::Values(UploadFailureCase{"video", 2, true, "Uploading video"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
