@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -258,8 +259,16 @@ TEST_F(SystemAudioFaultTest, StopReturnsWhileAReadHangsAndItsLateBlockNeverLands
 
     hung->mark(&Script::released);
     hung->waitFor(&Script::finished);
-    EXPECT_EQ(test::readWavHeader(dir.filePath("hung.wav")).dataLength, 2 * kBlockBytes);
-    EXPECT_EQ(QFile(dir.filePath("hung.wav")).size(), 44 + 2 * kBlockBytes);
+    // The abandoned take's writer finishes its file on its own thread after the read returned.
+    const QString hungFile = dir.filePath("hung.wav");
+    const auto finishedFile = [&] {
+        return test::readWavHeader(hungFile).dataLength == 2 * kBlockBytes &&
+               QFile(hungFile).size() == 44 + 2 * kBlockBytes;
+    };
+    for (int i = 0; i < 3000 && !finishedFile(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(test::readWavHeader(hungFile).dataLength, 2 * kBlockBytes);
+    EXPECT_EQ(QFile(hungFile).size(), 44 + 2 * kBlockBytes);
     script->waitFor(&Script::delivered);
     EXPECT_EQ(call("stop").toString(), dir.filePath("next.wav"));
 }
