@@ -1,6 +1,7 @@
 // Peak memory of the client while it uploads a large recording to a loopback server.
 // The server runs in a child process, so only the client's memory is measured.
 
+#include "process_usage.h"
 #include "vorlen_api_client/media_kind.h"
 #include "vorlen_api_client/vorlen_api_client.h"
 
@@ -19,18 +20,6 @@
 namespace {
 
 int g_port = 0;
-
-// Reads a field such as VmRSS or VmHWM of /proc/self/status, in kB.
-long statusKb(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0)
-            return std::stol(line.substr(field.size() + 1));
-    }
-    return -1;
-}
 
 [[noreturn]] void runSink(int portPipe)
 {
@@ -68,13 +57,13 @@ void BM_UploadOneGigabyte(benchmark::State& state)
 
     vorlen::VorlenApiClient client(QStringLiteral("http://127.0.0.1:%1").arg(g_port));
     upload(client, small); // the network stack's own start-up is not the upload's cost
-    const long idleKb = statusKb("VmRSS");
+    const double idle = vorlen::bench::residentMegabytes();
     for (auto _ : state)
         upload(client, big);
-    const long peakKb = statusKb("VmHWM");
-    state.counters["idle_rss_mb"] = idleKb / 1024.0;
-    state.counters["peak_rss_mb"] = peakKb / 1024.0;
-    state.counters["growth_mb"] = (peakKb - idleKb) / 1024.0;
+    const double peak = vorlen::bench::peakResidentMegabytes();
+    state.counters["idle_rss_mb"] = idle;
+    state.counters["peak_rss_mb"] = peak;
+    state.counters["growth_mb"] = peak - idle;
     state.SetBytesProcessed(state.iterations() * (1ll << 30));
 }
 BENCHMARK(BM_UploadOneGigabyte)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -4,6 +4,7 @@
 //
 // VORLEN_BENCH_SECONDS sets the measured length (default 30); VORLEN_TEST_CAMERA_SOURCE, when
 // set, replaces the synthetic source.
+#include "process_usage.h"
 #include "vorlen_client/services/camera/camera_controller.h"
 #include "vorlen_client/services/camera/gst_camera_directory.h"
 
@@ -18,33 +19,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double rssMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-
-// Runs the event loop as the app does, so that delivering preview frames costs what it costs there.
-void pump(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 template <typename T> T await(QCoro::Task<T> task)
 {
@@ -75,17 +49,17 @@ void runCamera(benchmark::State& state, bool record)
         const QString path = dir.filePath(QStringLiteral("bench.mp4"));
         if (record)
             await(camera->startVideoRecording(path));
-        pump(2000); // settled
+        vorlen::bench::pumpEvents(2000); // settled
 
-        const double cpuBefore = cpuSeconds();
+        const double cpuBefore = vorlen::bench::processCpuSeconds();
         const int framesBefore = frames;
         QElapsedTimer wall;
         wall.start();
-        pump(seconds * 1000);
+        vorlen::bench::pumpEvents(seconds * 1000);
         const double elapsed = wall.elapsed() / 1000.0;
-        const double cpu = cpuSeconds() - cpuBefore;
+        const double cpu = vorlen::bench::processCpuSeconds() - cpuBefore;
         state.counters["cpu_percent_of_core"] = 100.0 * cpu / elapsed;
-        state.counters["rss_mb"] = rssMegabytes();
+        state.counters["rss_mb"] = vorlen::bench::residentMegabytes();
         state.counters["preview_fps"] = (frames - framesBefore) / elapsed;
         if (record) {
             const QString recorded = await(camera->stopVideoRecording());

@@ -5,6 +5,7 @@
 //
 //   bench_home [repetitions]      prints the medians of both cases and their ratios
 
+#include "process_usage.h"
 #include "vorlen_client/framework/provider_container.h"
 #include "vorlen_client/framework/router/router.h"
 #include "vorlen_client/library/meetings_provider.h"
@@ -56,18 +57,6 @@ std::string meetingsJson(int count)
     return list.dump();
 }
 
-double peakRssMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 // Waits for the first paint of the list's viewport after the list has arrived.
 class FirstFrameProbe : public QObject
 {
@@ -81,7 +70,8 @@ protected:
             m_done = true;
             // Queued: runs once this frame has been painted.
             QTimer::singleShot(0, [this] {
-                std::printf("ms=%.3f rss=%.2f\n", m_arrival.nsecsElapsed() / 1e6, peakRssMegabytes());
+                std::printf("ms=%.3f rss=%.2f\n", m_arrival.nsecsElapsed() / 1e6,
+                            vorlen::bench::peakResidentMegabytes());
                 QCoreApplication::quit();
             });
         }

@@ -4,6 +4,7 @@
 // time from the last byte of a playable video to the player having it open; the CPU time per
 // second of playing audio with the playback bar on screen.
 
+#include "process_usage.h"
 #include "test_media.h"
 #include "vorlen_api_client/media_kind.h"
 #include "vorlen_api_client/vorlen_api_client.h"
@@ -33,23 +34,6 @@ namespace {
 
 int g_port = 0;
 QString g_folder;
-
-long statusKb(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0)
-            return std::stol(line.substr(field.size() + 1));
-    }
-    return -1;
-}
-
-// Starts counting the peak RSS afresh from now.
-void resetPeakRss()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 // Serves "<folder>/<kind>" for GET .../media/<kind>, as the reference server does: from disk, in
 // pieces, with the stored content type.
@@ -107,14 +91,14 @@ void BM_DownloadOneGigabyteCameraFile(benchmark::State& state)
 {
     QTemporaryDir out;
     downloadAndWrite(out.path(), vorlen::MediaKind::microphone); // the network stack's start-up
-    const long before = statusKb("VmRSS");
-    resetPeakRss();
+    const double before = vorlen::bench::residentMegabytes();
+    vorlen::bench::resetPeakResident();
     for (auto _ : state)
         downloadAndWrite(out.path(), vorlen::MediaKind::webcam);
-    const long peak = statusKb("VmHWM");
-    state.counters["rss_before_MB"] = before / 1024.0;
-    state.counters["peak_rss_MB"] = peak / 1024.0;
-    state.counters["growth_MB"] = (peak - before) / 1024.0;
+    const double peak = vorlen::bench::peakResidentMegabytes();
+    state.counters["rss_before_MB"] = before;
+    state.counters["peak_rss_MB"] = peak;
+    state.counters["growth_MB"] = peak - before;
     state.SetBytesProcessed(state.iterations() * (1ll << 30));
 }
 BENCHMARK(BM_DownloadOneGigabyteCameraFile)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -11,6 +11,7 @@
 // Uses the PulseAudio server in PULSE_SERVER, or starts a private one with scripts/pulse-fixture.
 #include "dev_server.h"
 #include "host/system_audio/system_audio_plugin.h"
+#include "process_usage.h"
 #include "vorlen_channels/in_process_messenger.h"
 #include "vorlen_client/app_router.h"
 #include "vorlen_client/framework/provider_container.h"
@@ -44,37 +45,11 @@ namespace {
 
 using namespace vorlen;
 
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double rssMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-
-void pump(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 bool pumpUntil(const std::function<bool()>& condition, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition() && !deadline.hasExpired())
-        pump(20);
+        bench::pumpEvents(20);
     return condition();
 }
 
@@ -162,20 +137,20 @@ void BM_RecordScreenRecording(benchmark::State& state)
         }
         int levels = 0;
         QObject::connect(s, &RecordScreenState::levelChanged, [&levels] { ++levels; });
-        const double cpuBefore = cpuSeconds();
-        const double rssBefore = rssMegabytes();
+        const double cpuBefore = bench::processCpuSeconds();
+        const double rssBefore = bench::residentMegabytes();
         double rssPeak = rssBefore;
         QElapsedTimer wall;
         wall.start();
         while (wall.elapsed() < seconds * 1000LL) {
-            pump(1000);
-            rssPeak = std::max(rssPeak, rssMegabytes());
+            bench::pumpEvents(1000);
+            rssPeak = std::max(rssPeak, bench::residentMegabytes());
         }
         const double recorded = wall.elapsed() / 1000.0;
-        const double cpu = cpuSeconds() - cpuBefore;
+        const double cpu = bench::processCpuSeconds() - cpuBefore;
         state.counters["cpu_percent_of_core"] = 100.0 * cpu / recorded;
         state.counters["rss_mb_start"] = rssBefore;
-        state.counters["rss_growth_mb"] = rssMegabytes() - rssBefore;
+        state.counters["rss_growth_mb"] = bench::residentMegabytes() - rssBefore;
         state.counters["rss_peak_growth_mb"] = rssPeak - rssBefore;
         state.counters["level_updates_per_s"] = levels / recorded;
         state.counters["clock_s"] = s->elapsedMs() / 1000.0;
@@ -223,7 +198,7 @@ void BM_FinishLongRecording(benchmark::State& state)
         const QDir kept(keptRecordingsDirectory());
         QFile::copy(micTone, kept.filePath(id + QStringLiteral("-mic.wav")));
         QFile::copy(systemTone, kept.filePath(id + QStringLiteral("-system.wav")));
-        const double rssBefore = rssMegabytes();
+        const double rssBefore = bench::residentMegabytes();
         QElapsedTimer finish;
         finish.start();
         app.open(QStringLiteral("/record/") + id, UploadSavedRecordingRequest{});
@@ -233,7 +208,7 @@ void BM_FinishLongRecording(benchmark::State& state)
         }
         state.counters["finish_to_home_ms"] = finish.elapsed();
         state.counters["uploaded_mb"] = (QFileInfo(micTone).size() + QFileInfo(systemTone).size()) / 1e6;
-        state.counters["rss_growth_mb"] = rssMegabytes() - rssBefore;
+        state.counters["rss_growth_mb"] = bench::residentMegabytes() - rssBefore;
     }
 }
 BENCHMARK(BM_FinishLongRecording)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

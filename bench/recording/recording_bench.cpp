@@ -4,6 +4,7 @@
 // Uses the PulseAudio server in PULSE_SERVER, or starts a private one with scripts/pulse-fixture.
 // VORLEN_BENCH_SECONDS sets the recording length (default 60).
 #include "host/system_audio/system_audio_plugin.h"
+#include "process_usage.h"
 #include "vorlen_channels/in_process_messenger.h"
 #include "vorlen_client/services/recording/audio_recording_session.h"
 #include "vorlen_client/services/recording/system_audio_capture.h"
@@ -21,33 +22,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double rssMegabytes()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-
-// Runs the event loop as the app does, so that the loop itself costs what it costs there.
-void pump(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 template <typename T> T await(QCoro::Task<T> task)
 {
@@ -74,16 +48,16 @@ void BM_RecordMicrophoneAndSystemAudio(benchmark::State& state)
         vorlen::SystemAudioCapture systemAudio(messenger);
         await(session->start(dir.filePath("mic.wav")));
         await(systemAudio.start(dir.filePath("system.wav")));
-        pump(3000); // both streams settled
+        vorlen::bench::pumpEvents(3000); // both streams settled
 
-        const double cpuBefore = cpuSeconds();
-        const double rssBefore = rssMegabytes();
+        const double cpuBefore = vorlen::bench::processCpuSeconds();
+        const double rssBefore = vorlen::bench::residentMegabytes();
         QElapsedTimer wall;
         wall.start();
-        pump(seconds * 1000);
+        vorlen::bench::pumpEvents(seconds * 1000);
         const double recorded = wall.elapsed() / 1000.0;
-        const double cpu = cpuSeconds() - cpuBefore;
-        const double rssAfter = rssMegabytes();
+        const double cpu = vorlen::bench::processCpuSeconds() - cpuBefore;
+        const double rssAfter = vorlen::bench::residentMegabytes();
 
         await(session->stop());
         await(systemAudio.stop());
