@@ -9,6 +9,7 @@
 #include "vorlen_client/utils/timeout_error.h"
 #include "wav_test_support.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -269,10 +270,15 @@ TEST_F(SessionStateTest, LevelsAreReadOnlyWhileSomeoneListens)
     QList<double> levels;
     auto listener =
         QObject::connect(stream, &AmplitudeStream::levelChanged, [&](double level) { levels << level; });
+    // Readings start once the connection is made, not inside Qt's notification of it (which may
+    // hold the lock that the start's own connection needs).
+    EXPECT_EQ(recorder->amplitudeInterval.count(), -1);
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(recorder->amplitudeInterval.count(), 120);
     emit recorder->amplitudeRead(-30);
     EXPECT_EQ(levels, QList<double>{0.5});
     QObject::disconnect(listener);
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(recorder->amplitudeInterval.count(), -1);
     test::runTask(session->disposeAmplitude());
 }

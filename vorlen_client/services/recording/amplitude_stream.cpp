@@ -34,19 +34,39 @@ void AmplitudeStream::close()
     emit closed();
 }
 
+// Qt may call the notifications with its connection lock held, and the owner's answers connect
+// and disconnect (which takes that lock again): they run once the notification has returned.
 void AmplitudeStream::connectNotify(const QMetaMethod& signal)
 {
-    if (signal == QMetaMethod::fromSignal(&AmplitudeStream::levelChanged) && listenerCount() == 1 &&
-        !m_closed && m_onFirstListener)
-        m_onFirstListener();
+    if (signal == QMetaMethod::fromSignal(&AmplitudeStream::levelChanged))
+        scheduleListenerCheck();
 }
 
 void AmplitudeStream::disconnectNotify(const QMetaMethod& signal)
 {
     // An invalid method stands for "all signals" (disconnect() without arguments).
-    if (signal.isValid() && signal != QMetaMethod::fromSignal(&AmplitudeStream::levelChanged))
+    if (!signal.isValid() || signal == QMetaMethod::fromSignal(&AmplitudeStream::levelChanged))
+        scheduleListenerCheck();
+}
+
+void AmplitudeStream::scheduleListenerCheck()
+{
+    if (m_checkQueued)
         return;
-    if (listenerCount() == 0 && m_onLastListenerGone)
+    m_checkQueued = true;
+    QMetaObject::invokeMethod(this, &AmplitudeStream::checkListeners, Qt::QueuedConnection);
+}
+
+void AmplitudeStream::checkListeners()
+{
+    m_checkQueued = false;
+    const bool listened = !m_closed && listenerCount() > 0;
+    if (listened == m_listened)
+        return;
+    m_listened = listened;
+    if (listened && m_onFirstListener)
+        m_onFirstListener();
+    else if (!listened && m_onLastListenerGone)
         m_onLastListenerGone();
 }
 

@@ -6,7 +6,8 @@
 namespace vorlen {
 
 // A broadcast stream of input levels (0.0 silence .. 1.0 full scale). Listening means connecting to
-// levelChanged(); the owner learns when the first listener arrives and when the last one leaves.
+// levelChanged(); the owner learns, on the next turn of the event loop, when the first listener has
+// arrived and when the last one has left.
 class AmplitudeStream : public QObject
 {
     Q_OBJECT
@@ -30,10 +31,14 @@ protected:
 
 private:
     int listenerCount() const;
+    void scheduleListenerCheck();
+    void checkListeners();
 
     std::function<void()> m_onFirstListener;
     std::function<void()> m_onLastListenerGone;
     bool m_closed = false;
+    bool m_listened = false;
+    bool m_checkQueued = false;
 };
 
 } // namespace vorlen
