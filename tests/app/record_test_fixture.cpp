@@ -1,8 +1,7 @@
 #include "record_test_fixture.h"
 
 #include "audio_test_support.h"
-#include "host/system_audio/system_audio_plugin.h"
-#include "vorlen_channels/in_process_messenger.h"
+#include "host_audio_fixture.h"
 #include "vorlen_client/app_router.h"
 #include "vorlen_client/framework/provider_container.h"
 #include "vorlen_client/framework/router/router.h"
@@ -21,35 +20,15 @@
 
 namespace vorlen::test {
 
-namespace {
-
-// One service for the whole run: capture clients of closed screens may still be stopping.
-BinaryMessenger& hostMessenger()
-{
-    static auto* messenger = new InProcessMessenger;
-    static auto* plugin = new SystemAudioPlugin(*messenger);
-    (void)plugin;
-    return *messenger;
-}
-
-QString toneFile()
-{
-    static QTemporaryDir dir;
-    static const QString path = makeToneFile(dir.path(), 48000, 2, 600, 0.5);
-    return path;
-}
-
-} // namespace
-
 RecordScreenTest::RecordScreenTest() : m_oldTmp(qgetenv("TMPDIR")), m_oldData(qgetenv("XDG_DATA_HOME"))
 {
     qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
     qputenv("XDG_DATA_HOME", m_data.path().toLocal8Bit());
     qputenv("VORLEN_TEST_CAMERA_SOURCE", "videotestsrc is-live=true");
-    m_micPlayer = std::make_unique<SinkPlayer>(toneFile(), QStringLiteral("micsink"));
-    m_speakerPlayer = std::make_unique<SinkPlayer>(toneFile(), QStringLiteral("spk"));
+    m_micPlayer = std::make_unique<SinkPlayer>(recordingToneFile(), QStringLiteral("micsink"));
+    m_speakerPlayer = std::make_unique<SinkPlayer>(recordingToneFile(), QStringLiteral("spk"));
     m_container = makeContainer();
-    m_container->read(hostMessengerProvider).set(&hostMessenger());
+    m_container->read(hostMessengerProvider).set(&hostAudioMessenger());
     m_token = signIn(*m_container, "recorder@example.test").toStdString();
 }
 

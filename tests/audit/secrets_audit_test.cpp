@@ -6,11 +6,10 @@
 #include "app_test_fixture.h"
 #include "audio_test_support.h"
 #include "browser_launcher.h"
-#include "host/system_audio/system_audio_plugin.h"
+#include "host_audio_fixture.h"
 #include "run_task.h"
 #include "secret_scanner.h"
 #include "traffic_relay.h"
-#include "vorlen_channels/in_process_messenger.h"
 #include "vorlen_client/account/app_profile_drawer.h"
 #include "vorlen_client/app_router.h"
 #include "vorlen_client/app_settings_providers.h"
@@ -142,22 +141,6 @@ protected:
     QList<std::pair<QByteArray, QByteArray>> m_saved;
 };
 
-// The system-audio service, once per run, as the host provides it to the app.
-BinaryMessenger& hostMessenger()
-{
-    static auto* messenger = new InProcessMessenger;
-    static auto* plugin = new SystemAudioPlugin(*messenger);
-    (void)plugin;
-    return *messenger;
-}
-
-QString toneFile()
-{
-    static QTemporaryDir dir;
-    static const QString path = makeToneFile(dir.path(), 48000, 2, 600, 0.5);
-    return path;
-}
-
 // What crossed the wire, by kind.
 struct WireSecrets
 {
@@ -200,8 +183,8 @@ protected:
         prctl(PR_SET_CHILD_SUBREAPER, 1);
         messageLog().clear();
         g_previousHandler = qInstallMessageHandler(keepMessage);
-        m_micPlayer = std::make_unique<SinkPlayer>(toneFile(), QStringLiteral("micsink"));
-        m_speakerPlayer = std::make_unique<SinkPlayer>(toneFile(), QStringLiteral("spk"));
+        m_micPlayer = std::make_unique<SinkPlayer>(recordingToneFile(), QStringLiteral("micsink"));
+        m_speakerPlayer = std::make_unique<SinkPlayer>(recordingToneFile(), QStringLiteral("spk"));
         // After the server and the test's own tone: their files stay out of the app's temporary
         // folder.
         setVariable("TMPDIR", m_tmp);
@@ -227,8 +210,8 @@ protected:
         container->overrideWith(apiBaseUrlProvider, [baseUrl](ProviderContainer&) {
             return std::make_unique<StateProvider<QString>>(baseUrl);
         });
-        container->read(hostMessengerProvider).set(&hostMessenger());
-        m_app = std::make_unique<VorlenApp>(std::move(container), &hostMessenger());
+        container->read(hostMessengerProvider).set(&hostAudioMessenger());
+        m_app = std::make_unique<VorlenApp>(std::move(container), &hostAudioMessenger());
         m_app->resize(1200, 800);
         m_app->show();
         ASSERT_TRUE(waitUntil([&] { return m_app->isReady(); }, 60000));
