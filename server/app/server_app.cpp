@@ -123,6 +123,8 @@ ServerApp::ServerApp(ServerConfig config) : m_parts(std::make_unique<Parts>(std:
         }
         if (fault->status == 0)
             return httplib::Server::HandlerResponse::Unhandled;
+        // As with a refusal: a body left unread would be taken for the connection's next request.
+        res.set_header("Connection", "close");
         res.status = fault->status;
         const bool isJson = !body::parseLimited(fault->body).is_discarded();
         res.set_content(fault->body, isJson ? jsonContentType : "text/plain");
