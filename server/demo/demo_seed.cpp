@@ -5,9 +5,11 @@
 #include "server/app/server_context.h"
 #include "server/core/crypto.h"
 #include "server/core/database.h"
+#include "server/demo/demo_media.h"
 #include "server/processing/result_writer.h"
 #include "server/processing/sample_content.h"
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -59,6 +61,49 @@ std::string addMeeting(Database& db, const std::string& userId, const std::strin
     return id;
 }
 
+struct DemoTrack
+{
+    std::string kind; // "microphone", "system" or "webcam"
+    std::string path;
+    std::string contentType;
+};
+
+// A demo meeting's transcript with the recordings it was made to match (none when the tools that
+// speak and film it are missing: the library is seeded all the same).
+struct DemoRecording
+{
+    nlohmann::ordered_json transcript;
+    std::vector<DemoTrack> tracks;
+};
+
+// Linked, or copied where the cache lies on another file system; private like an upload.
+void attachMedia(ServerContext& ctx, const std::string& meetingId, const DemoTrack& track)
+{
+    namespace fs = std::filesystem;
+    const std::string fileId = crypto::newId();
+    const std::string target = ctx.mediaDir + "/" + fileId;
+    std::error_code ec;
+    fs::create_hard_link(track.path, target, ec);
+    if (ec) {
+        ec.clear();
+        fs::copy_file(track.path, target, ec);
+    }
+    if (ec)
+        return;
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+    ctx.db.exec("INSERT OR REPLACE INTO media (meeting_id, kind, file_id, content_type, size, uploaded_at) "
+                "VALUES (?, ?, ?, ?, ?, ?)",
+                {meetingId, track.kind, fileId, track.contentType,
+                 static_cast<std::int64_t>(fs::file_size(target, ec)), crypto::nowMs()});
+}
+
+void addReady(ServerContext& ctx, const std::string& meetingId, const DemoRecording& recording)
+{
+    writeReady(ctx.db, meetingId, std::nullopt, recording.transcript);
+    for (const DemoTrack& track : recording.tracks)
+        attachMedia(ctx, meetingId, track);
+}
+
 // A planning meeting of four people, three of them named, for a review with several speakers.
 nlohmann::ordered_json planningTranscript()
 {
@@ -107,8 +152,39 @@ nlohmann::ordered_json planningTranscript()
     return transcript;
 }
 
-void seedLibrary(Database& db, const std::string& userId)
+// Four voices on the microphone track, so the transcript follows who speaks.
+DemoRecording planningRecording(DemoMedia& media)
 {
+    const auto transcript = planningTranscript();
+    const auto spoken = media.speak(transcript,
+                                    {{"speaker_1", {"en-us", 0}},
+                                     {"speaker_2", {"en-gb+f3", 0}},
+                                     {"speaker_3", {"en-gb-scotland+m3", 0}},
+                                     {"speaker_4", {"en-us+f4", 0}}},
+                                    1);
+    if (!spoken)
+        return {transcript, {}};
+    return {spoken->transcript, {{"microphone", spoken->tracks[0], "audio/wav"}}};
+}
+
+// A call: "You" on the microphone, the other side on the meeting audio, and a camera video.
+DemoRecording callRecording(DemoMedia& media)
+{
+    const auto transcript = SampleContent::transcript(2);
+    const auto spoken = media.speak(transcript, {{"speaker_1", {"en-us", 0}}, {"speaker_2", {"en-gb+f3", 1}}}, 2);
+    if (!spoken)
+        return {transcript, {}};
+    DemoRecording recording{spoken->transcript,
+                            {{"microphone", spoken->tracks[0], "audio/wav"}, {"system", spoken->tracks[1], "audio/wav"}}};
+    if (const auto video = media.video(spoken->transcript.at("durationMs").get<long long>()))
+        recording.tracks.push_back({"webcam", *video, "video/mp4"});
+    return recording;
+}
+
+void seedLibrary(ServerContext& ctx, const std::string& userId, const DemoRecording& planning,
+                 const DemoRecording& call)
+{
+    Database& db = ctx.db;
     const auto now = crypto::nowMs();
     const std::string projects = addFolder(db, userId, "Projects", std::nullopt, 0, now - 30 * 24 * kHourMs);
     const std::string launch = addFolder(db, userId, "Product launch", projects, 0, now - 29 * 24 * kHourMs);
@@ -143,10 +219,10 @@ void seedLibrary(Database& db, const std::string& userId)
 
     const std::string roadmap =
         addMeeting(db, userId, "Release roadmap planning", launch, now - 3 * kHourMs, "ready");
-    writeReady(db, roadmap, std::nullopt, planningTranscript());
+    addReady(ctx, roadmap, planning);
     const std::string sync =
         addMeeting(db, userId, "Engineering sync", std::nullopt, now - 5 * kHourMs, "ready");
-    writeReady(db, sync, std::nullopt, SampleContent::transcript(2));
+    addReady(ctx, sync, call);
 
     // Shown as still processing; it has no recording, so no job ever finishes it.
     const std::string pending =
@@ -186,9 +262,14 @@ void seedDemoAccount(ServerContext& ctx, const std::string& email, const std::st
     account.name = "Demo User";
     account.password = password;
     account.verified = true;
+    // Made before the library's transaction: the first start speaks and films them (seconds), later
+    // seeds of the same data folder find them in the cache.
+    DemoMedia media(ctx.config.dataDir + "/demo-media");
+    const DemoRecording planning = planningRecording(media);
+    const DemoRecording call = callRecording(media);
     const std::string id = createAccount(ctx.db, account);
     Transaction tx(ctx.db);
-    seedLibrary(ctx.db, id);
+    seedLibrary(ctx, id, planning, call);
     tx.commit();
 }
 

@@ -2,6 +2,7 @@
 // of the kill: both WAV files and the camera's MP4.
 
 #include "audio_test_support.h"
+#include "video_file_probe.h"
 #include "wav_test_support.h"
 
 #include <QFile>
@@ -14,23 +15,6 @@ using namespace std::chrono_literals;
 
 namespace vorlen {
 namespace {
-
-double mp4Seconds(const QString& path)
-{
-    QString out;
-    if (test::runProgram("ffprobe",
-                         {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                          "stream=nb_read_frames,avg_frame_rate", "-of", "default=nw=1:nk=1", path},
-                         &out) != 0)
-        return -1;
-    const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
-    if (lines.size() < 2)
-        return -1;
-    const QStringList rate = lines[0].split('/');
-    const double fps =
-        rate.size() == 2 && rate[1].toDouble() > 0 ? rate[0].toDouble() / rate[1].toDouble() : 0;
-    return fps > 0 ? lines[1].toDouble() / fps : -1;
-}
 
 TEST(RecordKill, EveryFileOfARecordingKilledMidwayStaysReadable)
 {
@@ -64,7 +48,8 @@ TEST(RecordKill, EveryFileOfARecordingKilledMidwayStaysReadable)
 
     const double micSeconds = test::soxDurationSeconds(micPath);
     const double systemSeconds = test::soxDurationSeconds(systemPath);
-    const double videoSeconds = mp4Seconds(camPath);
+    const test::VideoFileFacts video = test::probeVideoFile(camPath);
+    const double videoSeconds = video.decodedSeconds;
     const double micOnDisk = (QFile(micPath).size() - 44) / 88200.0;
     const double systemOnDisk = (QFile(systemPath).size() - 44) / 192000.0;
     for (const QString& wav : {micPath, systemPath}) {
@@ -76,7 +61,7 @@ TEST(RecordKill, EveryFileOfARecordingKilledMidwayStaysReadable)
     EXPECT_GE(micSeconds, 2.0);
     EXPECT_GE(systemSeconds, systemOnDisk - 4);
     EXPECT_GE(systemSeconds, 2.0);
-    EXPECT_GE(videoSeconds, 2.0) << "cam.mp4 unreadable";
+    EXPECT_GE(videoSeconds, 2.0) << "cam.mp4 unreadable: " << video.decodeError.toStdString();
     EXPECT_NEAR(systemSeconds, micSeconds, 5.0);
     EXPECT_NEAR(videoSeconds, micSeconds, 5.0);
 }

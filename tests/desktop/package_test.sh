@@ -59,7 +59,8 @@ done
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
-desktop-file-validate "$root/usr/share/applications/se.vorlen.Vorlen.desktop" || fail "desktop entry invalid"
+"$(dirname "$0")/validate_desktop_entry.sh" "$root/usr/share/applications/se.vorlen.Vorlen.desktop" ||
+    fail "desktop entry invalid"
 appstreamcli validate --no-net "$root/usr/share/metainfo/se.vorlen.Vorlen.metainfo.xml" >/dev/null ||
     fail "metainfo invalid"
 for size in 16 512; do

@@ -300,6 +300,37 @@ TEST_F(TranscriptViewTest, ArrowKeysWalkTheRowsAndEachRowIsNamed)
               QStringLiteral("Speaker B, 0:01, ") + transcript.segments.at(1).text);
 }
 
+// A rename shows everywhere: every row of the renamed speaker says the new name, to the eye and to
+// assistive technology, and a later rename of the same transcript repaints those rows.
+TEST_F(TranscriptViewTest, RowsShowTheTranscriptsNameForTheirSpeaker)
+{
+    auto named = std::make_shared<Transcript>(*makeTranscript(6));
+    const QString speakerB = named->segments.at(1).speakerId;
+    named->speakerNames = {{speakerB, QStringLiteral("Anna Berg")}};
+    m_view.setTranscript(named);
+    const TranscriptSegmentModel& model = *m_view.segmentModel();
+    for (int row = 0; row < 6; ++row)
+        EXPECT_EQ(model.data(rowIndex(row), TranscriptSegmentModel::SpeakerLabelRole).toString(),
+                  row % 3 == 1 ? QStringLiteral("Anna Berg") : named->segments.at(row).speakerLabel)
+            << row;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&m_view);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->child(4)->text(QAccessible::Name),
+              QStringLiteral("Anna Berg, 0:04, ") + named->segments.at(4).text);
+
+    auto renamedAgain = std::make_shared<Transcript>(*named);
+    renamedAgain->speakerNames = {{speakerB, QStringLiteral("Anna Lind")}};
+    QSignalSpy changed(m_view.segmentModel(), &QAbstractItemModel::dataChanged);
+    m_view.setTranscript(renamedAgain);
+    QList<int> changedRows;
+    for (const QList<QVariant>& arguments : changed)
+        for (int row = arguments.at(0).toModelIndex().row(); row <= arguments.at(1).toModelIndex().row(); ++row)
+            changedRows.append(row);
+    EXPECT_EQ(changedRows, (QList<int>{1, 4}));
+    EXPECT_EQ(model.data(rowIndex(4), TranscriptSegmentModel::SpeakerLabelRole).toString(),
+              QStringLiteral("Anna Lind"));
+}
+
 struct PromptCalls
 {
     QStringList offered;

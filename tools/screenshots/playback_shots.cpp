@@ -1,5 +1,4 @@
 #include "tools/screenshots/screen_shooter.h"
-#include "vorlen_api_client/media_kind.h"
 #include "vorlen_api_client/vorlen_api_client.h"
 #include "vorlen_client/framework/router/router.h"
 #include "vorlen_client/framework/task_outcome.h"
@@ -21,66 +20,34 @@
 
 #include <QCoroTask>
 #include <QMainWindow>
-#include <QProcess>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace vorlen {
 
 namespace {
 
-constexpr const char* demoMeeting = "Release roadmap planning";
+constexpr const char* demoMeeting = "Engineering sync";
 
 void complainAbout(const QString& text)
 {
     std::fprintf(stderr, "screenshots: %s\n", qPrintable(text));
 }
 
-// A camera-like clip made here, so no video file lives in the repository.
-bool makeDemoVideo(const QString& path)
-{
-    QProcess gst;
-    gst.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    gst.setStandardOutputFile(QProcess::nullDevice());
-    gst.start(QStringLiteral("gst-launch-1.0"),
-              {QStringLiteral("-q"), QStringLiteral("videotestsrc"), QStringLiteral("num-buffers=900"),
-               QStringLiteral("pattern=ball"), QStringLiteral("background-color=0xff2f4f6f"),
-               QStringLiteral("foreground-color=0xfff2c14e"), QStringLiteral("!"),
-               QStringLiteral("video/x-raw,width=640,height=360,framerate=15/1"), QStringLiteral("!"),
-               QStringLiteral("videoconvert"), QStringLiteral("!"), QStringLiteral("x264enc"),
-               QStringLiteral("speed-preset=ultrafast"), QStringLiteral("!"), QStringLiteral("mp4mux"),
-               QStringLiteral("!"), QStringLiteral("filesink"), QStringLiteral("location=") + path});
-    return gst.waitForFinished(120000) && gst.exitStatus() == QProcess::NormalExit && gst.exitCode() == 0;
-}
-
-// The demo meeting's id, with a camera recording uploaded the first time.
+// The demo meeting's id; the reference server's demo library gives it a camera recording.
 std::optional<QString> demoMeetingWithVideo(VorlenApiClient& api)
 {
     const std::optional<QList<Meeting>> meetings = QCoro::waitFor(valueOrNone(api.listMeetings()));
     if (!meetings)
         return std::nullopt;
-    QString id;
     for (const Meeting& meeting : *meetings) {
-        if (meeting.displayName == QLatin1String(demoMeeting))
-            id = meeting.id;
+        if (meeting.displayName != QLatin1String(demoMeeting))
+            continue;
+        const std::optional<MeetingBundle> bundle = QCoro::waitFor(valueOrNone(api.getMeeting(meeting.id)));
+        if (bundle && bundle->hasWebcam)
+            return meeting.id;
     }
-    if (id.isEmpty())
-        return std::nullopt;
-    const std::optional<MeetingBundle> bundle = QCoro::waitFor(valueOrNone(api.getMeeting(id)));
-    if (!bundle)
-        return std::nullopt;
-    if (bundle->hasWebcam)
-        return id;
-    QTemporaryDir scratch;
-    const QString path = scratch.filePath(QStringLiteral("webcam.mp4"));
-    if (!makeDemoVideo(path)) {
-        complainAbout(QStringLiteral("gst-launch-1.0 could not make the demo video"));
-        return std::nullopt;
-    }
-    const bool uploaded = QCoro::waitFor(succeeded(api.uploadMedia(
-        path, QStringLiteral("webcam.mp4"), MediaKind::webcam, id, QStringLiteral("video/mp4"))));
-    return uploaded ? std::optional(id) : std::nullopt;
+    return std::nullopt;
 }
 
 } // namespace
@@ -107,9 +74,9 @@ bool ScreenShooter::shootPlayback(QMainWindow& window, ProviderContainer& contai
     }
     // Marks and notes on the timeline, added once to the demo library.
     if (review->cues().cues().isEmpty()) {
-        QCoro::waitFor(succeeded(review->cues().addMark(12000)));
-        QCoro::waitFor(succeeded(review->cues().addNote(30000, QStringLiteral("Upload queue first"))));
-        QCoro::waitFor(succeeded(review->cues().addMark(47000)));
+        QCoro::waitFor(succeeded(review->cues().addMark(5000)));
+        QCoro::waitFor(succeeded(review->cues().addNote(11000, QStringLiteral("Fix the upload retry first"))));
+        QCoro::waitFor(succeeded(review->cues().addMark(18000)));
         settleUntil([&] { return review->cues().cues().size() == 3; });
     }
 
@@ -122,14 +89,14 @@ bool ScreenShooter::shootPlayback(QMainWindow& window, ProviderContainer& contai
                                  (QSizeF(surface->size()) * surface->devicePixelRatioF()).toSize();
         });
     };
-    playback->seek(21000);
-    settleUntil([&] { return playback->positionMs() == 21000; });
+    playback->seek(9000);
+    settleUntil([&] { return playback->positionMs() == 9000; });
     bool ok = save(window, QStringLiteral("playback-paused"));
 
     stage->collapseButton()->click();
     ok = pictureShown() && save(window, QStringLiteral("video-inline")) && ok;
     review->playbackBar()->playButton()->click();
-    ok = settleUntil([&] { return playback->isPlaying() && playback->positionMs() > 22000; }) &&
+    ok = settleUntil([&] { return playback->isPlaying() && playback->positionMs() > 10000; }) &&
          save(window, QStringLiteral("playback-playing")) && ok;
     review->playbackBar()->playButton()->click();
     settleUntil([&] { return !playback->isPlaying(); });

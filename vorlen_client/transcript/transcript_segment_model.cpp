@@ -20,6 +20,19 @@ bool sameRow(const TranscriptSegment& a, const TranscriptSegment& b)
            sameText(a.id, b.id);
 }
 
+// The names the transcript gives its speakers (a rename); the first entry for an id counts, as in
+// the participants list.
+QHash<QString, QString> speakerNamesOf(const Transcript* transcript)
+{
+    QHash<QString, QString> names;
+    if (!transcript)
+        return names;
+    for (const auto& [id, name] : transcript->speakerNames)
+        if (!names.contains(id) && !name.trimmed().isEmpty())
+            names.insert(id, name);
+    return names;
+}
+
 } // namespace
 
 TranscriptSegmentModel::TranscriptSegmentModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -30,6 +43,7 @@ void TranscriptSegmentModel::setTranscript(std::shared_ptr<const Transcript> tra
 {
     const int oldCount = rowCount();
     const int newCount = transcript ? int(transcript->segments.size()) : 0;
+    const QHash<QString, QString> oldNames = std::exchange(m_speakerNames, speakerNamesOf(transcript.get()));
     if (oldCount != newCount || oldCount == 0) {
         beginResetModel();
         m_transcript = std::move(transcript);
@@ -40,8 +54,11 @@ void TranscriptSegmentModel::setTranscript(std::shared_ptr<const Transcript> tra
     const std::shared_ptr<const Transcript> old = std::exchange(m_transcript, std::move(transcript));
     int changedFrom = -1;
     for (int row = 0; row <= newCount; ++row) {
-        const bool changed =
-            row < newCount && !sameRow(old->segments.at(row), m_transcript->segments.at(row));
+        const auto renamed = [&](const QString& speakerId) {
+            return oldNames.value(speakerId) != m_speakerNames.value(speakerId);
+        };
+        const bool changed = row < newCount && (!sameRow(old->segments.at(row), m_transcript->segments.at(row)) ||
+                                                renamed(m_transcript->segments.at(row).speakerId));
         if (changed && changedFrom < 0) {
             changedFrom = row;
         } else if (!changed && changedFrom >= 0) {
@@ -70,6 +87,11 @@ void TranscriptSegmentModel::setCurrentRow(std::optional<int> row)
         emit dataChanged(index(*m_current), index(*m_current), roles);
 }
 
+QString TranscriptSegmentModel::speakerNameOf(const TranscriptSegment& segment) const
+{
+    return m_speakerNames.value(segment.speakerId, segment.speakerLabel);
+}
+
 SpeakerTone TranscriptSegmentModel::toneFor(const QString& speakerId) const
 {
     auto found = m_tones.constFind(speakerId);
@@ -94,10 +116,10 @@ QVariant TranscriptSegmentModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return segment.text;
     case Qt::AccessibleTextRole:
-        return segment.speakerLabel + QStringLiteral(", ") + formatSegmentTime(segment.startMs) +
+        return speakerNameOf(segment) + QStringLiteral(", ") + formatSegmentTime(segment.startMs) +
                QStringLiteral(", ") + segment.text;
     case SpeakerLabelRole:
-        return segment.speakerLabel;
+        return speakerNameOf(segment);
     case SpeakerIdRole:
         return segment.speakerId;
     case SegmentIdRole:

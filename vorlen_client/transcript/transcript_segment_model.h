@@ -19,6 +19,7 @@ class TranscriptSegmentModel : public QAbstractListModel
 
 public:
     enum Role {
+        // The transcript's name for the speaker (a rename), else the segment's own label.
         SpeakerLabelRole = Qt::UserRole + 1,
         SpeakerIdRole,
         SegmentIdRole,
@@ -45,6 +46,7 @@ public:
     std::optional<int> currentRow() const { return m_current; }
 
     SpeakerTone toneFor(const QString& speakerId) const;
+    QString speakerNameOf(const TranscriptSegment& segment) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -53,6 +55,7 @@ public:
 private:
     std::shared_ptr<const Transcript> m_transcript;
     std::optional<int> m_current;
+    QHash<QString, QString> m_speakerNames;
     // Tones by speaker id, filled on first use: a transcript has a handful of speakers.
     mutable QHash<QString, SpeakerTone> m_tones;
 };
