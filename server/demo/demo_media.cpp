@@ -116,7 +116,7 @@ std::optional<DemoMedia::Conversation> DemoMedia::speak(const nlohmann::ordered_
                                                         const std::map<std::string, Voice>& voiceBySpeakerId,
                                                         int trackCount)
 {
-    std::string recipe = "speak-1|" + std::to_string(trackCount);
+    std::string recipe = "speak-2|" + std::to_string(trackCount);
     for (const auto& segment : transcript.at("segments")) {
         const auto voice = voiceBySpeakerId.find(segment.at("speakerId").get<std::string>());
         if (voice == voiceBySpeakerId.end() || voice->second.track < 0 || voice->second.track >= trackCount)
@@ -157,7 +157,8 @@ std::optional<DemoMedia::Conversation> DemoMedia::speak(const nlohmann::ordered_
             auto& samples = tracks[static_cast<size_t>(voice.track)];
             samples.resize(std::max(samples.size(), startFrame + line->samples.size()));
             std::copy(line->samples.begin(), line->samples.end(), samples.begin() + static_cast<long>(startFrame));
-            const long long length = static_cast<long long>(line->samples.size()) * 1000 / rate;
+            // Rounded up, so the segment ends after the line's last sample, never inside it.
+            const long long length = (static_cast<long long>(line->samples.size()) * 1000 + rate - 1) / rate;
             timings.push_back({at, at + length});
             at += length + kPauseMs;
         }

@@ -139,10 +139,11 @@ void expectSpokenWhereTranscribed(const json& transcript, const std::map<std::st
         ASSERT_TRUE(trackOf.count(speaker)) << speaker;
         for (const auto& [other, track] : trackOf) {
             const double heard = track->peak(start, end);
-            if (track == trackOf.at(speaker))
+            if (track == trackOf.at(speaker)) {
                 EXPECT_GT(heard, 0.05) << segment.dump();
-            else if (trackOf.at(other) != trackOf.at(speaker))
-                EXPECT_EQ(heard, 0.0) << "heard on another track: " << segment.dump();
+            } else {
+                EXPECT_EQ(heard, 0.0) << "heard on " << other << "'s track: " << segment.dump();
+            }
         }
         for (const auto& [other, track] : trackOf)
             EXPECT_EQ(track->peak(previousEnd, start), 0.0) << "sound before " << segment.dump();
