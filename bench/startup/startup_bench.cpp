@@ -276,8 +276,11 @@ private:
     }
     std::string prepare()
     {
-        if (m_scratch.path().empty() || !portIsFree(kServerPort))
-            return "no scratch folder, or 127.0.0.1:8787 is taken";
+        if (m_scratch.path().empty())
+            return std::string("cannot make a scratch folder in /tmp: ") + std::strerror(errno);
+        if (!portIsFree(kServerPort))
+            return "127.0.0.1:8787 is taken: the app's built-in server address is needed for the reference "
+                   "server of this case (stop what listens there, e.g. scripts/run)";
         const std::string folder = m_scratch.path();
         std::ofstream(folder + "/password") << "bench-password-1";
         m_server = std::make_unique<Child>(
@@ -289,7 +292,8 @@ private:
         httplib::Client client("127.0.0.1", kServerPort);
         std::string loginBody;
         const nlohmann::json credentials{{"email", "bench@vorlen.test"}, {"password", "bench-password-1"}};
-        for (int attempt = 0; attempt < 200 && m_server->running() && loginBody.empty(); ++attempt) {
+        // The first start of a data folder makes the demo recordings (seconds on a busy machine).
+        for (int attempt = 0; attempt < 2400 && m_server->running() && loginBody.empty(); ++attempt) {
             if (const auto login = client.Post("/v1/auth/login", credentials.dump(), "application/json");
                 login && login->status == 200)
                 loginBody = login->body;
