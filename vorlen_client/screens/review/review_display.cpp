@@ -59,7 +59,6 @@ std::optional<Transcript> displayTranscript(const MeetingBundle& bundle, const Q
     Transcript shown;
     if (full) {
         shown.speakers = bundle.transcript->speakers;
-        shown.speakerNames = bundle.transcript->speakerNames;
         shown.durationMs = bundle.transcript->durationMs;
         shown.language = targetLocale;
     } else {
