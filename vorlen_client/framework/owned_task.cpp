@@ -22,17 +22,6 @@ QCoro::Task<Outcome> outcomeOf(QCoro::Task<void> task)
     co_return Outcome{};
 }
 
-bool isOwnerGone(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const OwnerGone&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 QCoro::Task<void> finish(QPointer<QObject> owner, QCoro::Task<void> task, FailureHandler onFailure)
 {
     auto outcome = outcomeOf(std::move(task));
@@ -43,6 +32,19 @@ QCoro::Task<void> finish(QPointer<QObject> owner, QCoro::Task<void> task, Failur
 }
 
 } // namespace
+
+bool isOwnerGone(const std::exception_ptr& failure)
+{
+    if (!failure)
+        return false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const OwnerGone&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
 
 void runOwned(QObject* owner, QCoro::Task<void> task, FailureHandler onFailure)
 {

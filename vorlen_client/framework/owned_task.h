@@ -1,5 +1,22 @@
 #pragma once
 
+// Flows bound to an owner. The three ways to run one:
+//
+//   // A screen's flow: its waits end it quietly once the screen is gone.
+//   runOwned(this, saveFlow(), showInMessageBar(container));
+//   QCoro::Task<void> Screen::saveFlow() {
+//       const Meeting saved = co_await whileAlive(this, api.updateMeeting(id, name));
+//       m_title = saved.title;                // runs only while `this` lives
+//   }
+//
+//   // Work that must land even if the owner goes (a change on the server, a file closed);
+//   // only what it reports needs the owner:
+//   co_await finishThenReport(this, api.deleteMeetingCue(id, cueId), [this] { dropCue(cueId); });
+//
+//   // A flow that a newer one supersedes (loading what the screen shows now):
+//   m_loads.run([this](QObject* scope) { return loadFlow(scope, meetingId); });
+//   // ...where loadFlow waits through whileAlive(scope, ...); see LatestFlowRunner.
+
 #include "vorlen_client/framework/failure_text.h"
 #include "vorlen_client/framework/signal_gate.h"
 
@@ -95,6 +112,36 @@ template <typename T> QCoro::Task<T> whileAlive(const QObject* owner, QCoro::Tas
         T value = std::move(*state->value); // a copy: co_return moves from lvalues
         co_return value;
     }
+}
+
+// True when a flow ended only because its owner (or its scope) went away.
+bool isOwnerGone(const std::exception_ptr& failure);
+
+// Waits until `gate` opens, resuming inside its signal. The gate must outlive the wait.
+inline QCoro::Task<void> gateOpened(SignalGate& gate)
+{
+    co_await detail::GateOpened(gate);
+}
+
+// Runs `work` to its end whatever becomes of `owner` meanwhile, then hands its value to `report`
+// only while the owner lives. The work's failure reaches the caller either way.
+template <typename T, typename Report>
+QCoro::Task<T> finishThenReport(const QObject* owner, QCoro::Task<T> work, Report report)
+{
+    QPointer<QObject> alive(const_cast<QObject*>(owner));
+    T value = co_await std::move(work);
+    if (alive)
+        report(value);
+    co_return value;
+}
+
+template <typename Report>
+QCoro::Task<void> finishThenReport(const QObject* owner, QCoro::Task<void> work, Report report)
+{
+    QPointer<QObject> alive(const_cast<QObject*>(owner));
+    co_await std::move(work);
+    if (alive)
+        report();
 }
 
 // Calls a callback that returns a task and keeps a copy of the callback (and of the arguments)

@@ -12,21 +12,6 @@
 
 namespace vorlen {
 
-namespace {
-
-bool isOwnerGone(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const OwnerGone&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-} // namespace
-
 QCoro::Task<void> reportFailures(QObject* owner, QCoro::Task<void> flow, FailureHandler onFailure)
 {
     QPointer<QObject> alive(owner);

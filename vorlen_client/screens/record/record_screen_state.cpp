@@ -52,19 +52,6 @@ constexpr auto kCameraStopLimit = 10s;
 constexpr auto kCameraDisposeLimit = 3s;
 constexpr int kProcessingAttempts = 3;
 
-bool isOwnerGone(const TaskFailure& failure)
-{
-    if (!failure)
-        return false;
-    try {
-        failure.rethrowIfAny();
-    } catch (const OwnerGone&) {
-        return true;
-    } catch (...) {
-    }
-    return false;
-}
-
 QString audioOnlyText()
 {
     return QStringLiteral("Audio only — camera is off");
@@ -306,7 +293,7 @@ QString RecordScreenState::nameForServer() const
 QCoro::Task<void> RecordScreenState::prepare()
 {
     const TaskFailure failure = co_await failureOf(prepareSteps());
-    if (isOwnerGone(failure))
+    if (isOwnerGone(failure.error))
         co_return;
     if (failure) {
         m_isLoadingDevices = false;
@@ -334,7 +321,7 @@ QCoro::Task<void> RecordScreenState::setupInputMonitoring()
     m_isLoadingDevices = true;
     emit changed();
     const TaskFailure failure = co_await failureOf(setupInputMonitoringSteps());
-    if (isOwnerGone(failure))
+    if (isOwnerGone(failure.error))
         co_return;
     if (failure) {
         m_isLoadingDevices = false;
@@ -437,7 +424,7 @@ QCoro::Task<QString> RecordScreenState::meetingAndPaths()
 QCoro::Task<void> RecordScreenState::startFlow()
 {
     const TaskFailure failure = co_await failureOf(meetingAndPaths());
-    if (isOwnerGone(failure))
+    if (isOwnerGone(failure.error))
         co_return;
     if (failure) {
         m_isStarting = false;
@@ -462,7 +449,7 @@ QCoro::Task<void> RecordScreenState::startFlow()
     subscribeToLevels();
 
     const TaskFailure sourceFailure = co_await failureOf(startSources());
-    if (isOwnerGone(sourceFailure))
+    if (isOwnerGone(sourceFailure.error))
         co_return;
     if (sourceFailure)
         co_await recoverFromFailedStart(sourceFailure.error);
@@ -609,7 +596,7 @@ QCoro::Task<void> RecordScreenState::stopFlow()
     m_failurePath = m_micPath;
 
     const TaskFailure failure = co_await failureOf(finishSteps(meetingId));
-    if (isOwnerGone(failure))
+    if (isOwnerGone(failure.error))
         co_return;
     if (failure)
         co_await handleStopFailure(failure.error, m_failurePath);
@@ -734,7 +721,7 @@ QCoro::Task<void> RecordScreenState::uploadSavedFlow()
     const QString meetingId = *activeMeetingId();
     const QStringList kept = m_keptPaths;
     const TaskFailure failure = co_await failureOf(uploadSteps(meetingId));
-    if (isOwnerGone(failure))
+    if (isOwnerGone(failure.error))
         co_return;
     if (!failure) {
         // Processing has the meeting: the kept copies are no longer needed.
@@ -824,7 +811,7 @@ QCoro::Task<void> RecordScreenState::startCameraFlow()
     m_cameraMessage.reset();
     emit changed();
     const TaskFailure failure = co_await failureOf(openCameraSteps());
-    if (isOwnerGone(failure))
+    if (isOwnerGone(failure.error))
         co_return;
     if (failure) {
         m_includeCamera = false;

@@ -139,7 +139,7 @@ QCoro::Task<void> MpvMediaPlayer::open(QString path)
         throw StateError(QString::fromUtf8(MpvLibrary::instance().errorString(status)));
     }
     // The answer comes through the event loop, never before this waits.
-    co_await detail::GateOpened(pending->gate);
+    co_await gateOpened(pending->gate);
     if (!pending->error->isEmpty())
         throw StateError(*pending->error);
     if (self && m_handle) {
