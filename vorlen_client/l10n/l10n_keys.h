@@ -232,4 +232,24 @@
     F(notifyMeetingReady)                                                                                    \
     F(notifyMeetingFailed)                                                                                   \
     X(notifyOpenMeeting)                                                                                     \
-    X(savedRecordingBody)
+    X(savedRecordingBody)                                                                                    \
+    X(recordingStatus)                                                                                       \
+    X(pausedStatus)                                                                                          \
+    X(uploadingAndProcessing)                                                                                \
+    X(stoppingMeeting)                                                                                       \
+    X(stoppingCamera)                                                                                        \
+    X(compressingAudio)                                                                                      \
+    X(uploadingAudio)                                                                                        \
+    X(compressingMeetingAudio)                                                                               \
+    X(uploadingMeetingAudio)                                                                                 \
+    X(uploadingVideo)                                                                                        \
+    X(handingToProcessing)                                                                                   \
+    X(retryingTranscription)                                                                                 \
+    X(audioOnlyCameraOff)                                                                                    \
+    X(noCameraFound)                                                                                         \
+    X(microphoneSetupFailed)                                                                                 \
+    X(failedToStartMeeting)                                                                                  \
+    X(failedToStartRecording)                                                                                \
+    X(couldNotSwitchMicrophone)                                                                              \
+    X(couldNotPauseRecording)                                                                                \
+    X(couldNotResumeRecording)

@@ -8,14 +8,14 @@ namespace vorlen {
 QString recordFooterStatus(const RecordStatusFacts& facts)
 {
     if (facts.finishing)
-        return facts.stopStatus.isEmpty() ? QStringLiteral("Uploading and processing…") : facts.stopStatus;
+        return facts.stopStatus.isEmpty() ? l10n().uploadingAndProcessing() : facts.stopStatus;
     if (facts.recording && facts.paused)
-        return QStringLiteral("Paused");
+        return l10n().pausedStatus();
     if (facts.recording) {
         // Nothing stops: the user may simply be in a quiet stretch of the meeting.
         if (facts.meetingAudioSilentMs && *facts.meetingAudioSilentMs >= kMeetingAudioSilenceWarningMs)
             return l10n().meetingAudioSilent();
-        return QStringLiteral("Recording");
+        return l10n().recordingStatus();
     }
     if (facts.errorMessage)
         return *facts.errorMessage;

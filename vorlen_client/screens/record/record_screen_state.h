@@ -1,5 +1,8 @@
 #pragma once
 
+#include "vorlen_client/screens/record/record_phase.h"
+#include "vorlen_client/screens/record/recording_clock.h"
+#include "vorlen_client/screens/record/take_files.h"
 #include "vorlen_client/screens/record_settings.h"
 #include "vorlen_client/services/recording/audio_input_device.h"
 #include "vorlen_client/services/recording/recording_stop_stage.h"
@@ -9,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -21,21 +25,23 @@ namespace vorlen {
 
 class AudioRecordingSession;
 class CameraController;
+class CameraSlot;
 class InhibitLock;
 class ProviderContainer;
-class SystemAudioCapture;
-struct KeptRecording;
+class RecordingFinisher;
+class RecordingSources;
 
 // The extra value of "/record/:id" that asks the screen to finish the meeting from the files kept
 // after a failed finish, instead of recording.
 struct UploadSavedRecordingRequest
 {};
 
-// Everything a recording needs while the recording screen is open: the microphone session, the
-// meeting-audio capture, the camera, the meeting on the server, the local files, the clock, and the
-// finishing sequence (stop the sources, upload, start processing). Every flow is bound to this
-// object: it ends quietly when the object goes. Widgets read the fields and update in place on
-// changed() (levelChanged() and elapsedChanged() for the frequent ones).
+// Everything a recording needs while the recording screen is open, as a machine over one
+// RecordPhase: the microphone session (which also drives the level meter between takes), the
+// camera slot, the sources of the current take, the meeting on the server, the clock, and the
+// finisher. Every flow is bound to this object: it ends quietly when the object goes. Widgets read
+// the fields and update in place on changed() (levelChanged() and elapsedChanged() for the
+// frequent ones).
 class RecordScreenState : public QObject
 {
     Q_OBJECT
@@ -70,22 +76,23 @@ public:
     // Prepares the microphone (and camera), or finishes a kept recording when asked to.
     void initialize();
 
-    bool isRecording() const { return m_isRecording; }
-    bool isPaused() const { return m_isPaused; }
-    bool isStopping() const { return m_isStopping; }
-    bool isStarting() const { return m_isStarting; }
-    bool isLoadingDevices() const { return m_isLoadingDevices; }
-    bool isCameraStarting() const { return m_isCameraStarting; }
-    bool isLeaving() const { return m_isLeaving; }
+    RecordPhase phase() const { return m_phase; }
+    bool isRecording() const { return m_phase == RecordPhase::recording || m_phase == RecordPhase::paused; }
+    bool isPaused() const { return m_phase == RecordPhase::paused; }
+    bool isStopping() const { return m_phase == RecordPhase::finishing; }
+    bool isStarting() const { return m_phase == RecordPhase::starting; }
+    bool isLoadingDevices() const { return m_phase == RecordPhase::preparing; }
+    bool isCameraStarting() const { return m_cameraStarting; }
+    bool isLeaving() const { return m_phase == RecordPhase::finishing && m_leaving; }
     qint64 elapsedMs() const { return m_elapsedMs; }
     double inputLevel() const { return m_inputLevel; }
     // While meeting audio is captured and its service reports levels.
     const std::optional<SystemAudioLevel>& systemAudioLevel() const { return m_systemAudioLevel; }
     const QList<AudioInputDevice>& inputDevices() const { return m_inputDevices; }
     const std::optional<QString>& selectedDeviceId() const { return m_selectedDeviceId; }
-    const std::optional<QString>& micPath() const { return m_micPath; }
-    const std::optional<QString>& systemAudioPath() const { return m_systemAudioPath; }
-    const std::optional<QString>& cameraPath() const { return m_cameraPath; }
+    const std::optional<QString>& micPath() const { return m_files.micPath; }
+    const std::optional<QString>& systemAudioPath() const { return m_files.systemAudioPath; }
+    const std::optional<QString>& cameraPath() const { return m_files.cameraPath; }
     // Where the files of the last failed finish (or of a recording left) were kept.
     const QStringList& keptPaths() const { return m_keptPaths; }
     const std::optional<QString>& errorMessage() const { return m_errorMessage; }
@@ -97,11 +104,16 @@ public:
     const QString& meetingName() const { return m_meetingName; }
     const std::optional<QString>& folderId() const { return m_folderId; }
     const std::optional<QString>& currentMeetingId() const { return m_currentMeetingId; }
-    std::optional<QString> activeMeetingId() const;
-    CameraController* cameraController() const { return m_cameraController.get(); }
-    bool canStart() const { return !m_isStopping && !m_isStarting && !m_isLoadingDevices && !m_isLeaving; }
-    // The close button may leave at once (true) or must ask first (recording or paused).
-    bool closeNeedsConfirmation() const { return m_isRecording; }
+    // The route's meeting counts only until it is discarded: a trashed meeting is never recorded into.
+    std::optional<QString> activeMeetingId() const { return m_currentMeetingId; }
+    CameraController* cameraController() const;
+    bool canStart() const
+    {
+        return m_phase != RecordPhase::preparing && m_phase != RecordPhase::starting &&
+               m_phase != RecordPhase::finishing;
+    }
+    // The close button may leave at once (false) or must ask first (recording or paused).
+    bool closeNeedsConfirmation() const { return isRecording(); }
     QString footerStatus() const;
 
     void start();
@@ -126,23 +138,21 @@ signals:
     void navigateHome();
 
 private:
+    void enter(RecordPhase phase);
     QCoro::Task<void> prepare();
     QCoro::Task<void> prepareSteps();
     QCoro::Task<void> setupInputMonitoring();
     QCoro::Task<void> setupInputMonitoringSteps();
     QCoro::Task<void> startFlow();
-    QCoro::Task<QString> meetingAndPaths();
-    QCoro::Task<void> startSources();
-    QCoro::Task<void> recoverFromFailedStart(std::exception_ptr error);
+    QCoro::Task<QString> meetingAndSources();
     QCoro::Task<QString> ensureMeetingCreated();
-    QCoro::Task<void> prepareRecordingPaths(QString meetingId);
+    QCoro::Task<void> prepareSources(QString meetingId);
+    QCoro::Task<void> recoverFromFailedStart(std::exception_ptr error);
     QCoro::Task<void> stopFlow();
     QCoro::Task<void> finishSteps(QString meetingId);
-    QCoro::Task<void> stopMeetingAudio();
-    QCoro::Task<void> uploadSteps(QString meetingId);
+    QCoro::Task<void> stopSources();
     QCoro::Task<void> uploadSavedFlow();
-    QCoro::Task<void> startProcessingWithRetry();
-    QCoro::Task<void> handleStopFailure(std::exception_ptr error, std::optional<QString> localPath);
+    QCoro::Task<void> showFailure(std::exception_ptr error, std::optional<QString> localPath);
     QCoro::Task<void> discardEmptyMeeting();
     QCoro::Task<void> releaseCamera();
     QCoro::Task<void> startCameraFlow();
@@ -157,7 +167,6 @@ private:
     void subscribeToLevels();
     void cancelLevelSubscription();
     void syncElapsed();
-    qint64 computeElapsed() const;
     void setStopStage(RecordingStopStage stage, const QString& text);
     QString nameForServer() const;
 
@@ -166,27 +175,20 @@ private:
     std::unique_ptr<InhibitLock> m_sleepInhibit;
     Inputs m_inputs;
     Clock m_now;
-    std::chrono::milliseconds m_retryDelays[2] = {std::chrono::seconds(2), std::chrono::seconds(4)};
     FailureDialog m_failureDialog;
 
     std::unique_ptr<AudioRecordingSession> m_session;
-    std::unique_ptr<SystemAudioCapture> m_systemAudioCapture;
-    std::unique_ptr<CameraController> m_cameraController;
-    // A controller being opened; becomes m_cameraController once initialised.
-    std::unique_ptr<CameraController> m_openingCamera;
+    std::unique_ptr<CameraSlot> m_camera;
+    // The sources of the take being recorded; none between takes.
+    std::unique_ptr<RecordingSources> m_sources;
+    std::unique_ptr<RecordingFinisher> m_finisher;
 
-    bool m_isRecording = false;
-    bool m_isPaused = false;
-    bool m_isStopping = false;
-    bool m_isStarting = false;
-    bool m_isLoadingDevices = false;
-    bool m_isCameraStarting = false;
-    bool m_isLeaving = false;
-    bool m_micStarted = false;
-    bool m_systemStarted = false;
+    RecordPhase m_phase = RecordPhase::idle;
+    // The finish under way is a leave: the files are kept, nothing is uploaded.
+    bool m_leaving = false;
+    bool m_cameraStarting = false;
     bool m_pauseBusy = false;
-    // Where a failed finish says the recording lies.
-    std::optional<QString> m_failurePath;
+    RecordingClock m_clock;
     qint64 m_elapsedMs = 0;
     QTimer* m_elapsedTimer;
     QMetaObject::Connection m_levelSubscription;
@@ -194,9 +196,7 @@ private:
     std::optional<SystemAudioLevel> m_systemAudioLevel;
     QList<AudioInputDevice> m_inputDevices;
     std::optional<QString> m_selectedDeviceId;
-    std::optional<QString> m_micPath;
-    std::optional<QString> m_systemAudioPath;
-    std::optional<QString> m_cameraPath;
+    TakeFiles m_files;
     QStringList m_keptPaths;
     std::optional<QString> m_errorMessage;
     std::optional<QString> m_cameraMessage;
@@ -208,9 +208,6 @@ private:
     std::optional<QString> m_folderId;
     std::optional<QString> m_currentMeetingId;
     QTimer* m_nameDebounce;
-    std::optional<qint64> m_recordingStartedAt;
-    std::optional<qint64> m_pausedAt;
-    qint64 m_pausedTotal = 0;
 };
 
 } // namespace vorlen

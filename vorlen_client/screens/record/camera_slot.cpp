@@ -1,0 +1,98 @@
+#include "vorlen_client/screens/record/camera_slot.h"
+
+#include "vorlen_client/framework/owned_task.h"
+#include "vorlen_client/framework/task_outcome.h"
+#include "vorlen_client/framework/with_timeout.h"
+#include "vorlen_client/services/camera/camera_controller.h"
+#include "vorlen_client/services/camera/camera_directory.h"
+
+#include <QCoroTask>
+#include <stdexcept>
+
+namespace vorlen {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Past the controller's own bounds (5 s to drain, 3 s to tear down): it is never deleted mid-stop.
+constexpr auto kCameraStopLimit = 10s;
+constexpr auto kCameraDisposeLimit = 3s;
+
+// The finished video's path lands in `out`: values handed through several nested tasks came back
+// damaged with GCC 12, so the one that matters takes the short way.
+QCoro::Task<bool> stopVideoInto(CameraController* camera, std::shared_ptr<std::optional<QString>> out)
+{
+    const QString path = co_await camera->stopVideoRecording();
+    *out = path;
+    co_return true;
+}
+
+// Deletes the controller only once it has finished disposing, however long that takes.
+QCoro::Task<bool> disposeThenDelete(CameraController* camera)
+{
+    co_await succeeded(camera->dispose());
+    camera->deleteLater();
+    co_return true;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> finishCamera(std::unique_ptr<CameraController> camera)
+{
+    auto finished = std::make_shared<std::optional<QString>>();
+    if (camera->isRecordingVideo())
+        co_await valueOrNone(withTimeout(stopVideoInto(camera.get(), finished), kCameraStopLimit));
+    // Past the limit the flow goes on; the controller goes when its pipeline has.
+    co_await valueOrNone(withTimeout(disposeThenDelete(camera.release()), kCameraDisposeLimit));
+    const std::optional<QString> path = *finished;
+    co_return path;
+}
+
+CameraSlot::CameraSlot(QObject* owner) : m_owner(owner) {}
+
+CameraSlot::~CameraSlot()
+{
+    abandon();
+}
+
+QCoro::Task<bool> CameraSlot::open(CameraDirectory& directory)
+{
+    const QList<CameraDescription> cameras = co_await whileAlive(m_owner, directory.availableCameras());
+    if (cameras.isEmpty())
+        co_return false;
+    if (m_controller)
+        co_await whileAlive(m_owner, release());
+    if (m_opening)
+        finishCamera(std::move(m_opening));
+    m_opening = directory.createController(cameras.first());
+    if (!m_opening)
+        throw std::runtime_error("Camera unavailable");
+    const TaskFailure failure = co_await whileAlive(m_owner, failureOf(m_opening->initialize()));
+    if (failure) {
+        if (m_opening)
+            finishCamera(std::move(m_opening));
+        failure.rethrowIfAny();
+    }
+    m_controller = std::move(m_opening);
+    co_return true;
+}
+
+QCoro::Task<std::optional<QString>> CameraSlot::release()
+{
+    std::unique_ptr<CameraController> camera = std::move(m_controller);
+    if (!camera)
+        co_return std::nullopt;
+    const std::optional<QString> path = co_await finishCamera(std::move(camera));
+    co_return path;
+}
+
+void CameraSlot::abandon()
+{
+    if (m_controller)
+        finishCamera(std::move(m_controller));
+    if (m_opening)
+        finishCamera(std::move(m_opening));
+}
+
+} // namespace vorlen
