@@ -349,15 +349,17 @@ QCoro::Task<void> RecordScreenState::startFlow()
     m_keptPaths.clear();
     m_clock = RecordingClock::startedAt(m_now());
     m_systemAudioLevel.reset();
-    enter(RecordPhase::recording);
-    emit elapsedChanged();
-    m_elapsedTimer->start();
-    subscribeToLevels();
-
     if (SystemAudioCapture* systemAudio = m_sources->systemAudio()) {
         // The handler goes with the capture client, which the sources own.
         systemAudio->setLevelHandler([this](const SystemAudioLevel& level) { onSystemAudioLevel(level); });
     }
+    enter(RecordPhase::recording);
+    emit elapsedChanged();
+    m_elapsedTimer->start();
+    subscribeToLevels();
+    // A stop asked for as the recording began has the take already (and may have let it go).
+    if (!isRecording() || !m_sources)
+        co_return;
     const TaskFailure sourceFailure = co_await whileAlive(this, failureOf(m_sources->start()));
     // A stop asked for meanwhile has the take: it stops what started.
     if (sourceFailure && isRecording())

@@ -75,6 +75,9 @@ RecordingSources::~RecordingSources() = default;
 QCoro::Task<void> RecordingSources::start()
 {
     std::shared_ptr<Shared> shared = m_shared;
+    // Stopped before it began: nothing may start after the stop.
+    if (shared->stopRequested)
+        co_return;
     shared->starting = true;
     const TaskFailure failure = co_await failureOf(startSteps());
     shared->starting = false;

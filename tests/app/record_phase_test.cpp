@@ -1,0 +1,149 @@
+// The recording screen's phases against what its sources really do: a screen closed while its
+// camera opens, a stop asked for as the recording begins, a pause the camera refuses.
+
+#include "record_test_fixture.h"
+#include "vorlen_client/framework/provider_container.h"
+#include "vorlen_client/framework/router/router.h"
+#include "vorlen_client/providers/message_bar.h"
+#include "vorlen_client/record/record_meeting_footer.h"
+#include "vorlen_client/screens/record/record_providers.h"
+#include "vorlen_client/screens/record/record_screen.h"
+#include "vorlen_client/screens/record/record_screen_state.h"
+#include "vorlen_client/services/camera/camera_controller.h"
+#include "vorlen_client/services/camera/camera_directory.h"
+
+#include <QCoroTask>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using nlohmann::json;
+
+namespace vorlen::test {
+namespace {
+
+// No camera can run here but the synthetic one, and it never refuses a pause: this one does.
+class CameraThatCannotPause : public CameraController
+{
+public:
+    QCoro::Task<void> initialize() override
+    {
+        m_initialized = true;
+        co_return;
+    }
+    bool isInitialized() const override { return m_initialized; }
+    bool isRecordingVideo() const override { return m_recording; }
+    double aspectRatio() const override { return 16.0 / 9.0; }
+    QImage previewFrame() const override { return {}; }
+    QCoro::Task<void> startVideoRecording(QString path) override
+    {
+        m_path = path;
+        m_recording = true;
+        co_return;
+    }
+    QCoro::Task<void> pauseVideoRecording() override
+    {
+        throw std::runtime_error("The camera stopped answering");
+        co_return;
+    }
+    QCoro::Task<void> resumeVideoRecording() override { co_return; }
+    QCoro::Task<QString> stopVideoRecording() override
+    {
+        m_recording = false;
+        co_return m_path;
+    }
+    QCoro::Task<void> dispose() override
+    {
+        m_recording = false;
+        co_return;
+    }
+
+private:
+    bool m_initialized = false;
+    bool m_recording = false;
+    QString m_path;
+};
+
+class OneCameraThatCannotPause : public CameraDirectory
+{
+public:
+    QCoro::Task<QList<CameraDescription>> availableCameras() override
+    {
+        co_return QList<CameraDescription>{{QStringLiteral("stubborn"), QStringLiteral("Stubborn camera")}};
+    }
+    std::unique_ptr<CameraController> createController(const CameraDescription&) override
+    {
+        return std::make_unique<CameraThatCannotPause>();
+    }
+};
+
+TEST_F(RecordScreenTest, ClosingWhileTheCameraOpensEndsThePreparationQuietly)
+{
+    RecordScreen& screen = openNewRecording(false, true);
+    ASSERT_TRUE(waitUntil([&] { return screen.state()->isCameraStarting(); }, 20000));
+    router().replace(QStringLiteral("/"));
+    ASSERT_TRUE(waitUntil([&] { return currentRecordScreen() == nullptr; }, 20000));
+    // A new screen gets the camera once the closed one's opening has ended: by then the closed
+    // screen's preparation has resumed, and must not have touched what it left behind.
+    RecordScreen& again = openNewRecording(false, true);
+    ASSERT_TRUE(waitUntil([&] { return again.state()->cameraController() != nullptr; }, 60000))
+        << again.state()->cameraMessage().value_or(QString()).toStdString();
+    ASSERT_TRUE(waitForIdle(again));
+}
+
+TEST_F(RecordScreenTest, AStopAskedForAsTheRecordingBeginsTrashesTheMeetingWithoutAFailure)
+{
+    RecordScreen& screen = openNewRecording(true);
+    RecordScreenState* state = screen.state();
+    ASSERT_TRUE(waitForIdle(screen));
+    QString id;
+    QObject::connect(state, &RecordScreenState::changed, state, [&] {
+        if (state->isRecording() && id.isEmpty()) {
+            id = *state->activeMeetingId();
+            emit screen.footer()->stopRequested();
+        }
+    });
+    emit screen.footer()->startRequested();
+    // A failed finish would hold the screen with its dialog instead.
+    ASSERT_TRUE(waitUntil([&] { return router().location() == "/"; }, 60000))
+        << state->footerStatus().toStdString();
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_TRUE(serverLog()["uploads"].empty());
+    const json trashed = meeting(id)["meeting"];
+    EXPECT_TRUE(trashed.contains("deletedAt") && !trashed["deletedAt"].is_null()) << trashed.dump();
+
+    // Nothing of that take runs on: a new take records both sources from the start.
+    RecordScreen& next = openNewRecording(true);
+    recordFor(next, 2000);
+    RecordScreenState* nextState = next.state();
+    ASSERT_TRUE(nextState->systemAudioPath());
+    ASSERT_TRUE(
+        waitUntil([&] { return QFileInfo(*nextState->systemAudioPath()).size() > 44 + 96000; }, 60000));
+}
+
+TEST_F(RecordScreenTest, APauseTheCameraRefusesIsShownAndTheRecordingGoesOn)
+{
+    m_container->overrideWith(cameraDirectoryProvider, [](ProviderContainer&) {
+        return std::make_unique<CameraDirectoryHolder>(std::make_unique<OneCameraThatCannotPause>());
+    });
+    RecordScreen& screen = openNewRecording(false, true);
+    RecordScreenState* state = screen.state();
+    ASSERT_TRUE(waitUntil([&] { return state->cameraController() != nullptr; }, 20000));
+    recordFor(screen, 1000);
+    MessageBar& bar = m_container->read(messageBarProvider);
+
+    emit screen.footer()->pauseToggled();
+    ASSERT_TRUE(waitUntil(
+        [&] { return bar.text().startsWith(QStringLiteral("Could not pause the recording: ")); }, 20000))
+        << bar.text().toStdString();
+    EXPECT_TRUE(bar.text().endsWith(QStringLiteral("The camera stopped answering")));
+    EXPECT_FALSE(state->isPaused());
+    EXPECT_TRUE(state->isRecording());
+    EXPECT_EQ(state->footerStatus(), QStringLiteral("Recording"));
+    // The microphone was put back too: its file goes on growing.
+    const qint64 size = QFileInfo(*state->micPath()).size();
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(*state->micPath()).size() > size + 8820; }, 20000));
+}
+
+} // namespace
+} // namespace vorlen::test
