@@ -2,8 +2,10 @@
 // camera opens, a stop asked for as the recording begins, a pause the camera refuses.
 
 #include "record_test_fixture.h"
+#include "vorlen_client/framework/owned_task.h"
 #include "vorlen_client/framework/provider_container.h"
 #include "vorlen_client/framework/router/router.h"
+#include "vorlen_client/framework/signal_gate.h"
 #include "vorlen_client/providers/message_bar.h"
 #include "vorlen_client/record/record_meeting_footer.h"
 #include "vorlen_client/screens/record/record_providers.h"
@@ -14,6 +16,7 @@
 
 #include <QCoroTask>
 #include <QFileInfo>
+#include <QPointer>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -64,6 +67,39 @@ private:
     QString m_path;
 };
 
+// Opens when the test says so.
+class CameraOpenedByHand : public CameraThatCannotPause
+{
+public:
+    explicit CameraOpenedByHand(std::shared_ptr<SignalGate> opened) : m_opened(std::move(opened)) {}
+    QCoro::Task<void> initialize() override
+    {
+        std::shared_ptr<SignalGate> opened = m_opened;
+        co_await gateOpened(*opened);
+        co_await CameraThatCannotPause::initialize();
+    }
+
+private:
+    std::shared_ptr<SignalGate> m_opened;
+};
+
+class OneCamera : public CameraDirectory
+{
+public:
+    explicit OneCamera(std::shared_ptr<SignalGate> opened) : m_opened(std::move(opened)) {}
+    QCoro::Task<QList<CameraDescription>> availableCameras() override
+    {
+        co_return QList<CameraDescription>{{QStringLiteral("slow"), QStringLiteral("Slow camera")}};
+    }
+    std::unique_ptr<CameraController> createController(const CameraDescription&) override
+    {
+        return std::make_unique<CameraOpenedByHand>(m_opened);
+    }
+
+private:
+    std::shared_ptr<SignalGate> m_opened;
+};
+
 class OneCameraThatCannotPause : public CameraDirectory
 {
 public:
@@ -79,15 +115,17 @@ public:
 
 TEST_F(RecordScreenTest, ClosingWhileTheCameraOpensEndsThePreparationQuietly)
 {
-    RecordScreen& screen = openNewRecording(false, true);
-    ASSERT_TRUE(waitUntil([&] { return screen.state()->isCameraStarting(); }, 20000));
+    auto opened = std::make_shared<SignalGate>();
+    m_container->overrideWith(cameraDirectoryProvider, [opened](ProviderContainer&) {
+        return std::make_unique<CameraDirectoryHolder>(std::make_unique<OneCamera>(opened));
+    });
+    QPointer<RecordScreen> screen = &openNewRecording(false, true);
+    ASSERT_TRUE(waitUntil([&] { return screen->state()->isCameraStarting(); }, 20000));
     router().replace(QStringLiteral("/"));
-    ASSERT_TRUE(waitUntil([&] { return currentRecordScreen() == nullptr; }, 20000));
-    // A new screen gets the camera once the closed one's opening has ended: by then the closed
-    // screen's preparation has resumed, and must not have touched what it left behind.
-    RecordScreen& again = openNewRecording(false, true);
-    ASSERT_TRUE(waitUntil([&] { return again.state()->cameraController() != nullptr; }, 60000))
-        << again.state()->cameraMessage().value_or(QString()).toStdString();
+    // Gone while its camera still opens: its preparation must end there, touching nothing.
+    ASSERT_TRUE(waitUntil([&] { return screen.isNull(); }, 20000));
+    opened->open();
+    RecordScreen& again = openNewRecording(false, false);
     ASSERT_TRUE(waitForIdle(again));
 }
 

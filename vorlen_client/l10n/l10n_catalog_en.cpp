@@ -256,6 +256,23 @@ constexpr L10nEntry kEnglish[] = {
     {"couldNotSwitchMicrophone", "Could not switch microphone: "},
     {"couldNotPauseRecording", "Could not pause the recording: "},
     {"couldNotResumeRecording", "Could not resume the recording: "},
+    {"stageStoppingRecording", "Stopping recording"},
+    {"stageCompressingMicrophone", "Compressing microphone audio"},
+    {"stageUploadingMicrophone", "Uploading microphone audio"},
+    {"stageCompressingSystem", "Compressing meeting audio"},
+    {"stageUploadingSystem", "Uploading meeting audio"},
+    {"stageUploadingVideo", "Uploading video"},
+    {"stageStartingProcessing", "Starting transcription"},
+    {"stageWaitingForProcessing", "Waiting for transcription"},
+    {"meetingNotFinishedDuring", "Meeting could not be finished during {stage}."},
+    {"finishTimedOut", "The operation timed out. Long meetings need a stable network connection and can take several minutes to compress and upload."},
+    {"meetingIdLabel", "Meeting ID: "},
+    {"localRecordingLabel", "Local recording: "},
+    {"keepLocalRecording", "Your recording may still be on this device. Do not delete the file until it is uploaded."},
+    {"hintReinstallAudioTools", "If this keeps happening, reinstall Vorlen so the bundled audio tools are present, or contact support with the meeting ID above."},
+    {"hintCheckConnection", "Check your internet connection and try again from the meeting list once you are back online."},
+    {"hintProcessNow", "The audio may have uploaded. Open the meeting from the home screen and choose Process now if prompted."},
+    {"hintTryAgain", "Try again. If the problem continues, contact support with the meeting ID above."},
 };
 // clang-format on
 

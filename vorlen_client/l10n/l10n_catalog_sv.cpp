@@ -255,6 +255,23 @@ constexpr L10nEntry kSwedish[] = {
     {"couldNotSwitchMicrophone", "Mikrofonen kunde inte bytas: "},
     {"couldNotPauseRecording", "Inspelningen kunde inte pausas: "},
     {"couldNotResumeRecording", "Inspelningen kunde inte återupptas: "},
+    {"stageStoppingRecording", "Avslutar inspelningen"},
+    {"stageCompressingMicrophone", "Komprimerar mikrofonljudet"},
+    {"stageUploadingMicrophone", "Laddar upp mikrofonljudet"},
+    {"stageCompressingSystem", "Komprimerar mötesljudet"},
+    {"stageUploadingSystem", "Laddar upp mötesljudet"},
+    {"stageUploadingVideo", "Laddar upp videon"},
+    {"stageStartingProcessing", "Startar transkriberingen"},
+    {"stageWaitingForProcessing", "Väntar på transkriberingen"},
+    {"meetingNotFinishedDuring", "Mötet kunde inte slutföras under steget ”{stage}”."},
+    {"finishTimedOut", "Åtgärden tog för lång tid. Långa möten behöver en stabil nätverksanslutning och kan ta flera minuter att komprimera och ladda upp."},
+    {"meetingIdLabel", "Mötes-ID: "},
+    {"localRecordingLabel", "Lokal inspelning: "},
+    {"keepLocalRecording", "Inspelningen kan fortfarande finnas på den här enheten. Radera inte filen förrän den har laddats upp."},
+    {"hintReinstallAudioTools", "Om det här fortsätter att hända, installera om Vorlen så att de medföljande ljudverktygen finns, eller kontakta supporten med mötes-ID:t ovan."},
+    {"hintCheckConnection", "Kontrollera internetanslutningen och försök igen från möteslistan när du är uppkopplad igen."},
+    {"hintProcessNow", "Ljudet kan ha laddats upp. Öppna mötet från startsidan och välj Bearbeta nu om du blir ombedd."},
+    {"hintTryAgain", "Försök igen. Om problemet kvarstår, kontakta supporten med mötes-ID:t ovan."},
 };
 // clang-format on
 

@@ -252,4 +252,21 @@
     X(failedToStartRecording)                                                                                \
     X(couldNotSwitchMicrophone)                                                                              \
     X(couldNotPauseRecording)                                                                                \
-    X(couldNotResumeRecording)
+    X(couldNotResumeRecording)                                                                               \
+    X(stageStoppingRecording)                                                                                \
+    X(stageCompressingMicrophone)                                                                            \
+    X(stageUploadingMicrophone)                                                                              \
+    X(stageCompressingSystem)                                                                                \
+    X(stageUploadingSystem)                                                                                  \
+    X(stageUploadingVideo)                                                                                   \
+    X(stageStartingProcessing)                                                                               \
+    X(stageWaitingForProcessing)                                                                             \
+    F(meetingNotFinishedDuring)                                                                              \
+    X(finishTimedOut)                                                                                        \
+    X(meetingIdLabel)                                                                                        \
+    X(localRecordingLabel)                                                                                   \
+    X(keepLocalRecording)                                                                                    \
+    X(hintReinstallAudioTools)                                                                               \
+    X(hintCheckConnection)                                                                                   \
+    X(hintProcessNow)                                                                                        \
+    X(hintTryAgain)

@@ -170,6 +170,11 @@ QString VorlenL10n::alreadyInLanguage(const QString& languageName) const
     return filled(t(u"alreadyInLanguage"_s), {{"{language}"_L1, languageName}});
 }
 
+QString VorlenL10n::meetingNotFinishedDuring(const QString& stage) const
+{
+    return filled(t(u"meetingNotFinishedDuring"_s), {{"{stage}"_L1, stage}});
+}
+
 QString VorlenL10n::notifyMeetingReady(const QString& title) const
 {
     return filled(t(u"notifyMeetingReady"_s), {{"{title}"_L1, title}});

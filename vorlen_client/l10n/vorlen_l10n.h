@@ -59,6 +59,7 @@ public:
     QString translateToFrom(const QString& sourceLanguageName) const;
     QString alreadyInLanguage(const QString& languageName) const;
     QString notifyMeetingReady(const QString& title) const;
+    QString meetingNotFinishedDuring(const QString& stage) const;
     QString notifyMeetingFailed(const QString& title) const;
     QString sortModeLabel(SortMode mode) const;
 

@@ -2,6 +2,7 @@
 
 #include "vorlen_api_client/vorlen_api_exception.h"
 #include "vorlen_client/framework/failure_text.h"
+#include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/utils/timeout_error.h"
 
 #include <QStringList>
@@ -9,9 +10,6 @@
 namespace vorlen {
 
 namespace {
-
-const QString kConnectionHint = QStringLiteral(
-    "Check your internet connection and try again from the meeting list once you are back online.");
 
 struct Described
 {
@@ -40,10 +38,7 @@ Described describe(const std::exception_ptr& error)
         return {failure.message(), failure.message(), network};
     } catch (const TimeoutError& failure) {
         const QString text = QString::fromUtf8(failure.what());
-        return {QStringLiteral(
-                    "The operation timed out. Long meetings need a stable network connection and can take "
-                    "several minutes to compress and upload."),
-                text, mentionsNetwork(text)};
+        return {l10n().finishTimedOut(), text, mentionsNetwork(text)};
     } catch (...) {
     }
     const QString text = failureText(error);
@@ -54,16 +49,13 @@ QString recoveryHint(RecordingStopStage stage, const Described& described)
 {
     if (described.text.contains(QLatin1String("ffmpeg"), Qt::CaseInsensitive) ||
         stage == RecordingStopStage::compressingMicrophone)
-        return QStringLiteral(
-            "If this keeps happening, reinstall Vorlen so the bundled audio tools are present, or "
-            "contact support with the meeting ID above.");
+        return l10n().hintReinstallAudioTools();
     if (stage == RecordingStopStage::uploadingMicrophone || stage == RecordingStopStage::uploadingSystem ||
         stage == RecordingStopStage::uploadingVideo || described.networkFailure)
-        return kConnectionHint;
+        return l10n().hintCheckConnection();
     if (stage == RecordingStopStage::startingProcessing || stage == RecordingStopStage::waitingForProcessing)
-        return QStringLiteral("The audio may have uploaded. Open the meeting from the home screen and choose "
-                              "Process now if prompted.");
-    return QStringLiteral("Try again. If the problem continues, contact support with the meeting ID above.");
+        return l10n().hintProcessNow();
+    return l10n().hintTryAgain();
 }
 
 } // namespace
@@ -72,21 +64,21 @@ QString recordingStopStageLabel(RecordingStopStage stage)
 {
     switch (stage) {
     case RecordingStopStage::stoppingRecording:
-        return QStringLiteral("Stopping recording");
+        return l10n().stageStoppingRecording();
     case RecordingStopStage::compressingMicrophone:
-        return QStringLiteral("Compressing microphone audio");
+        return l10n().stageCompressingMicrophone();
     case RecordingStopStage::uploadingMicrophone:
-        return QStringLiteral("Uploading microphone audio");
+        return l10n().stageUploadingMicrophone();
     case RecordingStopStage::compressingSystem:
-        return QStringLiteral("Compressing meeting audio");
+        return l10n().stageCompressingSystem();
     case RecordingStopStage::uploadingSystem:
-        return QStringLiteral("Uploading meeting audio");
+        return l10n().stageUploadingSystem();
     case RecordingStopStage::uploadingVideo:
-        return QStringLiteral("Uploading video");
+        return l10n().stageUploadingVideo();
     case RecordingStopStage::startingProcessing:
-        return QStringLiteral("Starting transcription");
+        return l10n().stageStartingProcessing();
     case RecordingStopStage::waitingForProcessing:
-        return QStringLiteral("Waiting for transcription");
+        return l10n().stageWaitingForProcessing();
     }
     return {};
 }
@@ -96,15 +88,14 @@ QString formatRecordingFailure(std::exception_ptr error, const std::optional<QSt
 {
     const Described described = describe(error);
     QStringList paragraphs;
-    paragraphs
-        << QStringLiteral("Meeting could not be finished during %1.").arg(recordingStopStageLabel(stage));
+    const VorlenL10n texts = l10n();
+    paragraphs << texts.meetingNotFinishedDuring(recordingStopStageLabel(stage));
     paragraphs << described.detail;
     if (meetingId && !meetingId->isEmpty())
-        paragraphs << QStringLiteral("Meeting ID: ") + *meetingId;
+        paragraphs << texts.meetingIdLabel() + *meetingId;
     if (localPath && !localPath->isEmpty()) {
-        paragraphs << QStringLiteral("Local recording: ") + *localPath;
-        paragraphs << QStringLiteral(
-            "Your recording may still be on this device. Do not delete the file until it is uploaded.");
+        paragraphs << texts.localRecordingLabel() + *localPath;
+        paragraphs << texts.keepLocalRecording();
     }
     paragraphs << recoveryHint(stage, described);
     return paragraphs.join(QStringLiteral("\n\n"));
