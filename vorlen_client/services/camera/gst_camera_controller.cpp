@@ -3,7 +3,9 @@
 #include "vorlen_client/framework/signal_gate.h"
 #include "vorlen_client/framework/with_timeout.h"
 #include "vorlen_client/services/camera/camera_error.h"
+#include "vorlen_client/services/camera/camera_format_choice.h"
 #include "vorlen_client/services/camera/gst_runtime.h"
+#include "vorlen_client/services/camera/recording_timeline.h"
 #include "vorlen_media/private_recording_files.h"
 
 #include <QCoroFuture>
@@ -16,7 +18,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 #include <gst/video/video.h>
@@ -31,16 +32,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kPresetWidth = 1280;
-constexpr int kPresetHeight = 720;
-constexpr int kPresetFramerate = 30;
 constexpr int kPreviewMaxWidth = 640;
 constexpr auto kStateChangeLimit = 5s;
 constexpr auto kDrainLimit = 5s;
 constexpr auto kTeardownLimit = 3s;
-// Used when a frame carries no duration, so that the first frame after a pause still follows
-// the last one before it.
-constexpr GstClockTime kFallbackFrameDuration = GST_SECOND / kPresetFramerate;
 
 using ElementRef = std::shared_ptr<GstElement>;
 
@@ -84,101 +79,18 @@ void setArg(GstElement* element, const char* property, const char* value)
     gst_util_set_object_arg(G_OBJECT(element), property, value);
 }
 
-struct SourceChoice
+// Where the stream's time segment starts: the first recorded frame goes there.
+GstClockTime segmentStart(GstPad* pad)
 {
-    GstCaps* caps = nullptr;
-    bool jpeg = false;
-    int width = 0;
-    int height = 0;
-};
-
-// The offered format nearest to the medium preset: size first, then frame rate (nearest to 30),
-// then raw over JPEG (no decoding).
-std::optional<SourceChoice> chooseSourceFormat(GstCaps* offered)
-{
-    struct Scored
-    {
-        long sizeDistance;
-        double rateDistance;
-        bool jpeg;
-        GstCaps* caps;
-        int width;
-        int height;
-    };
-    std::optional<Scored> best;
-    for (guint i = 0; i < gst_caps_get_size(offered); ++i) {
-        const GstStructure* offer = gst_caps_get_structure(offered, i);
-        const GstCapsFeatures* features = gst_caps_get_features(offered, i);
-        if (features && !gst_caps_features_is_any(features) &&
-            !gst_caps_features_contains(features, GST_CAPS_FEATURE_MEMORY_SYSTEM_MEMORY))
-            continue;
-        const bool raw = gst_structure_has_name(offer, "video/x-raw");
-        const bool jpeg = gst_structure_has_name(offer, "image/jpeg");
-        if (!raw && !jpeg)
-            continue;
-        GstStructure* s = gst_structure_copy(offer);
-        if (!gst_structure_has_field(s, "width"))
-            gst_structure_set(s, "width", G_TYPE_INT, kPresetWidth, nullptr);
-        if (!gst_structure_has_field(s, "height"))
-            gst_structure_set(s, "height", G_TYPE_INT, kPresetHeight, nullptr);
-        gst_structure_fixate_field_nearest_int(s, "width", kPresetWidth);
-        gst_structure_fixate_field_nearest_int(s, "height", kPresetHeight);
-        int width = 0, height = 0, rateN = 0, rateD = 1;
-        const bool sized =
-            gst_structure_get_int(s, "width", &width) && gst_structure_get_int(s, "height", &height);
-        bool rated = false;
-        if (gst_structure_has_field(s, "framerate")) {
-            gst_structure_fixate_field_nearest_fraction(s, "framerate", kPresetFramerate, 1);
-            rated = gst_structure_get_fraction(s, "framerate", &rateN, &rateD) && rateN > 0 && rateD > 0;
-        }
-        const char* format = nullptr;
-        if (raw && gst_structure_has_field(s, "format")) {
-            // Formats the encoder and the scaler take without a costly conversion, when offered.
-            for (const char* preferred : {"I420", "NV12", "YUY2"}) {
-                GstStructure* probe =
-                    gst_structure_new("video/x-raw", "format", G_TYPE_STRING, preferred, nullptr);
-                const bool offeredFormat = gst_structure_can_intersect(probe, s);
-                gst_structure_free(probe);
-                if (offeredFormat) {
-                    format = preferred;
-                    break;
-                }
-            }
-        }
-        if (sized && width > 0 && height > 0) {
-            GstCaps* caps = gst_caps_new_simple(raw ? "video/x-raw" : "image/jpeg", "width", G_TYPE_INT,
-                                                width, "height", G_TYPE_INT, height, nullptr);
-            if (rated)
-                gst_caps_set_simple(caps, "framerate", GST_TYPE_FRACTION, rateN, rateD, nullptr);
-            if (format)
-                gst_caps_set_simple(caps, "format", G_TYPE_STRING, format, nullptr);
-            const double rate = rated ? double(rateN) / rateD : kPresetFramerate;
-            Scored candidate{std::abs(width - kPresetWidth) + long(std::abs(height - kPresetHeight)),
-                             std::abs(rate - kPresetFramerate),
-                             jpeg,
-                             caps,
-                             width,
-                             height};
-            const auto better = [](const Scored& a, const Scored& b) {
-                if (a.sizeDistance != b.sizeDistance)
-                    return a.sizeDistance < b.sizeDistance;
-                if (a.rateDistance != b.rateDistance)
-                    return a.rateDistance < b.rateDistance;
-                return !a.jpeg && b.jpeg;
-            };
-            if (!best || better(candidate, *best)) {
-                if (best)
-                    gst_caps_unref(best->caps);
-                best = candidate;
-            } else {
-                gst_caps_unref(caps);
-            }
-        }
-        gst_structure_free(s);
+    GstClockTime origin = 0;
+    if (GstEvent* event = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0)) {
+        const GstSegment* segment = nullptr;
+        gst_event_parse_segment(event, &segment);
+        if (segment->format == GST_FORMAT_TIME && GST_CLOCK_TIME_IS_VALID(segment->start))
+            origin = segment->start;
+        gst_event_unref(event);
     }
-    if (!best)
-        return std::nullopt;
-    return SourceChoice{best->caps, best->jpeg, best->width, best->height};
+    return origin;
 }
 
 // Sets the pipeline to NULL and lets it go, off the app thread, without waiting.
@@ -221,11 +133,7 @@ struct GstCameraController::Branch
     struct Timeline
     {
         std::mutex mutex;
-        bool paused = false;
-        bool started = false;
-        bool afterPause = false;
-        GstClockTime offset = 0;
-        GstClockTime lastEnd = 0;
+        RecordingTimeline frames;
         bool drained = false;
     };
 
@@ -315,37 +223,23 @@ struct GstCameraController::Callbacks
         GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
         const GstClockTime pts = GST_BUFFER_PTS(buffer);
         std::unique_lock lock(t.mutex);
-        if (t.paused)
+        if (t.frames.paused)
             return GST_PAD_PROBE_DROP;
         if (!GST_CLOCK_TIME_IS_VALID(pts))
             return GST_PAD_PROBE_OK;
-        if (!t.started) {
-            GstClockTime origin = 0;
-            if (GstEvent* event = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0)) {
-                const GstSegment* segment = nullptr;
-                gst_event_parse_segment(event, &segment);
-                if (segment->format == GST_FORMAT_TIME && GST_CLOCK_TIME_IS_VALID(segment->start))
-                    origin = segment->start;
-                gst_event_unref(event);
-            }
-            t.offset = pts > origin ? pts - origin : 0;
-            t.started = true;
-        } else if (t.afterPause && pts > t.lastEnd) {
-            t.offset += pts - t.lastEnd;
-        }
-        t.afterPause = false;
-        if (pts < t.offset)
+        const std::optional<std::uint64_t> placed = t.frames.place(
+            pts,
+            GST_BUFFER_DURATION_IS_VALID(buffer) ? std::optional(GST_BUFFER_DURATION(buffer)) : std::nullopt,
+            t.frames.started ? 0 : segmentStart(pad));
+        if (!placed)
             return GST_PAD_PROBE_DROP;
-        const GstClockTime duration =
-            GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : kFallbackFrameDuration;
-        t.lastEnd = pts + duration;
-        const GstClockTime offset = t.offset;
+        const RecordingTimeline frames = t.frames;
         lock.unlock();
 
         buffer = gst_buffer_make_writable(buffer);
-        GST_BUFFER_PTS(buffer) = pts - offset;
+        GST_BUFFER_PTS(buffer) = *placed;
         if (GST_BUFFER_DTS_IS_VALID(buffer))
-            GST_BUFFER_DTS(buffer) = GST_BUFFER_DTS(buffer) > offset ? GST_BUFFER_DTS(buffer) - offset : 0;
+            GST_BUFFER_DTS(buffer) = frames.shift(GST_BUFFER_DTS(buffer));
         GST_PAD_PROBE_INFO_DATA(info) = buffer;
         return GST_PAD_PROBE_OK;
     }
@@ -486,7 +380,7 @@ QCoro::Task<void> GstCameraController::initialize()
         throw fail(QStringLiteral("The camera source has no picture output"));
     GstCaps* offered = gst_pad_query_caps(sourcePad, nullptr);
     gst_object_unref(sourcePad);
-    std::optional<SourceChoice> choice = chooseSourceFormat(offered);
+    const std::optional<CameraFormat> choice = chooseCameraFormat(offered);
     gst_caps_unref(offered);
     if (!choice)
         throw fail(QStringLiteral("The camera offers no picture format that can be recorded"));
@@ -501,7 +395,9 @@ QCoro::Task<void> GstCameraController::initialize()
         };
         try {
             GstElement* sourceFilter = make("capsfilter");
-            g_object_set(sourceFilter, "caps", choice->caps, nullptr);
+            GstCaps* sourceCaps = cameraFormatCaps(*choice);
+            g_object_set(sourceFilter, "caps", sourceCaps, nullptr);
+            gst_caps_unref(sourceCaps);
             GstElement* decoder = choice->jpeg ? make("jpegdec") : nullptr;
             tee = make("tee");
             g_object_set(tee, "allow-not-linked", TRUE, nullptr);
@@ -546,9 +442,7 @@ QCoro::Task<void> GstCameraController::initialize()
         }
         for (GstElement* element : owned)
             gst_object_unref(element);
-        gst_caps_unref(choice->caps);
     } catch (const CameraError& error) {
-        gst_caps_unref(choice->caps);
         throw fail(error.message());
     }
 
@@ -692,7 +586,7 @@ QCoro::Task<void> GstCameraController::pauseVideoRecording()
     if (!m_branch)
         throw CameraError(QStringLiteral("No video is being recorded"));
     std::lock_guard lock(m_branch->timeline->mutex);
-    m_branch->timeline->paused = true;
+    m_branch->timeline->frames.pause();
     co_return;
 }
 
@@ -702,10 +596,7 @@ QCoro::Task<void> GstCameraController::resumeVideoRecording()
         throw CameraError(QStringLiteral("No video is being recorded"));
     {
         std::lock_guard lock(m_branch->timeline->mutex);
-        if (m_branch->timeline->paused) {
-            m_branch->timeline->paused = false;
-            m_branch->timeline->afterPause = true;
-        }
+        m_branch->timeline->frames.resume();
     }
     co_return;
 }
