@@ -1,5 +1,6 @@
 #include "run_task.h"
 #include "video_file_probe.h"
+#include "vorlen_client/framework/owned_task.h"
 #include "vorlen_client/services/camera/camera_controller.h"
 #include "vorlen_client/services/camera/camera_error.h"
 #include "vorlen_client/services/camera/camera_failure_message.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <gst/gst.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace std::chrono_literals;
@@ -315,6 +317,85 @@ TEST_F(CameraTest, DestroyingARecordingCameraLeavesAPlayableFile)
     spin(300ms);
     const test::VideoFileFacts facts = test::probeVideoFile(target);
     EXPECT_GE(facts.decodedFrames, 25) << facts.decodeError.toStdString();
+}
+
+// The end of a finished fragmented MP4: the muxer writes its index of fragments last.
+bool isFinished(const QString& file)
+{
+    return test::countCompleteBoxes(file, "mfra") == 1;
+}
+
+TEST_F(CameraTest, AStoppedRecordingEndsWithTheIndexOfItsFragments)
+{
+    auto camera = openCamera();
+    const QString target = path("stopped.mp4");
+    test::runTask(camera->startVideoRecording(target));
+    ASSERT_TRUE(waitForFrames(*camera, 20));
+    EXPECT_FALSE(isFinished(target));
+    test::runTask(camera->stopVideoRecording());
+    EXPECT_TRUE(isFinished(target));
+    test::runTask(camera->dispose());
+}
+
+// The owner of a recording camera may go at any moment; the file it was writing is finished all
+// the same, and nothing waits on the camera after it has gone.
+TEST_F(CameraTest, DestroyingARecordingCameraFinishesItsFile)
+{
+    const QString target = path("destroyed.mp4");
+    {
+        auto camera = openCamera();
+        test::runTask(camera->startVideoRecording(target));
+        ASSERT_TRUE(spinUntil([&] { return test::countCompleteBoxes(target, "moof") >= 2; }));
+    }
+    ASSERT_TRUE(spinUntil([&] { return isFinished(target); }));
+    const test::VideoFileFacts facts = test::probeVideoFile(target);
+    EXPECT_TRUE(facts.discoverError.isEmpty()) << facts.discoverError.toStdString();
+    EXPECT_GE(facts.decodedFrames, 25) << facts.decodeError.toStdString();
+}
+
+TEST_F(CameraTest, DestroyingACameraWhileItStopsStillFinishesTheFileAndCompletesTheStop)
+{
+    const QString target = path("stopping.mp4");
+    auto camera = openCamera();
+    test::runTask(camera->startVideoRecording(target));
+    ASSERT_TRUE(waitForFrames(*camera, 20));
+    std::optional<QString> stopped;
+    auto watch = [&]() -> QCoro::Task<void> {
+        try {
+            stopped = co_await camera->stopVideoRecording();
+        } catch (...) {
+            stopped = QString();
+        }
+    };
+    QCoro::Task<void> stopping = watch();
+    camera.reset();
+    ASSERT_TRUE(spinUntil([&] { return stopped.has_value(); }));
+    EXPECT_EQ(*stopped, target);
+    EXPECT_TRUE(isFinished(target));
+    EXPECT_GT(test::probeVideoFile(target).decodedFrames, 10);
+}
+
+TEST_F(CameraTest, DestroyingACameraWhileItOpensEndsTheOpenAtOnce)
+{
+    auto camera = createCamera();
+    bool ended = false;
+    bool ownerGone = false;
+    auto watch = [&]() -> QCoro::Task<void> {
+        try {
+            co_await camera->initialize();
+        } catch (const OwnerGone&) {
+            ownerGone = true;
+        } catch (...) {
+        }
+        ended = true;
+    };
+    QCoro::Task<void> opening = watch();
+    ASSERT_FALSE(ended) << "the camera opens off the app thread";
+    camera.reset();
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(ownerGone);
+    // The half-opened pipeline goes on its own; nothing queued reaches the destroyed camera.
+    spin(300ms);
 }
 
 TEST(CameraErrorText, RefusedDeviceAccessSaysPermission)

@@ -1,5 +1,6 @@
 #include "vorlen_client/services/camera/gst_camera_controller.h"
 
+#include "vorlen_client/framework/owned_task.h"
 #include "vorlen_client/framework/signal_gate.h"
 #include "vorlen_client/framework/with_timeout.h"
 #include "vorlen_client/services/camera/camera_error.h"
@@ -12,7 +13,6 @@
 #include <QCoroSignal>
 #include <QCoroTask>
 #include <QFile>
-#include <QPointer>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -37,12 +37,10 @@ constexpr auto kStateChangeLimit = 5s;
 constexpr auto kDrainLimit = 5s;
 constexpr auto kTeardownLimit = 3s;
 
-using ElementRef = std::shared_ptr<GstElement>;
-
-ElementRef refElement(GstElement* element)
+std::shared_ptr<GstElement> refElement(GstElement* element)
 {
     gst_object_ref(element);
-    return ElementRef(element, [](GstElement* e) { gst_object_unref(e); });
+    return std::shared_ptr<GstElement>(element, [](GstElement* e) { gst_object_unref(e); });
 }
 
 // Runs blocking work on the thread pool; none when it took longer than `limit` (it then finishes
@@ -96,8 +94,6 @@ GstClockTime segmentStart(GstPad* pad)
 // Sets the pipeline to NULL and lets it go, off the app thread, without waiting.
 void discardPipeline(GstElement* pipeline)
 {
-    if (!pipeline)
-        return;
     QThreadPool::globalInstance()->start([pipeline] {
         gst_element_set_state(pipeline, GST_STATE_NULL);
         gst_object_unref(pipeline);
@@ -105,6 +101,19 @@ void discardPipeline(GstElement* pipeline)
 }
 
 } // namespace
+
+// Takes over the reference to a new pipeline: whoever lets go of it last stops it.
+GstCameraController::PipelineRef GstCameraController::ownPipeline(GstElement* pipeline)
+{
+    return PipelineRef(pipeline, &discardPipeline);
+}
+
+// Recordings whose file is still being finished; the pipeline must run until they are.
+struct GstCameraController::Finishes
+{
+    int running = 0;
+    SignalGate idle;
+};
 
 // What streaming threads may reach: the controller only through `owner`, which the destructor
 // clears under the lock, and only by queueing a call to it.
@@ -135,6 +144,7 @@ struct GstCameraController::Branch
         std::mutex mutex;
         RecordingTimeline frames;
         bool drained = false;
+        SignalGate* drainGate = nullptr; // opened (queued) once drained, while someone waits
     };
 
     std::shared_ptr<Timeline> timeline = std::make_shared<Timeline>();
@@ -244,24 +254,17 @@ struct GstCameraController::Callbacks
         return GST_PAD_PROBE_OK;
     }
 
-    struct DrainWatch
-    {
-        std::shared_ptr<Shared> shared;
-        std::shared_ptr<Branch::Timeline> timeline;
-    };
-
     // The muxer has written everything once the end of stream reaches the file's sink.
     static GstPadProbeReturn onSinkEvent(GstPad*, GstPadProbeInfo* info, gpointer data)
     {
         if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) != GST_EVENT_EOS)
             return GST_PAD_PROBE_OK;
-        auto* watch = static_cast<DrainWatch*>(data);
-        {
-            std::lock_guard lock(watch->timeline->mutex);
-            watch->timeline->drained = true;
-        }
-        std::lock_guard lock(watch->shared->mutex);
-        watch->shared->postToOwner([](GstCameraController* owner) { owner->m_branchDrained->open(); });
+        Branch::Timeline& timeline = **static_cast<std::shared_ptr<Branch::Timeline>*>(data);
+        std::lock_guard lock(timeline.mutex);
+        timeline.drained = true;
+        // The waiter clears the gate under this lock before it goes.
+        if (timeline.drainGate)
+            QMetaObject::invokeMethod(timeline.drainGate, &SignalGate::open, Qt::QueuedConnection);
         return GST_PAD_PROBE_OK;
     }
 
@@ -287,7 +290,7 @@ struct GstCameraController::Callbacks
 
 GstCameraController::GstCameraController(std::function<GstElement*()> makeSource, QObject* parent)
     : CameraController(parent), m_makeSource(std::move(makeSource)), m_shared(std::make_shared<Shared>()),
-      m_branchDrained(new SignalGate(this))
+      m_finishes(std::make_shared<Finishes>())
 {
     ensureGstreamer();
     m_shared->owner = this;
@@ -300,24 +303,12 @@ GstCameraController::~GstCameraController()
         m_shared->owner = nullptr;
         m_shared->forwardErrors = false;
     }
+    // A recording still running is finished on its own, as stopVideoRecording would; the
+    // pipeline stops once it has (or at once, when nothing records).
+    if (m_branch)
+        finishRecording(std::move(m_branch), m_pipeline, m_tee, m_finishes);
     if (m_teeSink)
         gst_object_unref(m_teeSink);
-    if (m_tee)
-        gst_object_unref(m_tee);
-    GstElement* pipeline = std::exchange(m_pipeline, nullptr);
-    if (!pipeline)
-        return;
-    // A recording still running is abandoned: its fragments stay readable; the file is closed
-    // once nothing writes to it.
-    QThreadPool::globalInstance()->start([pipeline, branch = std::move(m_branch)] {
-        gst_element_set_state(pipeline, GST_STATE_NULL);
-        if (branch) {
-            for (GstElement* element : branch->elements)
-                gst_element_set_state(element, GST_STATE_NULL);
-            branch->closeFile();
-        }
-        gst_object_unref(pipeline);
-    });
 }
 
 QCoro::Task<void> GstCameraController::initialize()
@@ -329,11 +320,12 @@ QCoro::Task<void> GstCameraController::initialize()
     if (m_initializing)
         throw CameraError(QStringLiteral("The camera is already being opened"));
     m_initializing = true;
-    QPointer<GstCameraController> self(this);
-    GstElement* pipeline = nullptr;
+    // Stopped and let go on every way out but the one that keeps it, also when this controller
+    // goes while it opens (OwnerGone at a wait).
+    PipelineRef pipeline;
     // Every failure below leaves through here: the half-built pipeline goes, the error is ours.
     const auto fail = [&](const QString& fallback) -> CameraError {
-        discardPipeline(std::exchange(pipeline, nullptr));
+        pipeline.reset();
         QString text = fallback;
         {
             std::lock_guard lock(m_shared->mutex);
@@ -355,21 +347,17 @@ QCoro::Task<void> GstCameraController::initialize()
         m_initializing = false;
         throw;
     }
-    pipeline = gst_pipeline_new(nullptr);
-    GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline));
+    pipeline = ownPipeline(gst_pipeline_new(nullptr));
+    GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline.get()));
     gst_bus_set_sync_handler(bus, &Callbacks::onBusMessage, new std::shared_ptr<Shared>(m_shared),
                              &deleteBoxed<std::shared_ptr<Shared>>);
     gst_object_unref(bus);
-    gst_bin_add(GST_BIN(pipeline), source);
+    gst_bin_add(GST_BIN(pipeline.get()), source);
 
     // Opening the device (READY) tells which formats it offers.
-    auto open = [p = refElement(pipeline)] { return gst_element_set_state(p.get(), GST_STATE_READY); };
-    auto opening = onWorker(std::move(open), kStateChangeLimit);
+    auto open = [p = pipeline] { return gst_element_set_state(p.get(), GST_STATE_READY); };
+    auto opening = whileAlive(this, onWorker(std::move(open), kStateChangeLimit));
     const std::optional<GstStateChangeReturn> opened = co_await opening;
-    if (!self) {
-        discardPipeline(pipeline);
-        throw CameraError(QStringLiteral("The camera was closed while opening"));
-    }
     if (m_disposed)
         throw fail(QStringLiteral("The camera was closed while opening"));
     if (!opened || *opened == GST_STATE_CHANGE_FAILURE)
@@ -385,7 +373,7 @@ QCoro::Task<void> GstCameraController::initialize()
     if (!choice)
         throw fail(QStringLiteral("The camera offers no picture format that can be recorded"));
 
-    GstElement* tee = nullptr;
+    ElementRef tee;
     try {
         std::vector<GstElement*> owned;
         const auto make = [&](const char* factory) {
@@ -399,8 +387,8 @@ QCoro::Task<void> GstCameraController::initialize()
             g_object_set(sourceFilter, "caps", sourceCaps, nullptr);
             gst_caps_unref(sourceCaps);
             GstElement* decoder = choice->jpeg ? make("jpegdec") : nullptr;
-            tee = make("tee");
-            g_object_set(tee, "allow-not-linked", TRUE, nullptr);
+            GstElement* teeElement = make("tee");
+            g_object_set(teeElement, "allow-not-linked", TRUE, nullptr);
             GstElement* previewQueue = make("queue");
             // The preview never holds the camera back: it keeps at most the newest frame.
             g_object_set(previewQueue, "max-size-buffers", 1u, "max-size-bytes", 0u, "max-size-time",
@@ -426,15 +414,15 @@ QCoro::Task<void> GstCameraController::initialize()
                                        &deleteBoxed<std::shared_ptr<Shared>>);
 
             for (GstElement* element : owned)
-                gst_bin_add(GST_BIN(pipeline), element);
+                gst_bin_add(GST_BIN(pipeline.get()), element);
             const bool linked =
                 gst_element_link(source, sourceFilter) &&
-                (decoder ? gst_element_link_many(sourceFilter, decoder, tee, nullptr)
-                         : gst_element_link(sourceFilter, tee)) &&
-                gst_element_link_many(tee, previewQueue, scale, convert, previewFilter, sink, nullptr);
+                (decoder ? gst_element_link_many(sourceFilter, decoder, teeElement, nullptr)
+                         : gst_element_link(sourceFilter, teeElement)) &&
+                gst_element_link_many(teeElement, previewQueue, scale, convert, previewFilter, sink, nullptr);
             if (!linked)
                 throw CameraError(QStringLiteral("The camera's picture cannot be shown"));
-            gst_object_ref(tee);
+            tee = refElement(teeElement);
         } catch (...) {
             for (GstElement* element : owned)
                 gst_object_unref(element);
@@ -446,19 +434,14 @@ QCoro::Task<void> GstCameraController::initialize()
         throw fail(error.message());
     }
 
-    auto play = [p = refElement(pipeline)] {
+    auto play = [p = pipeline] {
         GstStateChangeReturn result = gst_element_set_state(p.get(), GST_STATE_PLAYING);
         if (result == GST_STATE_CHANGE_ASYNC)
             result = gst_element_get_state(p.get(), nullptr, nullptr, 5 * GST_SECOND);
         return result;
     };
-    auto starting = onWorker(std::move(play), kStateChangeLimit + 1s);
+    auto starting = whileAlive(this, onWorker(std::move(play), kStateChangeLimit + 1s));
     const std::optional<GstStateChangeReturn> playing = co_await starting;
-    if (!self) {
-        gst_object_unref(tee);
-        discardPipeline(pipeline);
-        throw CameraError(QStringLiteral("The camera was closed while opening"));
-    }
     bool broken = false;
     {
         std::lock_guard lock(m_shared->mutex);
@@ -468,13 +451,12 @@ QCoro::Task<void> GstCameraController::initialize()
     }
     if (m_disposed || broken || !playing || *playing == GST_STATE_CHANGE_FAILURE ||
         *playing == GST_STATE_CHANGE_ASYNC) {
-        gst_object_unref(tee);
         throw fail(m_disposed ? QStringLiteral("The camera was closed while opening")
                               : QStringLiteral("The camera did not start"));
     }
-    m_pipeline = pipeline;
-    m_tee = tee;
-    m_teeSink = gst_element_get_static_pad(tee, "sink");
+    m_pipeline = std::move(pipeline);
+    m_tee = std::move(tee);
+    m_teeSink = gst_element_get_static_pad(m_tee.get(), "sink");
     m_initializing = false;
     m_initialized = true;
 }
@@ -538,11 +520,11 @@ QCoro::Task<void> GstCameraController::startVideoRecording(QString path)
         g_object_set(sink, "fd", file.fd, "sync", FALSE, "async", FALSE, nullptr);
 
         for (GstElement* element : branch->elements)
-            gst_bin_add(GST_BIN(m_pipeline), element);
+            gst_bin_add(GST_BIN(m_pipeline.get()), element);
         const auto removeAll = [&] {
             for (GstElement* element : branch->elements) {
                 gst_element_set_state(element, GST_STATE_NULL);
-                gst_bin_remove(GST_BIN(m_pipeline), element);
+                gst_bin_remove(GST_BIN(m_pipeline.get()), element);
             }
         };
         if (!gst_element_link_many(queue, branch->elements[1], filter, encoder, muxer, sink, nullptr)) {
@@ -555,8 +537,8 @@ QCoro::Task<void> GstCameraController::startVideoRecording(QString path)
                           &deleteBoxed<std::shared_ptr<Branch::Timeline>>);
         GstPad* sinkPad = gst_element_get_static_pad(sink, "sink");
         gst_pad_add_probe(sinkPad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &Callbacks::onSinkEvent,
-                          new Callbacks::DrainWatch{m_shared, branch->timeline},
-                          &deleteBoxed<Callbacks::DrainWatch>);
+                          new std::shared_ptr<Branch::Timeline>(branch->timeline),
+                          &deleteBoxed<std::shared_ptr<Branch::Timeline>>);
         gst_object_unref(sinkPad);
         for (auto it = branch->elements.rbegin(); it != branch->elements.rend(); ++it) {
             if (!gst_element_sync_state_with_parent(*it)) {
@@ -564,11 +546,11 @@ QCoro::Task<void> GstCameraController::startVideoRecording(QString path)
                 throw CameraError(QStringLiteral("The video recorder did not start"));
             }
         }
-        branch->teePad = gst_element_request_pad_simple(m_tee, "src_%u");
+        branch->teePad = gst_element_request_pad_simple(m_tee.get(), "src_%u");
         if (!branch->teePad || gst_pad_link(branch->teePad, branch->queueSink) != GST_PAD_LINK_OK) {
             removeAll();
             if (branch->teePad)
-                gst_element_release_request_pad(m_tee, branch->teePad);
+                gst_element_release_request_pad(m_tee.get(), branch->teePad);
             throw CameraError(QStringLiteral("The video recorder cannot be attached to the camera"));
         }
     } catch (...) {
@@ -605,9 +587,22 @@ QCoro::Task<QString> GstCameraController::stopVideoRecording()
 {
     if (!m_branch)
         throw CameraError(QStringLiteral("No video is being recorded"));
-    std::shared_ptr<Branch> branch = std::move(m_branch);
-    QPointer<GstCameraController> self(this);
+    // Nothing of this controller is needed once the finish has begun: the file is finished also
+    // when the controller goes meanwhile.
+    auto finishing = finishRecording(std::move(m_branch), m_pipeline, m_tee, m_finishes);
+    co_return co_await finishing;
+}
 
+QCoro::Task<QString> GstCameraController::finishRecording(std::shared_ptr<Branch> branch,
+                                                          PipelineRef pipeline, ElementRef tee,
+                                                          std::shared_ptr<Finishes> finishes)
+{
+    ++finishes->running;
+    SignalGate drained;
+    {
+        std::lock_guard lock(branch->timeline->mutex);
+        branch->timeline->drainGate = &drained;
+    }
     gst_object_ref(branch->queueSink);
     gst_pad_add_probe(branch->teePad, GST_PAD_PROBE_TYPE_IDLE, &Callbacks::onTeePadIdle,
                       new Callbacks::Detach{branch->queueSink}, &deleteBoxed<Callbacks::Detach>);
@@ -617,14 +612,16 @@ QCoro::Task<QString> GstCameraController::stopVideoRecording()
             deadline - std::chrono::steady_clock::now());
         if (left <= 0ms)
             break;
-        auto drained = qCoro(m_branchDrained, &SignalGate::opened, left);
-        co_await drained;
-        if (!self)
-            co_return branch->path;
+        auto waiting = qCoro(&drained, &SignalGate::opened, left);
+        co_await waiting;
+    }
+    {
+        std::lock_guard lock(branch->timeline->mutex);
+        branch->timeline->drainGate = nullptr;
     }
 
     // Off the app thread: the encoder's and the queue's threads are joined here.
-    auto detach = [branch, pipeline = refElement(m_pipeline), tee = refElement(m_tee)] {
+    auto detach = [branch, pipeline, tee] {
         if (gst_pad_is_linked(branch->teePad))
             gst_pad_unlink(branch->teePad, branch->queueSink);
         gst_element_release_request_pad(tee.get(), branch->teePad);
@@ -637,7 +634,10 @@ QCoro::Task<QString> GstCameraController::stopVideoRecording()
     };
     auto detaching = onWorker(std::move(detach), kTeardownLimit);
     co_await detaching;
-    co_return branch->path;
+    const QString path = branch->path;
+    if (--finishes->running == 0)
+        finishes->idle.open();
+    co_return path;
 }
 
 QCoro::Task<void> GstCameraController::dispose()
@@ -645,16 +645,19 @@ QCoro::Task<void> GstCameraController::dispose()
     if (m_disposed)
         co_return;
     m_disposed = true;
-    QPointer<GstCameraController> self(this);
     if (m_branch) {
         try {
-            auto stopping = stopVideoRecording();
+            auto stopping = whileAlive(this, stopVideoRecording());
             co_await stopping;
         } catch (const std::exception&) {
             // The file keeps what its fragments hold.
         }
-        if (!self)
-            co_return;
+    }
+    // A recording stopped before may still be finishing: the pipeline feeds it until it has.
+    const std::shared_ptr<Finishes> finishes = m_finishes;
+    while (finishes->running > 0) {
+        auto finished = whileAlive(this, gateOpened(finishes->idle));
+        co_await finished;
     }
     auto releasing = releasePipeline();
     co_await releasing;
@@ -669,14 +672,12 @@ QCoro::Task<void> GstCameraController::releasePipeline()
     m_initialized = false;
     if (m_teeSink)
         gst_object_unref(std::exchange(m_teeSink, nullptr));
-    if (m_tee)
-        gst_object_unref(std::exchange(m_tee, nullptr));
-    GstElement* pipeline = std::exchange(m_pipeline, nullptr);
+    m_tee.reset();
+    PipelineRef pipeline = std::move(m_pipeline);
     if (!pipeline)
         co_return;
-    auto stop = [pipeline] {
-        gst_element_set_state(pipeline, GST_STATE_NULL);
-        gst_object_unref(pipeline);
+    auto stop = [pipeline = std::move(pipeline)] {
+        gst_element_set_state(pipeline.get(), GST_STATE_NULL);
         return true;
     };
     auto stopping = onWorker(std::move(stop), kTeardownLimit);
