@@ -19,6 +19,7 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 #include <sys/stat.h>
 
 using namespace std::chrono_literals;
@@ -396,6 +397,103 @@ TEST_F(CameraTest, DestroyingACameraWhileItOpensEndsTheOpenAtOnce)
     EXPECT_TRUE(ownerGone);
     // The half-opened pipeline goes on its own; nothing queued reaches the destroyed camera.
     spin(300ms);
+}
+
+// A file the camera cannot create is no question of the camera's permission, whatever its path
+// says.
+TEST_F(CameraTest, AVideoFileThatCannotBeCreatedIsNotAPermissionProblem)
+{
+    auto camera = openCamera();
+    try {
+        test::runTask(camera->startVideoRecording(path("no-permission-needed/take.mp4")));
+        ADD_FAILURE() << "the folder does not exist";
+    } catch (const CameraError& error) {
+        EXPECT_EQ(cameraFailureMessage(error),
+                  QStringLiteral("Camera unavailable. You can still record audio-only."));
+    }
+    test::runTask(camera->dispose());
+}
+
+TEST_F(CameraTest, FailuresNameTheirKind)
+{
+    const auto kindOf = [](QCoro::Task<void> task) {
+        try {
+            test::runTask(std::move(task));
+        } catch (const CameraError& error) {
+            return std::optional(error.kind());
+        }
+        return std::optional<CameraErrorKind>();
+    };
+    auto camera = createCamera();
+    EXPECT_EQ(kindOf(camera->startVideoRecording(path("early.mp4"))), CameraErrorKind::invalidState);
+    test::runTask(camera->initialize());
+    EXPECT_EQ(kindOf(camera->pauseVideoRecording()), CameraErrorKind::invalidState);
+    EXPECT_EQ(kindOf(camera->startVideoRecording(path("missing/take.mp4"))), CameraErrorKind::recordingFile);
+    test::runTask(camera->dispose());
+    EXPECT_EQ(kindOf(camera->initialize()), CameraErrorKind::invalidState);
+}
+
+struct BrokenSourceCase
+{
+    const char* source;
+    CameraErrorKind kind;
+};
+
+void PrintTo(const BrokenSourceCase& c, std::ostream* out)
+{
+    *out << c.source;
+}
+
+class BrokenSourceKind : public CameraTest, public ::testing::WithParamInterface<BrokenSourceCase>
+{};
+
+TEST_P(BrokenSourceKind, InitializeSaysWhyTheCameraCannotBeUsed)
+{
+    useSource(GetParam().source);
+    auto camera = createCamera();
+    std::optional<CameraErrorKind> kind;
+    try {
+        test::runTask(camera->initialize());
+    } catch (const CameraError& error) {
+        kind = error.kind();
+    }
+    EXPECT_EQ(kind, GetParam().kind);
+    test::runTask(camera->dispose());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, BrokenSourceKind,
+    ::testing::Values(BrokenSourceCase{"nosuchcameraelement is-live=true", CameraErrorKind::notInstalled},
+                      BrokenSourceCase{"videotestsrc !", CameraErrorKind::unavailable},
+                      BrokenSourceCase{"v4l2src device=/nonexistent/video9", CameraErrorKind::unavailable}));
+
+TEST_F(CameraTest, AFailureWhileRunningIsReportedWithItsKind)
+{
+    // Fails after about a second of frames.
+    useSource("videotestsrc is-live=true ! identity error-after=30");
+    auto camera = createCamera();
+    QStringList failures;
+    QList<std::pair<CameraErrorKind, QString>> kinded;
+    QObject::connect(camera.get(), &CameraController::failed,
+                     [&](const QString& message) { failures.append(message); });
+    QObject::connect(camera.get(), &CameraController::failedWithKind,
+                     [&](CameraErrorKind kind, const QString& message) {
+                         EXPECT_EQ(failures.size(), kinded.size()) << "the kind comes first";
+                         kinded.append({kind, message});
+                     });
+    bool openFailed = false;
+    try {
+        test::runTask(camera->initialize());
+    } catch (const CameraError&) {
+        openFailed = true; // a very slow start meets the failure while opening
+    }
+    if (!openFailed) {
+        ASSERT_TRUE(spinUntil([&] { return !failures.isEmpty(); }));
+        ASSERT_EQ(kinded.size(), 1);
+        EXPECT_EQ(kinded.first().first, CameraErrorKind::unavailable);
+        EXPECT_EQ(kinded.first().second, failures.first());
+    }
+    test::runTask(camera->dispose());
 }
 
 TEST(CameraErrorText, RefusedDeviceAccessSaysPermission)

@@ -236,6 +236,9 @@ constexpr L10nEntry kEnglish[] = {
     {"notifyMeetingFailed", "“{title}” could not be processed"},
     {"notifyOpenMeeting", "Open meeting"},
     {"savedRecordingBody", "This meeting was not finished, but its recording is saved on this computer. Upload it now?"},
+    // camera
+    {"cameraPermissionRequired", "Camera permission is required to use video."},
+    {"cameraUnavailable", "Camera unavailable. You can still record audio-only."},
 };
 // clang-format on
 

@@ -235,6 +235,9 @@ constexpr L10nEntry kSwedish[] = {
     {"notifyMeetingFailed", "”{title}” kunde inte bearbetas"},
     {"notifyOpenMeeting", "Öppna mötet"},
     {"savedRecordingBody", "Mötet slutfördes inte, men inspelningen finns sparad på den här datorn. Vill du ladda upp den nu?"},
+    // camera
+    {"cameraPermissionRequired", "Kamerabehörighet krävs för att använda video."},
+    {"cameraUnavailable", "Kameran är inte tillgänglig. Du kan fortfarande spela in enbart ljud."},
 };
 // clang-format on
 

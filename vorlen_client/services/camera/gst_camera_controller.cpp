@@ -66,6 +66,7 @@ GstElement* makeElement(const char* factory)
     GstElement* element = gst_element_factory_make(factory, nullptr);
     if (!element)
         throw CameraError(
+            CameraErrorKind::notInstalled,
             QStringLiteral("The GStreamer element %1 is not installed").arg(QLatin1String(factory)));
     // Our own reference besides the bin's, released by whoever built the element.
     gst_object_ref_sink(element);
@@ -123,7 +124,7 @@ struct GstCameraController::Shared
     GstCameraController* owner = nullptr;
     bool forwardErrors = false;
     bool errorQueued = false;
-    QString firstError;
+    std::optional<GstFailure> firstError;
     QImage latestFrame;
     bool frameQueued = false;
 
@@ -183,14 +184,14 @@ struct GstCameraController::Callbacks
     {
         if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR)
             return GST_BUS_DROP;
-        const QString text = gstErrorText(message);
+        const GstFailure failure = gstFailure(message);
         Shared& shared = **static_cast<std::shared_ptr<Shared>*>(data);
         std::lock_guard lock(shared.mutex);
-        if (shared.firstError.isEmpty())
-            shared.firstError = text;
+        if (!shared.firstError)
+            shared.firstError = failure;
         if (shared.forwardErrors && !shared.errorQueued) {
             shared.errorQueued = true;
-            shared.postToOwner([text](GstCameraController* owner) { owner->onPipelineError(text); });
+            shared.postToOwner([failure](GstCameraController* owner) { owner->onPipelineError(failure); });
         }
         return GST_BUS_DROP;
     }
@@ -316,29 +317,30 @@ QCoro::Task<void> GstCameraController::initialize()
     if (m_initialized)
         co_return;
     if (m_disposed)
-        throw CameraError(QStringLiteral("The camera is closed"));
+        throw CameraError(CameraErrorKind::invalidState, QStringLiteral("The camera is closed"));
     if (m_initializing)
-        throw CameraError(QStringLiteral("The camera is already being opened"));
+        throw CameraError(CameraErrorKind::invalidState,
+                          QStringLiteral("The camera is already being opened"));
     m_initializing = true;
     // Stopped and let go on every way out but the one that keeps it, also when this controller
     // goes while it opens (OwnerGone at a wait).
     PipelineRef pipeline;
-    // Every failure below leaves through here: the half-built pipeline goes, the error is ours.
-    const auto fail = [&](const QString& fallback) -> CameraError {
+    // Every failure below leaves through here: the half-built pipeline goes, the error is ours;
+    // what the pipeline reported, when it did, says more than the step that noticed it.
+    const auto fail = [&](CameraErrorKind kind, const QString& fallback) -> CameraError {
         pipeline.reset();
-        QString text = fallback;
+        std::optional<GstFailure> reported;
         {
             std::lock_guard lock(m_shared->mutex);
-            if (!m_shared->firstError.isEmpty())
-                text = m_shared->firstError;
+            reported = m_shared->firstError;
         }
         m_initializing = false;
-        return CameraError(text);
+        return reported ? CameraError(reported->kind, reported->text) : CameraError(kind, fallback);
     };
 
     {
         std::lock_guard lock(m_shared->mutex);
-        m_shared->firstError.clear();
+        m_shared->firstError.reset();
     }
     GstElement* source = nullptr;
     try {
@@ -359,19 +361,20 @@ QCoro::Task<void> GstCameraController::initialize()
     auto opening = whileAlive(this, onWorker(std::move(open), kStateChangeLimit));
     const std::optional<GstStateChangeReturn> opened = co_await opening;
     if (m_disposed)
-        throw fail(QStringLiteral("The camera was closed while opening"));
+        throw fail(CameraErrorKind::invalidState, QStringLiteral("The camera was closed while opening"));
     if (!opened || *opened == GST_STATE_CHANGE_FAILURE)
-        throw fail(QStringLiteral("The camera could not be opened"));
+        throw fail(CameraErrorKind::unavailable, QStringLiteral("The camera could not be opened"));
 
     GstPad* sourcePad = gst_element_get_static_pad(source, "src");
     if (!sourcePad)
-        throw fail(QStringLiteral("The camera source has no picture output"));
+        throw fail(CameraErrorKind::unavailable, QStringLiteral("The camera source has no picture output"));
     GstCaps* offered = gst_pad_query_caps(sourcePad, nullptr);
     gst_object_unref(sourcePad);
     const std::optional<CameraFormat> choice = chooseCameraFormat(offered);
     gst_caps_unref(offered);
     if (!choice)
-        throw fail(QStringLiteral("The camera offers no picture format that can be recorded"));
+        throw fail(CameraErrorKind::unavailable,
+                   QStringLiteral("The camera offers no picture format that can be recorded"));
 
     ElementRef tee;
     try {
@@ -421,7 +424,8 @@ QCoro::Task<void> GstCameraController::initialize()
                          : gst_element_link(sourceFilter, teeElement)) &&
                 gst_element_link_many(teeElement, previewQueue, scale, convert, previewFilter, sink, nullptr);
             if (!linked)
-                throw CameraError(QStringLiteral("The camera's picture cannot be shown"));
+                throw CameraError(CameraErrorKind::unavailable,
+                                  QStringLiteral("The camera's picture cannot be shown"));
             tee = refElement(teeElement);
         } catch (...) {
             for (GstElement* element : owned)
@@ -431,7 +435,7 @@ QCoro::Task<void> GstCameraController::initialize()
         for (GstElement* element : owned)
             gst_object_unref(element);
     } catch (const CameraError& error) {
-        throw fail(error.message());
+        throw fail(error.kind(), error.message());
     }
 
     auto play = [p = pipeline] {
@@ -445,14 +449,15 @@ QCoro::Task<void> GstCameraController::initialize()
     bool broken = false;
     {
         std::lock_guard lock(m_shared->mutex);
-        broken = !m_shared->firstError.isEmpty();
+        broken = m_shared->firstError.has_value();
         if (!broken && !m_disposed)
             m_shared->forwardErrors = true;
     }
     if (m_disposed || broken || !playing || *playing == GST_STATE_CHANGE_FAILURE ||
         *playing == GST_STATE_CHANGE_ASYNC) {
-        throw fail(m_disposed ? QStringLiteral("The camera was closed while opening")
-                              : QStringLiteral("The camera did not start"));
+        if (m_disposed)
+            throw fail(CameraErrorKind::invalidState, QStringLiteral("The camera was closed while opening"));
+        throw fail(CameraErrorKind::unavailable, QStringLiteral("The camera did not start"));
     }
     m_pipeline = std::move(pipeline);
     m_tee = std::move(tee);
@@ -484,14 +489,15 @@ QImage GstCameraController::previewFrame() const
 QCoro::Task<void> GstCameraController::startVideoRecording(QString path)
 {
     if (!m_initialized || m_disposed)
-        throw CameraError(QStringLiteral("The camera is not open"));
+        throw CameraError(CameraErrorKind::invalidState, QStringLiteral("The camera is not open"));
     if (m_branch)
-        throw CameraError(QStringLiteral("Video is already being recorded"));
+        throw CameraError(CameraErrorKind::invalidState, QStringLiteral("Video is already being recorded"));
     CreatedFile file;
     try {
         file = createPrivateTakeFile(path);
     } catch (const std::exception& error) {
-        throw CameraError(QStringLiteral("Cannot create the video file: ") + QString::fromUtf8(error.what()));
+        throw CameraError(CameraErrorKind::recordingFile,
+                          QStringLiteral("Cannot create the video file: ") + QString::fromUtf8(error.what()));
     }
     auto branch = std::make_shared<Branch>();
     branch->fd = file.fd;
@@ -529,7 +535,8 @@ QCoro::Task<void> GstCameraController::startVideoRecording(QString path)
         };
         if (!gst_element_link_many(queue, branch->elements[1], filter, encoder, muxer, sink, nullptr)) {
             removeAll();
-            throw CameraError(QStringLiteral("The video recorder cannot be set up"));
+            throw CameraError(CameraErrorKind::unavailable,
+                              QStringLiteral("The video recorder cannot be set up"));
         }
         branch->queueSink = gst_element_get_static_pad(queue, "sink");
         gst_pad_add_probe(branch->queueSink, GST_PAD_PROBE_TYPE_BUFFER, &Callbacks::onRecordedBuffer,
@@ -543,7 +550,8 @@ QCoro::Task<void> GstCameraController::startVideoRecording(QString path)
         for (auto it = branch->elements.rbegin(); it != branch->elements.rend(); ++it) {
             if (!gst_element_sync_state_with_parent(*it)) {
                 removeAll();
-                throw CameraError(QStringLiteral("The video recorder did not start"));
+                throw CameraError(CameraErrorKind::unavailable,
+                                  QStringLiteral("The video recorder did not start"));
             }
         }
         branch->teePad = gst_element_request_pad_simple(m_tee.get(), "src_%u");
@@ -551,7 +559,8 @@ QCoro::Task<void> GstCameraController::startVideoRecording(QString path)
             removeAll();
             if (branch->teePad)
                 gst_element_release_request_pad(m_tee.get(), branch->teePad);
-            throw CameraError(QStringLiteral("The video recorder cannot be attached to the camera"));
+            throw CameraError(CameraErrorKind::unavailable,
+                              QStringLiteral("The video recorder cannot be attached to the camera"));
         }
     } catch (...) {
         branch->closeFile();
@@ -566,7 +575,7 @@ QCoro::Task<void> GstCameraController::startVideoRecording(QString path)
 QCoro::Task<void> GstCameraController::pauseVideoRecording()
 {
     if (!m_branch)
-        throw CameraError(QStringLiteral("No video is being recorded"));
+        throw CameraError(CameraErrorKind::invalidState, QStringLiteral("No video is being recorded"));
     std::lock_guard lock(m_branch->timeline->mutex);
     m_branch->timeline->frames.pause();
     co_return;
@@ -575,7 +584,7 @@ QCoro::Task<void> GstCameraController::pauseVideoRecording()
 QCoro::Task<void> GstCameraController::resumeVideoRecording()
 {
     if (!m_branch)
-        throw CameraError(QStringLiteral("No video is being recorded"));
+        throw CameraError(CameraErrorKind::invalidState, QStringLiteral("No video is being recorded"));
     {
         std::lock_guard lock(m_branch->timeline->mutex);
         m_branch->timeline->frames.resume();
@@ -586,7 +595,7 @@ QCoro::Task<void> GstCameraController::resumeVideoRecording()
 QCoro::Task<QString> GstCameraController::stopVideoRecording()
 {
     if (!m_branch)
-        throw CameraError(QStringLiteral("No video is being recorded"));
+        throw CameraError(CameraErrorKind::invalidState, QStringLiteral("No video is being recorded"));
     // Nothing of this controller is needed once the finish has begun: the file is finished also
     // when the controller goes meanwhile.
     auto finishing = finishRecording(std::move(m_branch), m_pipeline, m_tee, m_finishes);
@@ -717,13 +726,14 @@ void GstCameraController::updateAspectRatio()
     gst_caps_unref(caps);
 }
 
-void GstCameraController::onPipelineError(const QString& message)
+void GstCameraController::onPipelineError(const GstFailure& failure)
 {
     if (m_disposed)
         return;
     // A broken pipeline shows nothing more and must not be picked for a new recording.
     m_initialized = false;
-    emit failed(message);
+    emit failedWithKind(failure.kind, failure.text);
+    emit failed(failure.text);
 }
 
 } // namespace vorlen

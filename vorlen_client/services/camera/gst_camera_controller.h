@@ -10,6 +10,8 @@ typedef struct _GstPad GstPad;
 
 namespace vorlen {
 
+struct GstFailure;
+
 // A camera on one GStreamer pipeline we own:
 //
 //   source ! capsfilter (1280x720 or the nearest offered, up to 30 fps) [! jpegdec] ! tee
@@ -64,7 +66,7 @@ private:
                                                 ElementRef tee, std::shared_ptr<Finishes> finishes);
 
     void deliverFrame();
-    void onPipelineError(const QString& message);
+    void onPipelineError(const GstFailure& failure);
     void updateAspectRatio();
     QCoro::Task<void> releasePipeline();
 
