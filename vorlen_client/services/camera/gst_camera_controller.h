@@ -14,18 +14,19 @@ struct GstFailure;
 
 // A camera on one GStreamer pipeline we own:
 //
-//   source ! capsfilter (1280x720 or the nearest offered, up to 30 fps) [! jpegdec] ! tee
+//   source ! capsfilter (chooseCameraFormat: 1280x720 or the nearest offered) [! jpegdec] ! tee
 //     tee. ! queue (leaky, 1 frame) ! videoscale ! videoconvert ! RGBx preview ! appsink
 //     tee. ! queue ! videoconvert ! I420 ! x264enc ! mp4mux (1 s fragments) ! fdsink   (while recording)
 //
 // The recording branch is added by startVideoRecording and drained with its own EOS by
 // stopVideoRecording while the preview keeps running; a controller destroyed while it records
-// finishes the file the same way, and the pipeline stops once it has. Fragments keep a file playable up to
-// about the last second when the process dies. Paused frames are dropped before the encoder and later
-// timestamps moved back by the paused span, so a pause leaves no gap.
+// finishes the file the same way, and the pipeline stops once it has. Fragments keep a file
+// playable up to about the last second when the process dies. Paused frames are dropped before
+// the encoder and later timestamps moved back by the paused span (RecordingTimeline), so a pause
+// leaves no gap.
 //
-// A failure of the running pipeline is reported once through failed() and leaves the controller
-// no longer initialised; dispose() is still due.
+// A failure of the running pipeline is reported once through failedWithKind() and failed() and
+// leaves the controller no longer initialised; dispose() is still due.
 //
 // Blocking state changes run on the global thread pool; streaming threads reach this object only
 // through a shared state that the destructor detaches, and only by events queued to it.
