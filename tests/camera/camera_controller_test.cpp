@@ -1,5 +1,6 @@
 #include "run_task.h"
 #include "video_file_probe.h"
+#include "vorlen_client/framework/owned_task.h"
 #include "vorlen_client/services/camera/camera_controller.h"
 #include "vorlen_client/services/camera/camera_error.h"
 #include "vorlen_client/services/camera/camera_failure_message.h"
@@ -17,6 +18,8 @@
 #include <functional>
 #include <gst/gst.h>
 #include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
 #include <sys/stat.h>
 
 using namespace std::chrono_literals;
@@ -315,6 +318,182 @@ TEST_F(CameraTest, DestroyingARecordingCameraLeavesAPlayableFile)
     spin(300ms);
     const test::VideoFileFacts facts = test::probeVideoFile(target);
     EXPECT_GE(facts.decodedFrames, 25) << facts.decodeError.toStdString();
+}
+
+// The end of a finished fragmented MP4: the muxer writes its index of fragments last.
+bool isFinished(const QString& file)
+{
+    return test::countCompleteBoxes(file, "mfra") == 1;
+}
+
+TEST_F(CameraTest, AStoppedRecordingEndsWithTheIndexOfItsFragments)
+{
+    auto camera = openCamera();
+    const QString target = path("stopped.mp4");
+    test::runTask(camera->startVideoRecording(target));
+    ASSERT_TRUE(waitForFrames(*camera, 20));
+    EXPECT_FALSE(isFinished(target));
+    test::runTask(camera->stopVideoRecording());
+    EXPECT_TRUE(isFinished(target));
+    test::runTask(camera->dispose());
+}
+
+// The owner of a recording camera may go at any moment; the file it was writing is finished all
+// the same, and nothing waits on the camera after it has gone.
+TEST_F(CameraTest, DestroyingARecordingCameraFinishesItsFile)
+{
+    const QString target = path("destroyed.mp4");
+    {
+        auto camera = openCamera();
+        test::runTask(camera->startVideoRecording(target));
+        ASSERT_TRUE(spinUntil([&] { return test::countCompleteBoxes(target, "moof") >= 2; }));
+    }
+    ASSERT_TRUE(spinUntil([&] { return isFinished(target); }));
+    const test::VideoFileFacts facts = test::probeVideoFile(target);
+    EXPECT_TRUE(facts.discoverError.isEmpty()) << facts.discoverError.toStdString();
+    EXPECT_GE(facts.decodedFrames, 25) << facts.decodeError.toStdString();
+}
+
+TEST_F(CameraTest, DestroyingACameraWhileItStopsStillFinishesTheFileAndCompletesTheStop)
+{
+    const QString target = path("stopping.mp4");
+    auto camera = openCamera();
+    test::runTask(camera->startVideoRecording(target));
+    ASSERT_TRUE(waitForFrames(*camera, 20));
+    std::optional<QString> stopped;
+    auto watch = [&]() -> QCoro::Task<void> {
+        try {
+            stopped = co_await camera->stopVideoRecording();
+        } catch (...) {
+            stopped = QString();
+        }
+    };
+    QCoro::Task<void> stopping = watch();
+    camera.reset();
+    ASSERT_TRUE(spinUntil([&] { return stopped.has_value(); }));
+    EXPECT_EQ(*stopped, target);
+    EXPECT_TRUE(isFinished(target));
+    EXPECT_GT(test::probeVideoFile(target).decodedFrames, 10);
+}
+
+TEST_F(CameraTest, DestroyingACameraWhileItOpensEndsTheOpenAtOnce)
+{
+    auto camera = createCamera();
+    bool ended = false;
+    bool ownerGone = false;
+    auto watch = [&]() -> QCoro::Task<void> {
+        try {
+            co_await camera->initialize();
+        } catch (const OwnerGone&) {
+            ownerGone = true;
+        } catch (...) {
+        }
+        ended = true;
+    };
+    QCoro::Task<void> opening = watch();
+    ASSERT_FALSE(ended) << "the camera opens off the app thread";
+    camera.reset();
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(ownerGone);
+    // The half-opened pipeline goes on its own; nothing queued reaches the destroyed camera.
+    spin(300ms);
+}
+
+// A file the camera cannot create is no question of the camera's permission, whatever its path
+// says.
+TEST_F(CameraTest, AVideoFileThatCannotBeCreatedIsNotAPermissionProblem)
+{
+    auto camera = openCamera();
+    try {
+        test::runTask(camera->startVideoRecording(path("no-permission-needed/take.mp4")));
+        ADD_FAILURE() << "the folder does not exist";
+    } catch (const CameraError& error) {
+        EXPECT_EQ(cameraFailureMessage(error),
+                  QStringLiteral("Camera unavailable. You can still record audio-only."));
+    }
+    test::runTask(camera->dispose());
+}
+
+TEST_F(CameraTest, FailuresNameTheirKind)
+{
+    const auto kindOf = [](QCoro::Task<void> task) {
+        try {
+            test::runTask(std::move(task));
+        } catch (const CameraError& error) {
+            return std::optional(error.kind());
+        }
+        return std::optional<CameraErrorKind>();
+    };
+    auto camera = createCamera();
+    EXPECT_EQ(kindOf(camera->startVideoRecording(path("early.mp4"))), CameraErrorKind::invalidState);
+    test::runTask(camera->initialize());
+    EXPECT_EQ(kindOf(camera->pauseVideoRecording()), CameraErrorKind::invalidState);
+    EXPECT_EQ(kindOf(camera->startVideoRecording(path("missing/take.mp4"))), CameraErrorKind::recordingFile);
+    test::runTask(camera->dispose());
+    EXPECT_EQ(kindOf(camera->initialize()), CameraErrorKind::invalidState);
+}
+
+struct BrokenSourceCase
+{
+    const char* source;
+    CameraErrorKind kind;
+};
+
+void PrintTo(const BrokenSourceCase& c, std::ostream* out)
+{
+    *out << c.source;
+}
+
+class BrokenSourceKind : public CameraTest, public ::testing::WithParamInterface<BrokenSourceCase>
+{};
+
+TEST_P(BrokenSourceKind, InitializeSaysWhyTheCameraCannotBeUsed)
+{
+    useSource(GetParam().source);
+    auto camera = createCamera();
+    std::optional<CameraErrorKind> kind;
+    try {
+        test::runTask(camera->initialize());
+    } catch (const CameraError& error) {
+        kind = error.kind();
+    }
+    EXPECT_EQ(kind, GetParam().kind);
+    test::runTask(camera->dispose());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, BrokenSourceKind,
+    ::testing::Values(BrokenSourceCase{"nosuchcameraelement is-live=true", CameraErrorKind::notInstalled},
+                      BrokenSourceCase{"videotestsrc !", CameraErrorKind::unavailable},
+                      BrokenSourceCase{"v4l2src device=/nonexistent/video9", CameraErrorKind::unavailable}));
+
+TEST_F(CameraTest, AFailureWhileRunningIsReportedWithItsKind)
+{
+    // Fails after about a second of frames.
+    useSource("videotestsrc is-live=true ! identity error-after=30");
+    auto camera = createCamera();
+    QStringList failures;
+    QList<std::pair<CameraErrorKind, QString>> kinded;
+    QObject::connect(camera.get(), &CameraController::failed,
+                     [&](const QString& message) { failures.append(message); });
+    QObject::connect(camera.get(), &CameraController::failedWithKind,
+                     [&](CameraErrorKind kind, const QString& message) {
+                         EXPECT_EQ(failures.size(), kinded.size()) << "the kind comes first";
+                         kinded.append({kind, message});
+                     });
+    bool openFailed = false;
+    try {
+        test::runTask(camera->initialize());
+    } catch (const CameraError&) {
+        openFailed = true; // a very slow start meets the failure while opening
+    }
+    if (!openFailed) {
+        ASSERT_TRUE(spinUntil([&] { return !failures.isEmpty(); }));
+        ASSERT_EQ(kinded.size(), 1);
+        EXPECT_EQ(kinded.first().first, CameraErrorKind::unavailable);
+        EXPECT_EQ(kinded.first().second, failures.first());
+    }
+    test::runTask(camera->dispose());
 }
 
 TEST(CameraErrorText, RefusedDeviceAccessSaysPermission)

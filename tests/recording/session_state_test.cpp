@@ -1,5 +1,6 @@
 #include "audio_test_support.h"
 #include "run_task.h"
+#include "vorlen_client/framework/owned_task.h"
 #include "vorlen_client/services/recording/amplitude_mixin.h"
 #include "vorlen_client/services/recording/amplitude_stream.h"
 #include "vorlen_client/services/recording/capture_config.h"
@@ -114,6 +115,33 @@ TEST_F(SessionStateTest, RecorderThatDoesNotStopInTimeGivesATimeoutAndDisposeSti
     test::runTask(session->dispose());
     EXPECT_EQ(test::readWavHeader(dir.filePath("take.wav")).dataLength, 100u);
     EXPECT_EQ(QFile(dir.filePath("take.wav")).size(), 44 + 100);
+}
+
+// A stop that waits for the recorder when the session goes ends there, at once, and the file
+// is still finished with everything that reached it.
+TEST_F(SessionStateTest, ASessionThatGoesDuringStopEndsTheStopAndStillFinishesTheFile)
+{
+    test::runTask(session->start(dir.filePath("take.wav")));
+    recorder->deliver(300);
+    recorder->hangOnStop = true;
+    bool ended = false;
+    bool ownerGone = false;
+    auto watch = [&]() -> QCoro::Task<void> {
+        try {
+            co_await session->stop();
+        } catch (const OwnerGone&) {
+            ownerGone = true;
+        } catch (...) {
+        }
+        ended = true;
+    };
+    QCoro::Task<void> stopping = watch();
+    EXPECT_FALSE(ended);
+    session.reset();
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(ownerGone);
+    EXPECT_EQ(test::readWavHeader(dir.filePath("take.wav")).dataLength, 300u);
+    EXPECT_EQ(QFile(dir.filePath("take.wav")).size(), 44 + 300);
 }
 
 TEST_F(SessionStateTest, PathGetsTheWavEndingAndAPrivateFolderAndANewTakeKeepsTheOldFile)

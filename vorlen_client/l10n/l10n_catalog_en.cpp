@@ -273,6 +273,9 @@ constexpr L10nEntry kEnglish[] = {
     {"hintCheckConnection", "Check your internet connection and try again from the meeting list once you are back online."},
     {"hintProcessNow", "The audio may have uploaded. Open the meeting from the home screen and choose Process now if prompted."},
     {"hintTryAgain", "Try again. If the problem continues, contact support with the meeting ID above."},
+    // camera
+    {"cameraPermissionRequired", "Camera permission is required to use video."},
+    {"cameraUnavailable", "Camera unavailable. You can still record audio-only."},
 };
 // clang-format on
 

@@ -272,6 +272,9 @@ constexpr L10nEntry kSwedish[] = {
     {"hintCheckConnection", "Kontrollera internetanslutningen och försök igen från möteslistan när du är uppkopplad igen."},
     {"hintProcessNow", "Ljudet kan ha laddats upp. Öppna mötet från startsidan och välj Bearbeta nu om du blir ombedd."},
     {"hintTryAgain", "Försök igen. Om problemet kvarstår, kontakta supporten med mötes-ID:t ovan."},
+    // camera
+    {"cameraPermissionRequired", "Kamerabehörighet krävs för att använda video."},
+    {"cameraUnavailable", "Kameran är inte tillgänglig. Du kan fortfarande spela in enbart ljud."},
 };
 // clang-format on
 

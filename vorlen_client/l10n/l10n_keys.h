@@ -269,4 +269,7 @@
     X(hintReinstallAudioTools)                                                                               \
     X(hintCheckConnection)                                                                                   \
     X(hintProcessNow)                                                                                        \
-    X(hintTryAgain)
+    X(hintTryAgain)                                                                                          \
+    /* camera */                                                                                             \
+    X(cameraPermissionRequired)                                                                              \
+    X(cameraUnavailable)

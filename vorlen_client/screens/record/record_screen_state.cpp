@@ -39,11 +39,6 @@ namespace {
 
 constexpr qint64 kEmptyRecordingMs = 1000;
 
-QString cameraFailureText(const QString& error)
-{
-    return cameraFailureMessage(std::runtime_error(error.toStdString()));
-}
-
 // The name a new take will get: the path itself, or the first free per-take name after it, as
 // the recorders choose it. Known up front, so that every message names the file really written.
 QString freeTakePath(const QString& path)
@@ -602,7 +597,7 @@ QCoro::Task<void> RecordScreenState::startCameraFlow()
         throw OwnerGone{};
     if (failure) {
         m_includeCamera = false;
-        m_cameraMessage = cameraFailureText(failureText(failure.error));
+        m_cameraMessage = cameraFailureMessage(failure.error);
     }
     m_cameraStarting = false;
     emit changed();
@@ -621,13 +616,14 @@ QCoro::Task<void> RecordScreenState::openCameraSteps()
         co_return;
     }
     // A camera that goes away before recording: back to audio only, with the reason shown.
-    connect(m_camera->controller(), &CameraController::failed, this, [this](const QString& message) {
-        if (isRecording() || isStopping())
-            return;
-        m_includeCamera = false;
-        m_cameraMessage = cameraFailureText(message);
-        runOwned(this, releaseCamera());
-    });
+    connect(m_camera->controller(), &CameraController::failedWithKind, this,
+            [this](CameraErrorKind kind, const QString&) {
+                if (isRecording() || isStopping())
+                    return;
+                m_includeCamera = false;
+                m_cameraMessage = cameraFailureMessage(kind);
+                runOwned(this, releaseCamera());
+            });
     m_includeCamera = true;
     m_cameraMessage.reset();
     emit changed();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorlen_client/services/camera/camera_error.h"
+
 #include <QCoro/QCoroFwd>
 #include <QImage>
 #include <QObject>
@@ -11,8 +13,8 @@ namespace vorlen {
 // of what it sees (no sound: the microphone session records that). All calls and signals are on
 // the app thread.
 //
-// Failures throw CameraError whose message says what went wrong; a message about access rights
-// contains "permission".
+// Failures throw CameraError: its kind says why (refused access, busy, ...), its message what
+// went wrong.
 class CameraController : public QObject
 {
     Q_OBJECT
@@ -43,8 +45,10 @@ public:
 
 signals:
     void previewFrameChanged();
-    // The camera went away or the pipeline failed while running.
+    // The camera went away or the pipeline failed while running: once, as both signals, the one
+    // with the kind first.
     void failed(const QString& message);
+    void failedWithKind(vorlen::CameraErrorKind kind, const QString& message);
 };
 
 } // namespace vorlen

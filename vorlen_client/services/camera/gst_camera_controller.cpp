@@ -1,22 +1,23 @@
 #include "vorlen_client/services/camera/gst_camera_controller.h"
 
+#include "vorlen_client/framework/owned_task.h"
 #include "vorlen_client/framework/signal_gate.h"
 #include "vorlen_client/framework/with_timeout.h"
 #include "vorlen_client/services/camera/camera_error.h"
+#include "vorlen_client/services/camera/camera_format_choice.h"
 #include "vorlen_client/services/camera/gst_runtime.h"
+#include "vorlen_client/services/camera/recording_timeline.h"
 #include "vorlen_media/private_recording_files.h"
 
 #include <QCoroFuture>
 #include <QCoroSignal>
 #include <QCoroTask>
 #include <QFile>
-#include <QPointer>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 #include <gst/video/video.h>
@@ -31,23 +32,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kPresetWidth = 1280;
-constexpr int kPresetHeight = 720;
-constexpr int kPresetFramerate = 30;
 constexpr int kPreviewMaxWidth = 640;
 constexpr auto kStateChangeLimit = 5s;
 constexpr auto kDrainLimit = 5s;
 constexpr auto kTeardownLimit = 3s;
-// Used when a frame carries no duration, so that the first frame after a pause still follows
-// the last one before it.
-constexpr GstClockTime kFallbackFrameDuration = GST_SECOND / kPresetFramerate;
 
-using ElementRef = std::shared_ptr<GstElement>;
-
-ElementRef refElement(GstElement* element)
+std::shared_ptr<GstElement> refElement(GstElement* element)
 {
     gst_object_ref(element);
-    return ElementRef(element, [](GstElement* e) { gst_object_unref(e); });
+    return std::shared_ptr<GstElement>(element, [](GstElement* e) { gst_object_unref(e); });
 }
 
 // Runs blocking work on the thread pool; none when it took longer than `limit` (it then finishes
@@ -73,6 +66,7 @@ GstElement* makeElement(const char* factory)
     GstElement* element = gst_element_factory_make(factory, nullptr);
     if (!element)
         throw CameraError(
+            CameraErrorKind::notInstalled,
             QStringLiteral("The GStreamer element %1 is not installed").arg(QLatin1String(factory)));
     // Our own reference besides the bin's, released by whoever built the element.
     gst_object_ref_sink(element);
@@ -84,108 +78,23 @@ void setArg(GstElement* element, const char* property, const char* value)
     gst_util_set_object_arg(G_OBJECT(element), property, value);
 }
 
-struct SourceChoice
+// Where the stream's time segment starts: the first recorded frame goes there.
+GstClockTime segmentStart(GstPad* pad)
 {
-    GstCaps* caps = nullptr;
-    bool jpeg = false;
-    int width = 0;
-    int height = 0;
-};
-
-// The offered format nearest to the medium preset: size first, then frame rate (nearest to 30),
-// then raw over JPEG (no decoding).
-std::optional<SourceChoice> chooseSourceFormat(GstCaps* offered)
-{
-    struct Scored
-    {
-        long sizeDistance;
-        double rateDistance;
-        bool jpeg;
-        GstCaps* caps;
-        int width;
-        int height;
-    };
-    std::optional<Scored> best;
-    for (guint i = 0; i < gst_caps_get_size(offered); ++i) {
-        const GstStructure* offer = gst_caps_get_structure(offered, i);
-        const GstCapsFeatures* features = gst_caps_get_features(offered, i);
-        if (features && !gst_caps_features_is_any(features) &&
-            !gst_caps_features_contains(features, GST_CAPS_FEATURE_MEMORY_SYSTEM_MEMORY))
-            continue;
-        const bool raw = gst_structure_has_name(offer, "video/x-raw");
-        const bool jpeg = gst_structure_has_name(offer, "image/jpeg");
-        if (!raw && !jpeg)
-            continue;
-        GstStructure* s = gst_structure_copy(offer);
-        if (!gst_structure_has_field(s, "width"))
-            gst_structure_set(s, "width", G_TYPE_INT, kPresetWidth, nullptr);
-        if (!gst_structure_has_field(s, "height"))
-            gst_structure_set(s, "height", G_TYPE_INT, kPresetHeight, nullptr);
-        gst_structure_fixate_field_nearest_int(s, "width", kPresetWidth);
-        gst_structure_fixate_field_nearest_int(s, "height", kPresetHeight);
-        int width = 0, height = 0, rateN = 0, rateD = 1;
-        const bool sized =
-            gst_structure_get_int(s, "width", &width) && gst_structure_get_int(s, "height", &height);
-        bool rated = false;
-        if (gst_structure_has_field(s, "framerate")) {
-            gst_structure_fixate_field_nearest_fraction(s, "framerate", kPresetFramerate, 1);
-            rated = gst_structure_get_fraction(s, "framerate", &rateN, &rateD) && rateN > 0 && rateD > 0;
-        }
-        const char* format = nullptr;
-        if (raw && gst_structure_has_field(s, "format")) {
-            // Formats the encoder and the scaler take without a costly conversion, when offered.
-            for (const char* preferred : {"I420", "NV12", "YUY2"}) {
-                GstStructure* probe =
-                    gst_structure_new("video/x-raw", "format", G_TYPE_STRING, preferred, nullptr);
-                const bool offeredFormat = gst_structure_can_intersect(probe, s);
-                gst_structure_free(probe);
-                if (offeredFormat) {
-                    format = preferred;
-                    break;
-                }
-            }
-        }
-        if (sized && width > 0 && height > 0) {
-            GstCaps* caps = gst_caps_new_simple(raw ? "video/x-raw" : "image/jpeg", "width", G_TYPE_INT,
-                                                width, "height", G_TYPE_INT, height, nullptr);
-            if (rated)
-                gst_caps_set_simple(caps, "framerate", GST_TYPE_FRACTION, rateN, rateD, nullptr);
-            if (format)
-                gst_caps_set_simple(caps, "format", G_TYPE_STRING, format, nullptr);
-            const double rate = rated ? double(rateN) / rateD : kPresetFramerate;
-            Scored candidate{std::abs(width - kPresetWidth) + long(std::abs(height - kPresetHeight)),
-                             std::abs(rate - kPresetFramerate),
-                             jpeg,
-                             caps,
-                             width,
-                             height};
-            const auto better = [](const Scored& a, const Scored& b) {
-                if (a.sizeDistance != b.sizeDistance)
-                    return a.sizeDistance < b.sizeDistance;
-                if (a.rateDistance != b.rateDistance)
-                    return a.rateDistance < b.rateDistance;
-                return !a.jpeg && b.jpeg;
-            };
-            if (!best || better(candidate, *best)) {
-                if (best)
-                    gst_caps_unref(best->caps);
-                best = candidate;
-            } else {
-                gst_caps_unref(caps);
-            }
-        }
-        gst_structure_free(s);
+    GstClockTime origin = 0;
+    if (GstEvent* event = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0)) {
+        const GstSegment* segment = nullptr;
+        gst_event_parse_segment(event, &segment);
+        if (segment->format == GST_FORMAT_TIME && GST_CLOCK_TIME_IS_VALID(segment->start))
+            origin = segment->start;
+        gst_event_unref(event);
     }
-    if (!best)
-        return std::nullopt;
-    return SourceChoice{best->caps, best->jpeg, best->width, best->height};
+    return origin;
 }
 
 // Sets the pipeline to NULL and lets it go, off the app thread, without waiting.
 void discardPipeline(GstElement* pipeline)
 {
-    if (!pipeline)
-        return;
     QThreadPool::globalInstance()->start([pipeline] {
         gst_element_set_state(pipeline, GST_STATE_NULL);
         gst_object_unref(pipeline);
@@ -193,6 +102,19 @@ void discardPipeline(GstElement* pipeline)
 }
 
 } // namespace
+
+// Takes over the reference to a new pipeline: whoever lets go of it last stops it.
+GstCameraController::PipelineRef GstCameraController::ownPipeline(GstElement* pipeline)
+{
+    return PipelineRef(pipeline, &discardPipeline);
+}
+
+// Recordings whose file is still being finished; the pipeline must run until they are.
+struct GstCameraController::Finishes
+{
+    int running = 0;
+    SignalGate idle;
+};
 
 // What streaming threads may reach: the controller only through `owner`, which the destructor
 // clears under the lock, and only by queueing a call to it.
@@ -202,7 +124,7 @@ struct GstCameraController::Shared
     GstCameraController* owner = nullptr;
     bool forwardErrors = false;
     bool errorQueued = false;
-    QString firstError;
+    std::optional<GstFailure> firstError;
     QImage latestFrame;
     bool frameQueued = false;
 
@@ -221,12 +143,9 @@ struct GstCameraController::Branch
     struct Timeline
     {
         std::mutex mutex;
-        bool paused = false;
-        bool started = false;
-        bool afterPause = false;
-        GstClockTime offset = 0;
-        GstClockTime lastEnd = 0;
+        RecordingTimeline frames;
         bool drained = false;
+        SignalGate* drainGate = nullptr; // opened (queued) once drained, while someone waits
     };
 
     std::shared_ptr<Timeline> timeline = std::make_shared<Timeline>();
@@ -265,14 +184,14 @@ struct GstCameraController::Callbacks
     {
         if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR)
             return GST_BUS_DROP;
-        const QString text = gstErrorText(message);
+        const GstFailure failure = gstFailure(message);
         Shared& shared = **static_cast<std::shared_ptr<Shared>*>(data);
         std::lock_guard lock(shared.mutex);
-        if (shared.firstError.isEmpty())
-            shared.firstError = text;
+        if (!shared.firstError)
+            shared.firstError = failure;
         if (shared.forwardErrors && !shared.errorQueued) {
             shared.errorQueued = true;
-            shared.postToOwner([text](GstCameraController* owner) { owner->onPipelineError(text); });
+            shared.postToOwner([failure](GstCameraController* owner) { owner->onPipelineError(failure); });
         }
         return GST_BUS_DROP;
     }
@@ -315,59 +234,38 @@ struct GstCameraController::Callbacks
         GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
         const GstClockTime pts = GST_BUFFER_PTS(buffer);
         std::unique_lock lock(t.mutex);
-        if (t.paused)
+        if (t.frames.paused)
             return GST_PAD_PROBE_DROP;
         if (!GST_CLOCK_TIME_IS_VALID(pts))
             return GST_PAD_PROBE_OK;
-        if (!t.started) {
-            GstClockTime origin = 0;
-            if (GstEvent* event = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0)) {
-                const GstSegment* segment = nullptr;
-                gst_event_parse_segment(event, &segment);
-                if (segment->format == GST_FORMAT_TIME && GST_CLOCK_TIME_IS_VALID(segment->start))
-                    origin = segment->start;
-                gst_event_unref(event);
-            }
-            t.offset = pts > origin ? pts - origin : 0;
-            t.started = true;
-        } else if (t.afterPause && pts > t.lastEnd) {
-            t.offset += pts - t.lastEnd;
-        }
-        t.afterPause = false;
-        if (pts < t.offset)
+        const std::optional<std::uint64_t> placed = t.frames.place(
+            pts,
+            GST_BUFFER_DURATION_IS_VALID(buffer) ? std::optional(GST_BUFFER_DURATION(buffer)) : std::nullopt,
+            t.frames.started ? 0 : segmentStart(pad));
+        if (!placed)
             return GST_PAD_PROBE_DROP;
-        const GstClockTime duration =
-            GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : kFallbackFrameDuration;
-        t.lastEnd = pts + duration;
-        const GstClockTime offset = t.offset;
+        const RecordingTimeline frames = t.frames;
         lock.unlock();
 
         buffer = gst_buffer_make_writable(buffer);
-        GST_BUFFER_PTS(buffer) = pts - offset;
+        GST_BUFFER_PTS(buffer) = *placed;
         if (GST_BUFFER_DTS_IS_VALID(buffer))
-            GST_BUFFER_DTS(buffer) = GST_BUFFER_DTS(buffer) > offset ? GST_BUFFER_DTS(buffer) - offset : 0;
+            GST_BUFFER_DTS(buffer) = frames.shift(GST_BUFFER_DTS(buffer));
         GST_PAD_PROBE_INFO_DATA(info) = buffer;
         return GST_PAD_PROBE_OK;
     }
-
-    struct DrainWatch
-    {
-        std::shared_ptr<Shared> shared;
-        std::shared_ptr<Branch::Timeline> timeline;
-    };
 
     // The muxer has written everything once the end of stream reaches the file's sink.
     static GstPadProbeReturn onSinkEvent(GstPad*, GstPadProbeInfo* info, gpointer data)
     {
         if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) != GST_EVENT_EOS)
             return GST_PAD_PROBE_OK;
-        auto* watch = static_cast<DrainWatch*>(data);
-        {
-            std::lock_guard lock(watch->timeline->mutex);
-            watch->timeline->drained = true;
-        }
-        std::lock_guard lock(watch->shared->mutex);
-        watch->shared->postToOwner([](GstCameraController* owner) { owner->m_branchDrained->open(); });
+        Branch::Timeline& timeline = **static_cast<std::shared_ptr<Branch::Timeline>*>(data);
+        std::lock_guard lock(timeline.mutex);
+        timeline.drained = true;
+        // The waiter clears the gate under this lock before it goes.
+        if (timeline.drainGate)
+            QMetaObject::invokeMethod(timeline.drainGate, &SignalGate::open, Qt::QueuedConnection);
         return GST_PAD_PROBE_OK;
     }
 
@@ -393,7 +291,7 @@ struct GstCameraController::Callbacks
 
 GstCameraController::GstCameraController(std::function<GstElement*()> makeSource, QObject* parent)
     : CameraController(parent), m_makeSource(std::move(makeSource)), m_shared(std::make_shared<Shared>()),
-      m_branchDrained(new SignalGate(this))
+      m_finishes(std::make_shared<Finishes>())
 {
     ensureGstreamer();
     m_shared->owner = this;
@@ -406,24 +304,12 @@ GstCameraController::~GstCameraController()
         m_shared->owner = nullptr;
         m_shared->forwardErrors = false;
     }
+    // A recording still running is finished on its own, as stopVideoRecording would; the
+    // pipeline stops once it has (or at once, when nothing records).
+    if (m_branch)
+        finishRecording(std::move(m_branch), m_pipeline, m_tee, m_finishes);
     if (m_teeSink)
         gst_object_unref(m_teeSink);
-    if (m_tee)
-        gst_object_unref(m_tee);
-    GstElement* pipeline = std::exchange(m_pipeline, nullptr);
-    if (!pipeline)
-        return;
-    // A recording still running is abandoned: its fragments stay readable; the file is closed
-    // once nothing writes to it.
-    QThreadPool::globalInstance()->start([pipeline, branch = std::move(m_branch)] {
-        gst_element_set_state(pipeline, GST_STATE_NULL);
-        if (branch) {
-            for (GstElement* element : branch->elements)
-                gst_element_set_state(element, GST_STATE_NULL);
-            branch->closeFile();
-        }
-        gst_object_unref(pipeline);
-    });
 }
 
 QCoro::Task<void> GstCameraController::initialize()
@@ -431,28 +317,30 @@ QCoro::Task<void> GstCameraController::initialize()
     if (m_initialized)
         co_return;
     if (m_disposed)
-        throw CameraError(QStringLiteral("The camera is closed"));
+        throw CameraError(CameraErrorKind::invalidState, QStringLiteral("The camera is closed"));
     if (m_initializing)
-        throw CameraError(QStringLiteral("The camera is already being opened"));
+        throw CameraError(CameraErrorKind::invalidState,
+                          QStringLiteral("The camera is already being opened"));
     m_initializing = true;
-    QPointer<GstCameraController> self(this);
-    GstElement* pipeline = nullptr;
-    // Every failure below leaves through here: the half-built pipeline goes, the error is ours.
-    const auto fail = [&](const QString& fallback) -> CameraError {
-        discardPipeline(std::exchange(pipeline, nullptr));
-        QString text = fallback;
+    // Stopped and let go on every way out but the one that keeps it, also when this controller
+    // goes while it opens (OwnerGone at a wait).
+    PipelineRef pipeline;
+    // Every failure below leaves through here: the half-built pipeline goes, the error is ours;
+    // what the pipeline reported, when it did, says more than the step that noticed it.
+    const auto fail = [&](CameraErrorKind kind, const QString& fallback) -> CameraError {
+        pipeline.reset();
+        std::optional<GstFailure> reported;
         {
             std::lock_guard lock(m_shared->mutex);
-            if (!m_shared->firstError.isEmpty())
-                text = m_shared->firstError;
+            reported = m_shared->firstError;
         }
         m_initializing = false;
-        return CameraError(text);
+        return reported ? CameraError(reported->kind, reported->text) : CameraError(kind, fallback);
     };
 
     {
         std::lock_guard lock(m_shared->mutex);
-        m_shared->firstError.clear();
+        m_shared->firstError.reset();
     }
     GstElement* source = nullptr;
     try {
@@ -461,37 +349,34 @@ QCoro::Task<void> GstCameraController::initialize()
         m_initializing = false;
         throw;
     }
-    pipeline = gst_pipeline_new(nullptr);
-    GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline));
+    pipeline = ownPipeline(gst_pipeline_new(nullptr));
+    GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline.get()));
     gst_bus_set_sync_handler(bus, &Callbacks::onBusMessage, new std::shared_ptr<Shared>(m_shared),
                              &deleteBoxed<std::shared_ptr<Shared>>);
     gst_object_unref(bus);
-    gst_bin_add(GST_BIN(pipeline), source);
+    gst_bin_add(GST_BIN(pipeline.get()), source);
 
     // Opening the device (READY) tells which formats it offers.
-    auto open = [p = refElement(pipeline)] { return gst_element_set_state(p.get(), GST_STATE_READY); };
-    auto opening = onWorker(std::move(open), kStateChangeLimit);
+    auto open = [p = pipeline] { return gst_element_set_state(p.get(), GST_STATE_READY); };
+    auto opening = whileAlive(this, onWorker(std::move(open), kStateChangeLimit));
     const std::optional<GstStateChangeReturn> opened = co_await opening;
-    if (!self) {
-        discardPipeline(pipeline);
-        throw CameraError(QStringLiteral("The camera was closed while opening"));
-    }
     if (m_disposed)
-        throw fail(QStringLiteral("The camera was closed while opening"));
+        throw fail(CameraErrorKind::invalidState, QStringLiteral("The camera was closed while opening"));
     if (!opened || *opened == GST_STATE_CHANGE_FAILURE)
-        throw fail(QStringLiteral("The camera could not be opened"));
+        throw fail(CameraErrorKind::unavailable, QStringLiteral("The camera could not be opened"));
 
     GstPad* sourcePad = gst_element_get_static_pad(source, "src");
     if (!sourcePad)
-        throw fail(QStringLiteral("The camera source has no picture output"));
+        throw fail(CameraErrorKind::unavailable, QStringLiteral("The camera source has no picture output"));
     GstCaps* offered = gst_pad_query_caps(sourcePad, nullptr);
     gst_object_unref(sourcePad);
-    std::optional<SourceChoice> choice = chooseSourceFormat(offered);
+    const std::optional<CameraFormat> choice = chooseCameraFormat(offered);
     gst_caps_unref(offered);
     if (!choice)
-        throw fail(QStringLiteral("The camera offers no picture format that can be recorded"));
+        throw fail(CameraErrorKind::unavailable,
+                   QStringLiteral("The camera offers no picture format that can be recorded"));
 
-    GstElement* tee = nullptr;
+    ElementRef tee;
     try {
         std::vector<GstElement*> owned;
         const auto make = [&](const char* factory) {
@@ -501,10 +386,12 @@ QCoro::Task<void> GstCameraController::initialize()
         };
         try {
             GstElement* sourceFilter = make("capsfilter");
-            g_object_set(sourceFilter, "caps", choice->caps, nullptr);
+            GstCaps* sourceCaps = cameraFormatCaps(*choice);
+            g_object_set(sourceFilter, "caps", sourceCaps, nullptr);
+            gst_caps_unref(sourceCaps);
             GstElement* decoder = choice->jpeg ? make("jpegdec") : nullptr;
-            tee = make("tee");
-            g_object_set(tee, "allow-not-linked", TRUE, nullptr);
+            GstElement* teeElement = make("tee");
+            g_object_set(teeElement, "allow-not-linked", TRUE, nullptr);
             GstElement* previewQueue = make("queue");
             // The preview never holds the camera back: it keeps at most the newest frame.
             g_object_set(previewQueue, "max-size-buffers", 1u, "max-size-bytes", 0u, "max-size-time",
@@ -530,15 +417,16 @@ QCoro::Task<void> GstCameraController::initialize()
                                        &deleteBoxed<std::shared_ptr<Shared>>);
 
             for (GstElement* element : owned)
-                gst_bin_add(GST_BIN(pipeline), element);
+                gst_bin_add(GST_BIN(pipeline.get()), element);
             const bool linked =
                 gst_element_link(source, sourceFilter) &&
-                (decoder ? gst_element_link_many(sourceFilter, decoder, tee, nullptr)
-                         : gst_element_link(sourceFilter, tee)) &&
-                gst_element_link_many(tee, previewQueue, scale, convert, previewFilter, sink, nullptr);
+                (decoder ? gst_element_link_many(sourceFilter, decoder, teeElement, nullptr)
+                         : gst_element_link(sourceFilter, teeElement)) &&
+                gst_element_link_many(teeElement, previewQueue, scale, convert, previewFilter, sink, nullptr);
             if (!linked)
-                throw CameraError(QStringLiteral("The camera's picture cannot be shown"));
-            gst_object_ref(tee);
+                throw CameraError(CameraErrorKind::unavailable,
+                                  QStringLiteral("The camera's picture cannot be shown"));
+            tee = refElement(teeElement);
         } catch (...) {
             for (GstElement* element : owned)
                 gst_object_unref(element);
@@ -546,41 +434,34 @@ QCoro::Task<void> GstCameraController::initialize()
         }
         for (GstElement* element : owned)
             gst_object_unref(element);
-        gst_caps_unref(choice->caps);
     } catch (const CameraError& error) {
-        gst_caps_unref(choice->caps);
-        throw fail(error.message());
+        throw fail(error.kind(), error.message());
     }
 
-    auto play = [p = refElement(pipeline)] {
+    auto play = [p = pipeline] {
         GstStateChangeReturn result = gst_element_set_state(p.get(), GST_STATE_PLAYING);
         if (result == GST_STATE_CHANGE_ASYNC)
             result = gst_element_get_state(p.get(), nullptr, nullptr, 5 * GST_SECOND);
         return result;
     };
-    auto starting = onWorker(std::move(play), kStateChangeLimit + 1s);
+    auto starting = whileAlive(this, onWorker(std::move(play), kStateChangeLimit + 1s));
     const std::optional<GstStateChangeReturn> playing = co_await starting;
-    if (!self) {
-        gst_object_unref(tee);
-        discardPipeline(pipeline);
-        throw CameraError(QStringLiteral("The camera was closed while opening"));
-    }
     bool broken = false;
     {
         std::lock_guard lock(m_shared->mutex);
-        broken = !m_shared->firstError.isEmpty();
+        broken = m_shared->firstError.has_value();
         if (!broken && !m_disposed)
             m_shared->forwardErrors = true;
     }
     if (m_disposed || broken || !playing || *playing == GST_STATE_CHANGE_FAILURE ||
         *playing == GST_STATE_CHANGE_ASYNC) {
-        gst_object_unref(tee);
-        throw fail(m_disposed ? QStringLiteral("The camera was closed while opening")
-                              : QStringLiteral("The camera did not start"));
+        if (m_disposed)
+            throw fail(CameraErrorKind::invalidState, QStringLiteral("The camera was closed while opening"));
+        throw fail(CameraErrorKind::unavailable, QStringLiteral("The camera did not start"));
     }
-    m_pipeline = pipeline;
-    m_tee = tee;
-    m_teeSink = gst_element_get_static_pad(tee, "sink");
+    m_pipeline = std::move(pipeline);
+    m_tee = std::move(tee);
+    m_teeSink = gst_element_get_static_pad(m_tee.get(), "sink");
     m_initializing = false;
     m_initialized = true;
 }
@@ -608,14 +489,15 @@ QImage GstCameraController::previewFrame() const
 QCoro::Task<void> GstCameraController::startVideoRecording(QString path)
 {
     if (!m_initialized || m_disposed)
-        throw CameraError(QStringLiteral("The camera is not open"));
+        throw CameraError(CameraErrorKind::invalidState, QStringLiteral("The camera is not open"));
     if (m_branch)
-        throw CameraError(QStringLiteral("Video is already being recorded"));
+        throw CameraError(CameraErrorKind::invalidState, QStringLiteral("Video is already being recorded"));
     CreatedFile file;
     try {
         file = createPrivateTakeFile(path);
     } catch (const std::exception& error) {
-        throw CameraError(QStringLiteral("Cannot create the video file: ") + QString::fromUtf8(error.what()));
+        throw CameraError(CameraErrorKind::recordingFile,
+                          QStringLiteral("Cannot create the video file: ") + QString::fromUtf8(error.what()));
     }
     auto branch = std::make_shared<Branch>();
     branch->fd = file.fd;
@@ -644,16 +526,17 @@ QCoro::Task<void> GstCameraController::startVideoRecording(QString path)
         g_object_set(sink, "fd", file.fd, "sync", FALSE, "async", FALSE, nullptr);
 
         for (GstElement* element : branch->elements)
-            gst_bin_add(GST_BIN(m_pipeline), element);
+            gst_bin_add(GST_BIN(m_pipeline.get()), element);
         const auto removeAll = [&] {
             for (GstElement* element : branch->elements) {
                 gst_element_set_state(element, GST_STATE_NULL);
-                gst_bin_remove(GST_BIN(m_pipeline), element);
+                gst_bin_remove(GST_BIN(m_pipeline.get()), element);
             }
         };
         if (!gst_element_link_many(queue, branch->elements[1], filter, encoder, muxer, sink, nullptr)) {
             removeAll();
-            throw CameraError(QStringLiteral("The video recorder cannot be set up"));
+            throw CameraError(CameraErrorKind::unavailable,
+                              QStringLiteral("The video recorder cannot be set up"));
         }
         branch->queueSink = gst_element_get_static_pad(queue, "sink");
         gst_pad_add_probe(branch->queueSink, GST_PAD_PROBE_TYPE_BUFFER, &Callbacks::onRecordedBuffer,
@@ -661,21 +544,23 @@ QCoro::Task<void> GstCameraController::startVideoRecording(QString path)
                           &deleteBoxed<std::shared_ptr<Branch::Timeline>>);
         GstPad* sinkPad = gst_element_get_static_pad(sink, "sink");
         gst_pad_add_probe(sinkPad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &Callbacks::onSinkEvent,
-                          new Callbacks::DrainWatch{m_shared, branch->timeline},
-                          &deleteBoxed<Callbacks::DrainWatch>);
+                          new std::shared_ptr<Branch::Timeline>(branch->timeline),
+                          &deleteBoxed<std::shared_ptr<Branch::Timeline>>);
         gst_object_unref(sinkPad);
         for (auto it = branch->elements.rbegin(); it != branch->elements.rend(); ++it) {
             if (!gst_element_sync_state_with_parent(*it)) {
                 removeAll();
-                throw CameraError(QStringLiteral("The video recorder did not start"));
+                throw CameraError(CameraErrorKind::unavailable,
+                                  QStringLiteral("The video recorder did not start"));
             }
         }
-        branch->teePad = gst_element_request_pad_simple(m_tee, "src_%u");
+        branch->teePad = gst_element_request_pad_simple(m_tee.get(), "src_%u");
         if (!branch->teePad || gst_pad_link(branch->teePad, branch->queueSink) != GST_PAD_LINK_OK) {
             removeAll();
             if (branch->teePad)
-                gst_element_release_request_pad(m_tee, branch->teePad);
-            throw CameraError(QStringLiteral("The video recorder cannot be attached to the camera"));
+                gst_element_release_request_pad(m_tee.get(), branch->teePad);
+            throw CameraError(CameraErrorKind::unavailable,
+                              QStringLiteral("The video recorder cannot be attached to the camera"));
         }
     } catch (...) {
         branch->closeFile();
@@ -690,22 +575,19 @@ QCoro::Task<void> GstCameraController::startVideoRecording(QString path)
 QCoro::Task<void> GstCameraController::pauseVideoRecording()
 {
     if (!m_branch)
-        throw CameraError(QStringLiteral("No video is being recorded"));
+        throw CameraError(CameraErrorKind::invalidState, QStringLiteral("No video is being recorded"));
     std::lock_guard lock(m_branch->timeline->mutex);
-    m_branch->timeline->paused = true;
+    m_branch->timeline->frames.pause();
     co_return;
 }
 
 QCoro::Task<void> GstCameraController::resumeVideoRecording()
 {
     if (!m_branch)
-        throw CameraError(QStringLiteral("No video is being recorded"));
+        throw CameraError(CameraErrorKind::invalidState, QStringLiteral("No video is being recorded"));
     {
         std::lock_guard lock(m_branch->timeline->mutex);
-        if (m_branch->timeline->paused) {
-            m_branch->timeline->paused = false;
-            m_branch->timeline->afterPause = true;
-        }
+        m_branch->timeline->frames.resume();
     }
     co_return;
 }
@@ -713,10 +595,23 @@ QCoro::Task<void> GstCameraController::resumeVideoRecording()
 QCoro::Task<QString> GstCameraController::stopVideoRecording()
 {
     if (!m_branch)
-        throw CameraError(QStringLiteral("No video is being recorded"));
-    std::shared_ptr<Branch> branch = std::move(m_branch);
-    QPointer<GstCameraController> self(this);
+        throw CameraError(CameraErrorKind::invalidState, QStringLiteral("No video is being recorded"));
+    // Nothing of this controller is needed once the finish has begun: the file is finished also
+    // when the controller goes meanwhile.
+    auto finishing = finishRecording(std::move(m_branch), m_pipeline, m_tee, m_finishes);
+    co_return co_await finishing;
+}
 
+QCoro::Task<QString> GstCameraController::finishRecording(std::shared_ptr<Branch> branch,
+                                                          PipelineRef pipeline, ElementRef tee,
+                                                          std::shared_ptr<Finishes> finishes)
+{
+    ++finishes->running;
+    SignalGate drained;
+    {
+        std::lock_guard lock(branch->timeline->mutex);
+        branch->timeline->drainGate = &drained;
+    }
     gst_object_ref(branch->queueSink);
     gst_pad_add_probe(branch->teePad, GST_PAD_PROBE_TYPE_IDLE, &Callbacks::onTeePadIdle,
                       new Callbacks::Detach{branch->queueSink}, &deleteBoxed<Callbacks::Detach>);
@@ -726,14 +621,16 @@ QCoro::Task<QString> GstCameraController::stopVideoRecording()
             deadline - std::chrono::steady_clock::now());
         if (left <= 0ms)
             break;
-        auto drained = qCoro(m_branchDrained, &SignalGate::opened, left);
-        co_await drained;
-        if (!self)
-            co_return branch->path;
+        auto waiting = qCoro(&drained, &SignalGate::opened, left);
+        co_await waiting;
+    }
+    {
+        std::lock_guard lock(branch->timeline->mutex);
+        branch->timeline->drainGate = nullptr;
     }
 
     // Off the app thread: the encoder's and the queue's threads are joined here.
-    auto detach = [branch, pipeline = refElement(m_pipeline), tee = refElement(m_tee)] {
+    auto detach = [branch, pipeline, tee] {
         if (gst_pad_is_linked(branch->teePad))
             gst_pad_unlink(branch->teePad, branch->queueSink);
         gst_element_release_request_pad(tee.get(), branch->teePad);
@@ -746,7 +643,10 @@ QCoro::Task<QString> GstCameraController::stopVideoRecording()
     };
     auto detaching = onWorker(std::move(detach), kTeardownLimit);
     co_await detaching;
-    co_return branch->path;
+    const QString path = branch->path;
+    if (--finishes->running == 0)
+        finishes->idle.open();
+    co_return path;
 }
 
 QCoro::Task<void> GstCameraController::dispose()
@@ -754,16 +654,19 @@ QCoro::Task<void> GstCameraController::dispose()
     if (m_disposed)
         co_return;
     m_disposed = true;
-    QPointer<GstCameraController> self(this);
     if (m_branch) {
         try {
-            auto stopping = stopVideoRecording();
+            auto stopping = whileAlive(this, stopVideoRecording());
             co_await stopping;
         } catch (const std::exception&) {
             // The file keeps what its fragments hold.
         }
-        if (!self)
-            co_return;
+    }
+    // A recording stopped before may still be finishing: the pipeline feeds it until it has.
+    const std::shared_ptr<Finishes> finishes = m_finishes;
+    while (finishes->running > 0) {
+        auto finished = whileAlive(this, gateOpened(finishes->idle));
+        co_await finished;
     }
     auto releasing = releasePipeline();
     co_await releasing;
@@ -778,14 +681,12 @@ QCoro::Task<void> GstCameraController::releasePipeline()
     m_initialized = false;
     if (m_teeSink)
         gst_object_unref(std::exchange(m_teeSink, nullptr));
-    if (m_tee)
-        gst_object_unref(std::exchange(m_tee, nullptr));
-    GstElement* pipeline = std::exchange(m_pipeline, nullptr);
+    m_tee.reset();
+    PipelineRef pipeline = std::move(m_pipeline);
     if (!pipeline)
         co_return;
-    auto stop = [pipeline] {
-        gst_element_set_state(pipeline, GST_STATE_NULL);
-        gst_object_unref(pipeline);
+    auto stop = [pipeline = std::move(pipeline)] {
+        gst_element_set_state(pipeline.get(), GST_STATE_NULL);
         return true;
     };
     auto stopping = onWorker(std::move(stop), kTeardownLimit);
@@ -825,13 +726,14 @@ void GstCameraController::updateAspectRatio()
     gst_caps_unref(caps);
 }
 
-void GstCameraController::onPipelineError(const QString& message)
+void GstCameraController::onPipelineError(const GstFailure& failure)
 {
     if (m_disposed)
         return;
     // A broken pipeline shows nothing more and must not be picked for a new recording.
     m_initialized = false;
-    emit failed(message);
+    emit failedWithKind(failure.kind, failure.text);
+    emit failed(failure.text);
 }
 
 } // namespace vorlen

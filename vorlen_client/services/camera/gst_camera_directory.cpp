@@ -63,7 +63,8 @@ GstElement* makeDeviceSource(const QString& node)
 {
     GstElement* source = gst_element_factory_make("v4l2src", nullptr);
     if (!source)
-        throw CameraError(QStringLiteral("The GStreamer element v4l2src is not installed"));
+        throw CameraError(CameraErrorKind::notInstalled,
+                          QStringLiteral("The GStreamer element v4l2src is not installed"));
     g_object_set(source, "device", QFile::encodeName(node).constData(), nullptr);
     return source;
 }
@@ -74,10 +75,13 @@ GstElement* makeDescribedSource(const QString& description)
     GstElement* bin = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &error);
     if (!bin || error) {
         const QString reason = error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
+        const bool missing =
+            error && error->domain == GST_PARSE_ERROR && error->code == GST_PARSE_ERROR_NO_SUCH_ELEMENT;
         g_clear_error(&error);
         if (bin)
             gst_object_unref(gst_object_ref_sink(bin));
-        throw CameraError(QStringLiteral("The camera source cannot be built: ") + reason);
+        throw CameraError(missing ? CameraErrorKind::notInstalled : CameraErrorKind::unavailable,
+                          QStringLiteral("The camera source cannot be built: ") + reason);
     }
     return bin;
 }

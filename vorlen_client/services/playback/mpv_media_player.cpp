@@ -132,17 +132,17 @@ QCoro::Task<void> MpvMediaPlayer::open(QString path)
     finishOpen(QStringLiteral("Another file was opened"));
     auto pending = std::make_shared<PendingOpen>();
     m_pendingOpen = pending;
-    QPointer<MpvMediaPlayer> self(this);
     const int status = MpvLibrary::instance().commandAsync(m_handle, 0, command);
     if (status < 0) {
         m_pendingOpen.reset();
         throw StateError(QString::fromUtf8(MpvLibrary::instance().errorString(status)));
     }
-    // The answer comes through the event loop, never before this waits.
-    co_await gateOpened(pending->gate);
+    // The answer comes through the event loop, never before this waits. Closing the player (also
+    // by destroying it) answers first, with its failure.
+    co_await whileAlive(this, gateOpened(pending->gate));
     if (!pending->error->isEmpty())
         throw StateError(*pending->error);
-    if (self && m_handle) {
+    if (m_handle) {
         double seconds = 0;
         if (MpvLibrary::instance().getProperty(m_handle, "duration", MPV_FORMAT_DOUBLE, &seconds) >= 0)
             report(m_duration, toMs(seconds), &MediaPlayer::durationChanged);
@@ -152,6 +152,7 @@ QCoro::Task<void> MpvMediaPlayer::open(QString path)
 void MpvMediaPlayer::drainEvents()
 {
     const MpvLibrary& mpv = MpvLibrary::instance();
+    // Not a wait: a handler of the signals emitted below may delete this player.
     QPointer<MpvMediaPlayer> self(this);
     while (self && m_handle) {
         mpv_event* event = mpv.waitEvent(m_handle, 0);

@@ -1,5 +1,6 @@
 #include "vorlen_client/services/recording/desktop_stream_audio_recording_session.h"
 
+#include "vorlen_client/framework/owned_task.h"
 #include "vorlen_client/framework/signal_gate.h"
 #include "vorlen_client/services/recording/capture_config.h"
 #include "vorlen_client/services/recording/microphone_recorder.h"
@@ -15,7 +16,6 @@
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 #include <algorithm>
 #include <stdexcept>
 #include <system_error>
@@ -27,6 +27,18 @@ namespace {
 // What may wait for the disk before the session reports that it cannot keep up: 10 s of audio.
 constexpr std::int64_t kBufferedBytes = 10LL * CaptureConfig::kSampleRate * CaptureConfig::kChannels * 2;
 constexpr std::chrono::milliseconds kHeaderRefresh{500};
+
+// Finishes the file and waits at most `limit` for it; true when it is finished. Holds the writer
+// itself, so that a session that goes meanwhile leaves nothing half done.
+QCoro::Task<bool> finishFile(std::shared_ptr<WavWriterThread> writer, std::chrono::milliseconds limit)
+{
+    SignalGate finished;
+    SignalGate* gate = &finished;
+    writer->close([gate] { QMetaObject::invokeMethod(gate, &SignalGate::open, Qt::QueuedConnection); });
+    co_await qCoro(gate, &SignalGate::opened, limit);
+    // Also after the limit: the writer then no longer reports to the gate, which goes now.
+    co_return writer->wait(std::chrono::milliseconds(0));
+}
 
 } // namespace
 
@@ -92,7 +104,7 @@ QCoro::Task<void> DesktopStreamAudioRecordingSession::start(QString path)
     };
     if (m_writer)
         m_writer->wait(m_stopLimit); // what remains of a take whose recorder did not stop
-    m_writer = std::make_unique<WavWriterThread>(std::move(file), kBufferedBytes, std::move(onFailure),
+    m_writer = std::make_shared<WavWriterThread>(std::move(file), kBufferedBytes, std::move(onFailure),
                                                  m_headerRefresh);
 
     m_recorder->startStream(m_inputDevices.configWithDevice());
@@ -124,20 +136,6 @@ void DesktopStreamAudioRecordingSession::onWriteFailed(int take, const QString& 
     emit recordingStreamFailed(QString::fromUtf8("Recording stream failed: ") + message);
 }
 
-QCoro::Task<bool> DesktopStreamAudioRecordingSession::finishFile()
-{
-    QPointer<DesktopStreamAudioRecordingSession> self = this;
-    WavWriterThread& writer = *m_writer;
-    SignalGate finished;
-    SignalGate* gate = &finished;
-    writer.close([gate] { QMetaObject::invokeMethod(gate, &SignalGate::open, Qt::QueuedConnection); });
-    co_await qCoro(gate, &SignalGate::opened, m_stopLimit);
-    if (!self)
-        co_return false;
-    // Also after the limit: the writer then no longer reports to the gate, which goes now.
-    co_return writer.wait(std::chrono::milliseconds(0));
-}
-
 void DesktopStreamAudioRecordingSession::cancelDataSubscription()
 {
     disconnect(m_dataSubscription);
@@ -149,12 +147,9 @@ void DesktopStreamAudioRecordingSession::cancelDataSubscription()
 QCoro::Task<QString> DesktopStreamAudioRecordingSession::stop()
 {
     ensureNotDisposed();
-    QPointer<DesktopStreamAudioRecordingSession> self = this;
     // Still subscribed while the recorder stops: the chunks it hands over on the way out (the
     // tail still buffered) belong to the take.
-    const bool stopped = co_await stopRecorder(*m_recorder, m_stopLimit);
-    if (!self)
-        throw StateError(QString::fromUtf8("Recording session was disposed"));
+    const bool stopped = co_await whileAlive(this, stopRecorder(*m_recorder, m_stopLimit));
     cancelDataSubscription();
     if (!stopped)
         throw TimeoutError(QString::fromUtf8("The microphone did not stop within %1 seconds")
@@ -164,10 +159,9 @@ QCoro::Task<QString> DesktopStreamAudioRecordingSession::stop()
 
     const QString path = *m_outputPath;
     m_outputPath.reset();
-    const bool finished = co_await finishFile();
-    if (!self)
-        throw StateError(QString::fromUtf8("Recording session was disposed"));
-    const std::unique_ptr<WavWriterThread> writer = std::move(m_writer);
+    // A session that goes meanwhile still finishes the file; this take's caller went with it.
+    const bool finished = co_await whileAlive(this, finishFile(m_writer, m_stopLimit));
+    const std::shared_ptr<WavWriterThread> writer = std::move(m_writer);
     if (!finished)
         throw TimeoutError(QString::fromUtf8("The recording file could not be finished within %1 seconds")
                                .arg(std::chrono::duration_cast<std::chrono::seconds>(m_stopLimit).count()));
@@ -246,16 +240,14 @@ QCoro::Task<void> DesktopStreamAudioRecordingSession::dispose()
         co_return;
     m_disposed = true;
     cancelDataSubscription();
-    QPointer<DesktopStreamAudioRecordingSession> self = this;
     if (m_writer) {
-        // The header is written so that what was recorded stays playable.
+        // The header is written so that what was recorded stays playable, also when the session
+        // goes before the file is finished.
         m_outputPath.reset();
-        co_await finishFile();
-        if (!self)
-            co_return;
+        co_await whileAlive(this, finishFile(m_writer, m_stopLimit));
         m_writer.reset();
     }
-    co_await m_inputDevices.disposeInputMonitoring();
+    co_await whileAlive(this, m_inputDevices.disposeInputMonitoring());
     m_amplitude.disposeAmplitude();
     m_recorder->stop();
 }

@@ -6,6 +6,7 @@
 
 #include <QMetaObject>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace vorlen {
@@ -53,7 +54,6 @@ public:
 private:
     void writeChunk(const QByteArray& pcm);
     void onWriteFailed(int take, const QString& message);
-    QCoro::Task<bool> finishFile();
     void cancelDataSubscription();
     void ensureNotDisposed() const;
 
@@ -62,7 +62,8 @@ private:
     InputDeviceMixin m_inputDevices;
     std::chrono::milliseconds m_stopLimit;
     std::chrono::milliseconds m_headerRefresh;
-    std::unique_ptr<WavWriterThread> m_writer;
+    // Shared with a finish that is under way, which outlives the session when it must.
+    std::shared_ptr<WavWriterThread> m_writer;
     QMetaObject::Connection m_dataSubscription;
     QMetaObject::Connection m_errorSubscription;
     std::optional<QString> m_outputPath;
