@@ -183,5 +183,28 @@ TEST_F(RecordScreenTest, APauseTheCameraRefusesIsShownAndTheRecordingGoesOn)
     ASSERT_TRUE(waitUntil([&] { return QFileInfo(*state->micPath()).size() > size + 8820; }, 20000));
 }
 
+TEST_F(RecordScreenTest, TheComputerStaysAwakeUntilTheFinishHasEnded)
+{
+    RecordScreen& screen = openNewRecording(false);
+    RecordScreenState* state = screen.state();
+    state->setProcessingRetryDelays(std::chrono::milliseconds(10), std::chrono::milliseconds(10));
+    addFault({{"method", "POST"}, {"path", "/process$"}, {"status", 500}, {"count", 2}});
+    EXPECT_FALSE(state->holdsSleepLock());
+    bool heldWhileFinishing = true;
+    bool sawFinishing = false;
+    QObject::connect(state, &RecordScreenState::changed, state, [&] {
+        if (state->isStopping() && !state->stopStatus().isEmpty()) {
+            sawFinishing = true;
+            heldWhileFinishing = heldWhileFinishing && state->holdsSleepLock();
+        }
+    });
+    recordFor(screen, 1000);
+    ASSERT_TRUE(waitUntil([&] { return state->holdsSleepLock(); }, 20000));
+    emit screen.footer()->stopRequested();
+    ASSERT_TRUE(waitUntil([&] { return router().location() == "/"; }, 120000));
+    EXPECT_TRUE(sawFinishing);
+    EXPECT_TRUE(heldWhileFinishing);
+}
+
 } // namespace
 } // namespace vorlen::test

@@ -3,12 +3,17 @@
 #include "vorlen_client/services/desktop/sleep_inhibitor.h"
 
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QDBusConnection>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <QUuid>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace vorlen {
 namespace {
@@ -19,6 +24,23 @@ bool waitUntil(const std::function<bool()>& condition)
     while (!condition() && !deadline.hasExpired())
         QTest::qWait(10);
     return condition();
+}
+
+// This process's descriptors that write into the pipe whose read end is `readEnd`.
+QList<int> writeEndsOf(int readEnd)
+{
+    struct stat pipe = {};
+    if (::fstat(readEnd, &pipe) != 0)
+        return {};
+    const QString name = QStringLiteral("pipe:[%1]").arg(pipe.st_ino);
+    QList<int> ends;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& entry : fds.entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files)) {
+        const int fd = entry.toInt();
+        if (fd != readEnd && QFile::symLinkTarget(fds.filePath(entry)).endsWith(name))
+            ends << fd;
+    }
+    return ends;
 }
 
 // The app and the fakes on one private bus; a second private bus stands in for the system bus.
@@ -86,6 +108,67 @@ TEST_F(SleepInhibitorTest, LogindIsPreferredAndItsDescriptorIsTheLock)
     lock.reset();
     EXPECT_TRUE(waitUntil([&] { return login1->isReleased(0); }));
 }
+
+TEST_F(SleepInhibitorTest, TheLockDescriptorIsNotInheritedByChildren)
+{
+    test::FakeLogin1* login1 = systemServices.startLogin1();
+    ASSERT_TRUE(login1);
+    const auto lock = SleepInhibitor::inhibitSleep(QStringLiteral("Recording"), system, session);
+    ASSERT_TRUE(lock->isHeld());
+    const int readEnd = login1->inhibitors().at(0).readEnd;
+    QList<int> ends;
+    // The reply's copies close with it; the lock's own stays.
+    ASSERT_TRUE(waitUntil([&] {
+        ends = writeEndsOf(readEnd);
+        return ends.size() == 1;
+    }));
+    EXPECT_TRUE(::fcntl(ends.first(), F_GETFD) & FD_CLOEXEC);
+}
+
+struct Services
+{
+    const char* name;
+    bool logind;
+    bool screenSaver;
+};
+
+class SleepLockTaken : public SleepInhibitorTest, public ::testing::WithParamInterface<Services>
+{};
+
+QCoro::Task<void> takeInto(std::unique_ptr<InhibitLock>* out, QDBusConnection system, QDBusConnection session)
+{
+    *out = co_await SleepInhibitor::takeSleepLock(QStringLiteral("Recording"), system, session);
+}
+
+TEST_P(SleepLockTaken, WithoutBlockingFromTheFirstServiceThatAnswers)
+{
+    test::FakeLogin1* login1 = GetParam().logind ? systemServices.startLogin1() : nullptr;
+    test::FakeScreenSaver* screenSaver =
+        GetParam().screenSaver ? sessionServices.startScreenSaver() : nullptr;
+    std::unique_ptr<InhibitLock> lock;
+    takeInto(&lock, system, session);
+    ASSERT_TRUE(waitUntil([&] { return lock != nullptr; }));
+    EXPECT_EQ(lock->isHeld(), GetParam().logind || GetParam().screenSaver);
+    if (login1) {
+        EXPECT_EQ(login1->inhibitors().size(), 1);
+    }
+    if (screenSaver) {
+        EXPECT_EQ(screenSaver->holds().size(), GetParam().logind ? 0 : 1);
+    }
+    lock.reset();
+    if (login1) {
+        EXPECT_TRUE(waitUntil([&] { return login1->isReleased(0); }));
+    }
+    if (screenSaver) {
+        EXPECT_TRUE(waitUntil([&] { return screenSaver->holds().isEmpty(); }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, SleepLockTaken,
+                         ::testing::Values(Services{"Both", true, true},
+                                           Services{"ScreenSaverOnly", false, true},
+                                           Services{"None", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SleepInhibitorTest, WithoutAnyServiceTheLockHoldsNothing)
 {

@@ -16,6 +16,7 @@
 #include "vorlen_client/screens/record/recording_sources.h"
 #include "vorlen_client/services/camera/camera_controller.h"
 #include "vorlen_client/services/camera/camera_failure_message.h"
+#include "vorlen_client/services/desktop/inhibit_lock.h"
 #include "vorlen_client/services/desktop/sleep_inhibitor.h"
 #include "vorlen_client/services/recording/amplitude_stream.h"
 #include "vorlen_client/services/recording/audio_recording_session.h"
@@ -145,11 +146,24 @@ CameraController* RecordScreenState::cameraController() const
 void RecordScreenState::enter(RecordPhase phase)
 {
     m_phase = phase;
-    if (isRecording() && !m_sleepInhibit)
-        m_sleepInhibit = SleepInhibitor::inhibitSleep(QStringLiteral("Recording a meeting"));
-    else if (!isRecording())
-        m_sleepInhibit.reset();
+    syncSleepLock();
     emit changed();
+}
+
+void RecordScreenState::syncSleepLock()
+{
+    if (!isRecording() && !isStopping()) {
+        m_sleepLockFlow.cancel();
+        m_sleepInhibit.reset();
+        return;
+    }
+    if (m_sleepInhibit || m_sleepLockFlow.isRunning())
+        return;
+    m_sleepLockFlow.run([this](QObject* scope) -> QCoro::Task<void> {
+        std::unique_ptr<InhibitLock> lock =
+            co_await whileAlive(scope, SleepInhibitor::takeSleepLock(QStringLiteral("Recording a meeting")));
+        m_sleepInhibit = std::move(lock);
+    });
 }
 
 void RecordScreenState::initialize()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorlen_client/framework/latest_flow_runner.h"
 #include "vorlen_client/screens/record/record_phase.h"
 #include "vorlen_client/screens/record/recording_clock.h"
 #include "vorlen_client/screens/record/take_files.h"
@@ -84,6 +85,8 @@ public:
     bool isLoadingDevices() const { return m_phase == RecordPhase::preparing; }
     bool isCameraStarting() const { return m_cameraStarting; }
     bool isLeaving() const { return m_phase == RecordPhase::finishing && m_leaving; }
+    // The computer is kept awake from the start of a recording until its finish has ended.
+    bool holdsSleepLock() const { return m_sleepInhibit != nullptr; }
     qint64 elapsedMs() const { return m_elapsedMs; }
     double inputLevel() const { return m_inputLevel; }
     // While meeting audio is captured and its service reports levels.
@@ -139,6 +142,7 @@ signals:
 
 private:
     void enter(RecordPhase phase);
+    void syncSleepLock();
     QCoro::Task<void> prepare();
     QCoro::Task<void> prepareSteps();
     QCoro::Task<void> setupInputMonitoring();
@@ -171,8 +175,10 @@ private:
     QString nameForServer() const;
 
     ProviderContainer& m_container;
-    // Held exactly while recording (paused included), so the computer does not sleep mid-meeting.
+    // Held from the start of a recording until its upload has ended, so the computer does not
+    // sleep mid-meeting; taken without blocking, by a flow that a release cancels.
     std::unique_ptr<InhibitLock> m_sleepInhibit;
+    LatestFlowRunner m_sleepLockFlow{this};
     Inputs m_inputs;
     Clock m_now;
     FailureDialog m_failureDialog;

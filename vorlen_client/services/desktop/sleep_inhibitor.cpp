@@ -1,9 +1,13 @@
 #include "vorlen_client/services/desktop/sleep_inhibitor.h"
 
 #include <QCoreApplication>
+#include <QCoroSignal>
+#include <QCoroTask>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusUnixFileDescriptor>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace vorlen {
@@ -60,37 +64,65 @@ private:
     uint m_cookie;
 };
 
-std::unique_ptr<InhibitLock> fromLogind(const QString& reason, const QDBusConnection& bus)
+QDBusMessage logindInhibitCall(const QString& reason)
 {
-    if (!bus.isConnected())
-        return nullptr;
     QDBusMessage call = QDBusMessage::createMethodCall(kLogindService, kLogindPath, kLogindInterface,
                                                        QStringLiteral("Inhibit"));
     call << QStringLiteral("idle:sleep") << applicationName() << reason << QStringLiteral("block");
-    const QDBusMessage reply = bus.call(call, QDBus::Block, SleepInhibitor::kCallTimeoutMs);
+    return call;
+}
+
+QDBusMessage screenSaverInhibitCall(const QString& reason)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(kScreenSaverService, kScreenSaverPath,
+                                                       kScreenSaverInterface, QStringLiteral("Inhibit"));
+    call << applicationName() << reason;
+    return call;
+}
+
+std::unique_ptr<InhibitLock> logindLockFrom(const QDBusMessage& reply)
+{
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
         return nullptr;
     const auto descriptor = qvariant_cast<QDBusUnixFileDescriptor>(reply.arguments().constFirst());
     if (!descriptor.isValid())
         return nullptr;
-    // The reply's copy closes with it; the lock keeps one of its own.
-    const int fd = ::dup(descriptor.fileDescriptor());
+    // The reply's copy closes with it; the lock keeps one of its own, which no child inherits.
+    const int fd = ::fcntl(descriptor.fileDescriptor(), F_DUPFD_CLOEXEC, 0);
     return fd < 0 ? nullptr : std::make_unique<LogindLock>(fd);
+}
+
+std::unique_ptr<InhibitLock> screenSaverLockFrom(const QDBusMessage& reply, const QDBusConnection& bus)
+{
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
+        return nullptr;
+    bool isNumber = false;
+    const uint cookie = reply.arguments().constFirst().toUInt(&isNumber);
+    return isNumber ? std::make_unique<ScreenSaverLock>(bus, cookie) : nullptr;
+}
+
+std::unique_ptr<InhibitLock> fromLogind(const QString& reason, const QDBusConnection& bus)
+{
+    if (!bus.isConnected())
+        return nullptr;
+    return logindLockFrom(bus.call(logindInhibitCall(reason), QDBus::Block, SleepInhibitor::kCallTimeoutMs));
 }
 
 std::unique_ptr<InhibitLock> fromScreenSaver(const QString& reason, const QDBusConnection& bus)
 {
     if (!bus.isConnected())
         return nullptr;
-    QDBusMessage call = QDBusMessage::createMethodCall(kScreenSaverService, kScreenSaverPath,
-                                                       kScreenSaverInterface, QStringLiteral("Inhibit"));
-    call << applicationName() << reason;
-    const QDBusMessage reply = bus.call(call, QDBus::Block, SleepInhibitor::kCallTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
-        return nullptr;
-    bool isNumber = false;
-    const uint cookie = reply.arguments().constFirst().toUInt(&isNumber);
-    return isNumber ? std::make_unique<ScreenSaverLock>(bus, cookie) : nullptr;
+    return screenSaverLockFrom(
+        bus.call(screenSaverInhibitCall(reason), QDBus::Block, SleepInhibitor::kCallTimeoutMs), bus);
+}
+
+QCoro::Task<QDBusMessage> answerTo(QDBusConnection bus, QDBusMessage call)
+{
+    QDBusPendingCallWatcher watcher(bus.asyncCall(call, SleepInhibitor::kCallTimeoutMs));
+    if (!watcher.isFinished())
+        co_await qCoro(&watcher, &QDBusPendingCallWatcher::finished);
+    const QDBusMessage reply = watcher.reply();
+    co_return reply;
 }
 
 } // namespace
@@ -109,6 +141,27 @@ std::unique_ptr<InhibitLock> SleepInhibitor::inhibitSleep(const QString& reason,
     if (auto lock = fromScreenSaver(reason, sessionBus))
         return lock;
     return std::make_unique<NoLock>();
+}
+
+QCoro::Task<std::unique_ptr<InhibitLock>> SleepInhibitor::takeSleepLock(const QString& reason)
+{
+    return takeSleepLock(reason, QDBusConnection::systemBus(), QDBusConnection::sessionBus());
+}
+
+QCoro::Task<std::unique_ptr<InhibitLock>>
+SleepInhibitor::takeSleepLock(QString reason, QDBusConnection systemBus, QDBusConnection sessionBus)
+{
+    if (systemBus.isConnected()) {
+        const QDBusMessage reply = co_await answerTo(systemBus, logindInhibitCall(reason));
+        if (std::unique_ptr<InhibitLock> lock = logindLockFrom(reply))
+            co_return lock;
+    }
+    if (sessionBus.isConnected()) {
+        const QDBusMessage reply = co_await answerTo(sessionBus, screenSaverInhibitCall(reason));
+        if (std::unique_ptr<InhibitLock> lock = screenSaverLockFrom(reply, sessionBus))
+            co_return lock;
+    }
+    co_return std::make_unique<NoLock>();
 }
 
 SleepInhibitor::SleepInhibitor() = default;

@@ -2,6 +2,7 @@
 
 #include "vorlen_client/services/desktop/inhibit_lock.h"
 
+#include <QCoro/QCoroFwd>
 #include <QString>
 #include <memory>
 
@@ -16,7 +17,9 @@ namespace vorlen {
 // that ends, even by a crash, drops its lock: logind sees the descriptor close, the screen saver
 // sees the process's bus name vanish.
 //
-// Calls are blocking but short (at most kCallTimeoutMs each), on the caller's thread.
+// inhibitSleep's calls are blocking but short (at most kCallTimeoutMs each), on the caller's
+// thread; takeSleepLock asks the same without blocking. The lock's descriptor is close-on-exec:
+// programs the app starts (a browser, GStreamer's plug-in scanner) never hold it.
 class SleepInhibitor
 {
 public:
@@ -27,6 +30,11 @@ public:
     // The same on the given buses (tests use private ones).
     static std::unique_ptr<InhibitLock> inhibitSleep(const QString& reason, const QDBusConnection& systemBus,
                                                      const QDBusConnection& sessionBus);
+
+    // The same as a task: the calls go out at once and the lock comes with their answers.
+    static QCoro::Task<std::unique_ptr<InhibitLock>> takeSleepLock(const QString& reason);
+    static QCoro::Task<std::unique_ptr<InhibitLock>> takeSleepLock(QString reason, QDBusConnection systemBus,
+                                                                   QDBusConnection sessionBus);
 
     SleepInhibitor();
     ~SleepInhibitor();
