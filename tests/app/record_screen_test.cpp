@@ -270,8 +270,10 @@ TEST_P(UploadFailure, KeepsTheMeetingAndItsFilesAndASavedUploadFinishesItLater)
     EXPECT_EQ(uploads[earlier]["fileName"], (id + "-mic-2.wav").toStdString());
     EXPECT_EQ(uploads[earlier]["size"].get<qint64>(), keptMic2Size);
     EXPECT_NE(meeting(id)["meeting"]["status"], "recording");
+    // The meeting is on the server now: none of its kept takes is left behind.
     EXPECT_FALSE(QFileInfo::exists(keptMic2));
-    EXPECT_TRUE(QFileInfo::exists(keptMic)) << "only the uploaded take goes";
+    EXPECT_FALSE(QFileInfo::exists(keptMic));
+    EXPECT_FALSE(findKeptRecording(id));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, UploadFailure,

@@ -33,6 +33,7 @@
 #include <QGuiApplication>
 #include <QTimer>
 #include <stdexcept>
+#include <system_error>
 
 namespace vorlen {
 
@@ -40,21 +41,15 @@ namespace {
 
 constexpr qint64 kEmptyRecordingMs = 1000;
 
-// The name a new take will get: the path itself, or the first free per-take name after it, as
-// the recorders choose it. Known up front, so that every message names the file really written.
-QString freeTakePath(const QString& path)
+// The folders a take's number must be free in: where it records, and where a failed finish keeps it.
+QStringList takeFolders()
 {
-    if (!QFileInfo::exists(path))
-        return path;
-    const QFileInfo info(path);
-    const QString stem = info.dir().filePath(info.completeBaseName());
-    const QString suffix = QLatin1Char('.') + info.suffix();
-    for (int take = 2; take <= kMaxTakeNumber; ++take) {
-        const QString candidate = QStringLiteral("%1-%2%3").arg(stem).arg(take).arg(suffix);
-        if (!QFileInfo::exists(candidate))
-            return candidate;
+    QStringList folders{privateRecordingsFolder()};
+    try {
+        folders << keptRecordingsDirectory();
+    } catch (const std::system_error&) {
     }
-    return path;
+    return folders;
 }
 
 // For requests whose failure changes nothing here (saving a name or a folder).
@@ -314,11 +309,17 @@ QCoro::Task<void> RecordScreenState::prepareSources(QString meetingId)
     if (!isRecordingMeetingId(meetingId))
         throw std::runtime_error("The meeting id cannot name a local file");
     const QDir folder(privateRecordingsFolder());
+    // One number for every file of the take, known up front, so that every message names the file
+    // really written and a kept take never mixes with another.
+    const int take = freeTakeNumber(meetingId, takeFolders());
+    const auto fileOf = [&](const char* kind) {
+        return folder.filePath(takeFileName(meetingId, QLatin1String(kind), take));
+    };
     TakeFiles planned;
-    planned.micPath = freeTakePath(folder.filePath(meetingId + QStringLiteral("-mic.wav")));
+    planned.micPath = fileOf("mic");
     std::unique_ptr<SystemAudioCapture> systemAudio;
     if (m_includeSystemAudio) {
-        planned.systemAudioPath = freeTakePath(folder.filePath(meetingId + QStringLiteral("-system.wav")));
+        planned.systemAudioPath = fileOf("system");
         BinaryMessenger* messenger = m_container.read(hostMessengerProvider).value();
         if (!messenger)
             throw std::runtime_error("Meeting audio cannot be recorded on this computer");
@@ -326,7 +327,7 @@ QCoro::Task<void> RecordScreenState::prepareSources(QString meetingId)
     }
     CameraController* camera = m_camera->controller();
     if (m_includeCamera && camera && camera->isInitialized())
-        planned.cameraPath = freeTakePath(folder.filePath(meetingId + QStringLiteral("-cam.mp4")));
+        planned.cameraPath = fileOf("cam");
     else
         camera = nullptr;
     m_sources = std::make_unique<RecordingSources>(*m_session, std::move(systemAudio), camera, planned);
@@ -533,14 +534,12 @@ QCoro::Task<void> RecordScreenState::discardEmptyMeeting()
 QCoro::Task<void> RecordScreenState::uploadSavedFlow()
 {
     const QString meetingId = *activeMeetingId();
-    const QStringList kept = m_keptPaths;
     const TaskFailure failure = co_await failureOf(m_finisher->uploadAndProcess(meetingId, m_files));
     if (isOwnerGone(failure.error))
         co_return;
     if (!failure) {
-        // Processing has the meeting: the kept copies are no longer needed.
-        for (const QString& path : kept)
-            QFile::remove(path);
+        // Processing has the meeting: none of its kept takes is needed any more.
+        removeKeptRecordings(meetingId);
         m_keptPaths.clear();
         invalidateAllMeetings(m_container);
         emit navigateHome();

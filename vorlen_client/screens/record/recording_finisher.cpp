@@ -11,6 +11,7 @@
 #include "vorlen_client/services/recording/prepared_upload.h"
 #include "vorlen_client/services/recording/recording_failure_messages.h"
 #include "vorlen_client/services/recording/recording_upload_preparation.h"
+#include "vorlen_media/private_recording_files.h"
 #include "vorlen_models/processing_start_result.h"
 
 #include <QCoroTimer>
@@ -26,6 +27,14 @@ constexpr int kProcessingAttempts = 3;
 bool isFile(const std::optional<QString>& path)
 {
     return path && QFileInfo::exists(*path);
+}
+
+// Checked again as it is sent, not only when it was found: a kept file swapped for a link or
+// another user's file meanwhile is refused (std::system_error), never uploaded.
+const QString& ownFile(const QString& path)
+{
+    checkOwnRecordingFile(path);
+    return path;
 }
 
 std::optional<QString> keepFile(const std::optional<QString>& path)
@@ -65,7 +74,7 @@ QCoro::Task<void> RecordingFinisher::uploadAndProcess(QString meetingId, TakeFil
     if (isFile(files.systemAudioPath)) {
         m_report(RecordingStopStage::compressingSystem, texts.compressingMeetingAudio());
         const PreparedUpload system =
-            co_await whileAlive(m_owner, prepareSystemUpload(*files.systemAudioPath));
+            co_await whileAlive(m_owner, prepareSystemUpload(ownFile(*files.systemAudioPath)));
         m_report(RecordingStopStage::uploadingSystem, texts.uploadingMeetingAudio());
         co_await whileAlive(m_owner, api.uploadMedia(system.filePath, system.fileName, MediaKind::system,
                                                      meetingId, system.contentType));
@@ -73,7 +82,7 @@ QCoro::Task<void> RecordingFinisher::uploadAndProcess(QString meetingId, TakeFil
     if (isFile(files.cameraPath)) {
         m_report(RecordingStopStage::uploadingVideo, texts.uploadingVideo());
         co_await whileAlive(m_owner,
-                            api.uploadMedia(*files.cameraPath, QStringLiteral("webcam.mp4"),
+                            api.uploadMedia(ownFile(*files.cameraPath), QStringLiteral("webcam.mp4"),
                                             MediaKind::webcam, meetingId, QStringLiteral("video/mp4")));
     }
     m_report(RecordingStopStage::startingProcessing, texts.handingToProcessing());
