@@ -186,6 +186,34 @@ TEST_F(ReviewScreenTest, AProcessingMeetingPollsUntilItIsReadyAndLeavingStopsThe
     EXPECT_TRUE(second.state().isPolling()) << "shown again, still processing";
 }
 
+TEST_F(ReviewScreenTest, AFailedRefetchWhileProcessingShowsTheFailureKeepsPollingAndRecovers)
+{
+    const QString id = processingMeeting("Sync");
+    ReviewScreen& screen = open(id);
+    ASSERT_TRUE(waitUntil([&] { return showsBundle(screen); }));
+    ASSERT_TRUE(screen.state().isPolling());
+    bool failureShown = false;
+    QObject::connect(&screen.state(), &ReviewScreenState::bundleChanged, &screen, [&] {
+        failureShown = failureShown || screen.bodyPages()->currentWidget() == screen.bodyError();
+    });
+
+    // A blip: the next refetch fails.
+    call("POST", "/__test/faults",
+         {{"method", "GET"},
+          {"path", "/v1/meetings/" + id.toStdString() + "$"},
+          {"status", 503},
+          {"count", 1}});
+    screen.state().pollTimer()->setInterval(50);
+    ASSERT_TRUE(waitUntil([&] { return failureShown; }));
+    EXPECT_TRUE(screen.state().isPolling()) << "still processing as far as anyone knows";
+
+    finish(id);
+    ASSERT_TRUE(waitUntil([&] {
+        return showsBundle(screen) && screen.transcriptView()->isVisibleTo(&screen);
+    })) << "the next good answer shows the finished meeting";
+    EXPECT_FALSE(screen.state().isPolling());
+}
+
 TEST_F(ReviewScreenTest, AFailedFetchShowsItsTextWithTheLeftColumnStillThere)
 {
     const QString id = createMeeting("Broken");

@@ -9,6 +9,7 @@
 #include "vorlen_client/framework/task_outcome.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/library/meeting_actions.h"
+#include "vorlen_client/library/processing_poll.h"
 #include "vorlen_client/library/processing_watch.h"
 #include "vorlen_client/library/trash_folder.h"
 #include "vorlen_client/meeting_list/meeting_list.h"
@@ -44,7 +45,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <ranges>
 
@@ -85,7 +85,8 @@ QLabel* failureLabel(const char* objectName)
 } // namespace
 
 HomeScreen::HomeScreen(ProviderContainer& container, Router& router, QWidget* parent)
-    : QWidget(parent), m_container(container), m_router(router), m_pollTimer(new QTimer(this))
+    : QWidget(parent), m_container(container), m_router(router),
+      m_poll(new ProcessingPoll([this] { m_entry->invalidate(); }, this))
 {
     setObjectName(QStringLiteral("homeScreen"));
     m_shell = new DesktopAppShell(buildSidebar(), buildBody());
@@ -100,9 +101,6 @@ HomeScreen::HomeScreen(ProviderContainer& container, Router& router, QWidget* pa
              &container.read(authUserProvider)})
         connect(watched, &ProviderNode::changed, this, &HomeScreen::rebuild);
 
-    m_pollTimer->setInterval(pollIntervalMs);
-    connect(m_pollTimer, &QTimer::timeout, this, &HomeScreen::poll);
-    m_pollTimer->start();
     rebuild();
     relabelOnLanguageChange(this, [this] {
         m_search->setHint(l10n().searchMeetingsExtended());
@@ -111,6 +109,23 @@ HomeScreen::HomeScreen(ProviderContainer& container, Router& router, QWidget* pa
 }
 
 HomeScreen::~HomeScreen() = default;
+
+QTimer* HomeScreen::pollTimer() const
+{
+    return m_poll->timer();
+}
+
+void HomeScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_poll->setShown(true);
+}
+
+void HomeScreen::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_poll->setShown(false);
+}
 
 FolderTree* HomeScreen::folderTree() const
 {
@@ -209,6 +224,7 @@ void HomeScreen::rebuild()
     const MeetingsQuery query = MeetingsQuery::forSelection(m_selectedFolderId, m_sortMode, m_search->text());
     if (!m_entry || !(query == m_query)) {
         m_query = query;
+        m_poll->forget();
         disconnect(m_entryConnection);
         m_entry = m_container.read(meetingsProvider).watch(query);
         m_entryConnection = connect(m_entry.get(), &ProviderNode::changed, this, &HomeScreen::rebuild);
@@ -225,6 +241,9 @@ void HomeScreen::showData()
     const QList<Meeting> meetings = list.value.value_or(QList<Meeting>{});
     const QList<Folder> folderList = folders.value.value_or(QList<Folder>{});
     const int trashCount = trash.value ? int(trash.value->size()) : 0;
+    m_poll->takeAnswer(list.value ? std::optional(shouldPollProcessing(
+                                        *list.value | std::views::transform(&Meeting::status)))
+                                  : std::nullopt);
 
     m_nav->setShowTeams(offersTeams(m_container.read(authUserProvider).value()));
     m_folderPane->setData(folders, m_selectedFolderId, meetings, trashCount);
@@ -286,13 +305,6 @@ void HomeScreen::setViewMode(MeetingsViewMode mode)
 {
     m_viewMode = mode;
     rebuild();
-}
-
-void HomeScreen::poll()
-{
-    const AsyncValue<QList<Meeting>>& list = m_entry->state();
-    if (list.value && shouldPollProcessing(*list.value | std::views::transform(&Meeting::status)))
-        m_entry->invalidate();
 }
 
 void HomeScreen::startRecord()

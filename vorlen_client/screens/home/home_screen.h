@@ -25,6 +25,7 @@ class DesktopViewModeToggle;
 class FolderPane;
 class FolderTree;
 class MeetingList;
+class ProcessingPoll;
 class ProviderContainer;
 class Router;
 struct Folder;
@@ -36,8 +37,6 @@ struct Meeting;
 class HomeScreen : public QWidget
 {
 public:
-    static constexpr int pollIntervalMs = 4000;
-
     HomeScreen(ProviderContainer& container, Router& router, QWidget* parent = nullptr);
     ~HomeScreen() override;
 
@@ -61,9 +60,13 @@ public:
     FolderTree* folderTree() const;
     MeetingList* meetingList() const { return m_list; }
     // Tests shorten it rather than wait for the real interval.
-    QTimer* pollTimer() const { return m_pollTimer; }
+    QTimer* pollTimer() const;
     // The "Audio already uploaded" question while it is open.
     AudioUploadedDialog* audioUploadedDialog() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QWidget* buildSidebar();
@@ -71,7 +74,6 @@ private:
     // Takes up the state (and the search text) and shows the list of its query.
     void rebuild();
     void showData();
-    void poll();
 
     QCoro::Task<void> openMeetingFlow(Meeting meeting);
     QCoro::Task<void> deleteFolder(QString folderId);
@@ -101,7 +103,7 @@ private:
     QStackedWidget* m_listPane = nullptr;
     QLabel* m_listError = nullptr;
     MeetingList* m_list = nullptr;
-    QTimer* m_pollTimer = nullptr;
+    ProcessingPoll* m_poll = nullptr;
     QPointer<AudioUploadedDialog> m_audioDialog;
 };
 

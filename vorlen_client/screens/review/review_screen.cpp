@@ -371,7 +371,6 @@ void ReviewScreen::showLeftColumn()
 void ReviewScreen::showBundle()
 {
     const AsyncValue<MeetingBundle>& bundle = m_state->bundle();
-    m_state->syncProcessingPoll(bundle.value ? std::optional(bundle.value->meeting.status) : std::nullopt);
     if (QWidget* footer = m_shell->floatingFooter())
         footer->setVisible(bool(bundle.value));
     if (bundle.value) {

@@ -5,22 +5,20 @@
 #include "vorlen_client/framework/provider_container.h"
 #include "vorlen_client/framework/task_outcome.h"
 #include "vorlen_client/library/meeting_actions.h"
+#include "vorlen_client/library/processing_poll.h"
 #include "vorlen_client/providers/api_client_provider.h"
 #include "vorlen_models/chat_message.h"
 #include "vorlen_models/meeting_bundle.h"
 #include "vorlen_models/segment_translation.h"
 
 #include <QCoroTask>
-#include <QTimer>
 
 namespace vorlen {
 
 ReviewScreenState::ReviewScreenState(ProviderContainer& container, QString meetingId, QObject* parent)
     : QObject(parent), m_container(container), m_meetingId(std::move(meetingId)),
-      m_pollTimer(new QTimer(this))
+      m_poll(new ProcessingPoll([this] { markBundleStale(); }, this))
 {
-    m_pollTimer->setInterval(pollIntervalMs);
-    connect(m_pollTimer, &QTimer::timeout, this, &ReviewScreenState::poll);
     watchBundle();
 }
 
@@ -31,7 +29,16 @@ void ReviewScreenState::watchBundle()
     disconnect(m_bundleConnection);
     m_bundle = m_container.read(meetingBundleProvider).watch(bundleQuery());
     m_bundleConnection =
-        connect(m_bundle.get(), &ProviderNode::changed, this, &ReviewScreenState::bundleChanged);
+        connect(m_bundle.get(), &ProviderNode::changed, this, &ReviewScreenState::takeBundle);
+    takeBundle();
+}
+
+void ReviewScreenState::takeBundle()
+{
+    const AsyncValue<MeetingBundle>& current = bundle();
+    m_poll->takeAnswer(current.value
+                           ? std::optional(current.value->meeting.status == MeetingStatus::processing)
+                           : std::nullopt);
     emit bundleChanged();
 }
 
@@ -50,8 +57,7 @@ void ReviewScreenState::setMeetingId(const QString& meetingId)
     if (meetingId == m_meetingId)
         return;
     m_meetingId = meetingId;
-    m_pollTimer->stop();
-    m_polledStatus.reset();
+    m_poll->forget();
     m_loadedMeetingId.reset();
     m_localSegmentTranslations.clear();
     m_videoMode = MeetingVideoDisplayMode::collapsed;
@@ -63,31 +69,19 @@ void ReviewScreenState::setMeetingId(const QString& meetingId)
     watchBundle();
 }
 
-void ReviewScreenState::syncProcessingPoll(std::optional<MeetingStatus> status)
-{
-    m_polledStatus = status;
-    const bool wanted = m_shown && status == MeetingStatus::processing;
-    if (wanted && !m_pollTimer->isActive())
-        m_pollTimer->start();
-    else if (!wanted)
-        m_pollTimer->stop();
-}
-
 void ReviewScreenState::setShown(bool shown)
 {
-    m_shown = shown;
-    syncProcessingPoll(m_polledStatus);
+    m_poll->setShown(shown);
 }
 
 bool ReviewScreenState::isPolling() const
 {
-    return m_pollTimer->isActive();
+    return m_poll->isPolling();
 }
 
-void ReviewScreenState::poll()
+QTimer* ReviewScreenState::pollTimer() const
 {
-    if (m_shown)
-        markBundleStale();
+    return m_poll->timer();
 }
 
 void ReviewScreenState::setActiveTab(MeetingReviewTab tab)

@@ -16,6 +16,7 @@ class QTimer;
 
 namespace vorlen {
 
+class ProcessingPoll;
 class ProviderContainer;
 
 enum class MeetingReviewTab { transcript, summary, insights, chat };
@@ -28,8 +29,6 @@ class ReviewScreenState : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int pollIntervalMs = 4000;
-
     ReviewScreenState(ProviderContainer& container, QString meetingId, QObject* parent = nullptr);
     ~ReviewScreenState() override;
 
@@ -43,12 +42,12 @@ public:
     // Refetches the current bundle, keeping the shown one until the answer.
     void markBundleStale();
 
-    // Runs the 4-second poll while the shown meeting is processing and the screen is shown.
-    void syncProcessingPoll(std::optional<MeetingStatus> status);
+    // The processing poll refetches the bundle while the meeting is last known to be
+    // processing and the screen is shown.
     void setShown(bool shown);
     bool isPolling() const;
     // Tests shorten it rather than wait for the real interval.
-    QTimer* pollTimer() const { return m_pollTimer; }
+    QTimer* pollTimer() const;
 
     MeetingReviewTab activeTab() const { return m_activeTab; }
     void setActiveTab(MeetingReviewTab tab);
@@ -107,15 +106,13 @@ signals:
 
 private:
     void watchBundle();
-    void poll();
+    void takeBundle();
 
     ProviderContainer& m_container;
     QString m_meetingId;
     MeetingBundleFamily::Handle m_bundle;
     QMetaObject::Connection m_bundleConnection;
-    QTimer* m_pollTimer;
-    bool m_shown = true;
-    std::optional<MeetingStatus> m_polledStatus;
+    ProcessingPoll* m_poll;
 
     MeetingReviewTab m_activeTab = MeetingReviewTab::transcript;
     bool m_keyPointsExpanded = true;
