@@ -23,7 +23,6 @@
 #include "vorlen_client/screens/review/meeting_review_tab_bar.h"
 #include "vorlen_client/screens/review/meeting_tools_panel.h"
 #include "vorlen_client/screens/review/processing_error_card.h"
-#include "vorlen_client/screens/review/review_media_loader.h"
 #include "vorlen_client/services/playback/meeting_playback_controller.h"
 #include "vorlen_client/shell/desktop_app_shell.h"
 #include "vorlen_client/shell/desktop_primary_nav.h"
@@ -152,7 +151,7 @@ ReviewScreen::ReviewScreen(ProviderContainer& container, Router& router, QString
     m_tools = new MeetingToolsPanel(m_followUps, [this] { m_shell->closeEndDrawer(); });
     m_shell->setEndDrawer(m_tools);
 
-    m_playback = new MeetingPlaybackController({}, this);
+    m_playback = &m_state->playback();
     m_playbackBar = new MeetingPlaybackBar(*m_playback);
     m_playbackBar->setOnMark([this] { addMark(); });
     m_playbackBar->setOnNote([this] { addNote(); });
@@ -179,6 +178,8 @@ ReviewScreen::ReviewScreen(ProviderContainer& container, Router& router, QString
 ReviewScreen::~ReviewScreen()
 {
     m_playback->dispose();
+    // The views that draw the player go before the state that owns it.
+    delete m_shell;
 }
 
 QWidget* ReviewScreen::buildSidebar()
@@ -376,7 +377,6 @@ void ReviewScreen::showBundle()
     if (bundle.value) {
         showBundleContent(*bundle.value);
         m_bodyPages->setCurrentIndex(2);
-        loadMedia(*bundle.value);
     } else if (bundle.hasError()) {
         m_bodyError->setText(bundle.errorText);
         m_bodyPages->setCurrentWidget(m_bodyError);
@@ -462,12 +462,6 @@ void ReviewScreen::showBundleContent(const MeetingBundle& bundle)
     m_playbackBar->setSpeakerName(m_speakers.isEmpty() ? std::nullopt
                                                        : std::optional(m_speakers.first().name));
     m_playbackBar->setLive(bundle.meeting.status == MeetingStatus::recording);
-}
-
-void ReviewScreen::loadMedia(const MeetingBundle& bundle)
-{
-    runOwned(this, loadReviewMedia(this, *m_state, *m_playback, apiClient(m_container), bundle),
-             [this](const std::exception_ptr& failure) { m_playback->reportError(failureText(failure)); });
 }
 
 void ReviewScreen::showVideo()

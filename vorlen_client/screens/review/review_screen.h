@@ -73,8 +73,6 @@ public:
     // message bar.
     void addMark();
     void addNote();
-    // Asks for the shown meeting's recordings, unless they are open or loading already.
-    void loadMedia(const MeetingBundle& bundle);
     // The translation dialog over the screen, with the current translation choices.
     void openTranslationModal();
 

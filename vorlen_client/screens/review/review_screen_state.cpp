@@ -1,5 +1,6 @@
 #include "vorlen_client/screens/review/review_screen_state.h"
 
+#include "vorlen_api_client/media_kind.h"
 #include "vorlen_api_client/vorlen_api_client.h"
 #include "vorlen_client/framework/owned_task.h"
 #include "vorlen_client/framework/provider_container.h"
@@ -7,22 +8,51 @@
 #include "vorlen_client/library/meeting_actions.h"
 #include "vorlen_client/library/processing_poll.h"
 #include "vorlen_client/providers/api_client_provider.h"
+#include "vorlen_client/services/playback/meeting_media_files.h"
+#include "vorlen_client/services/playback/meeting_playback_controller.h"
 #include "vorlen_models/chat_message.h"
 #include "vorlen_models/meeting_bundle.h"
 #include "vorlen_models/segment_translation.h"
 
 #include <QCoroTask>
+#include <QPointer>
 
 namespace vorlen {
 
+namespace {
+
+struct Downloaded
+{
+    std::optional<QString> path;
+    TaskFailure failure;
+};
+
+// The failure kept beside the path, so that the flow can still load the timeline after it.
+QCoro::Task<Downloaded> downloaded(QCoro::Task<QString> download)
+{
+    try {
+        const QString path = co_await std::move(download);
+        co_return Downloaded{path, {}};
+    } catch (...) {
+        co_return Downloaded{std::nullopt, TaskFailure{std::current_exception()}};
+    }
+}
+
+} // namespace
+
 ReviewScreenState::ReviewScreenState(ProviderContainer& container, QString meetingId, QObject* parent)
     : QObject(parent), m_container(container), m_meetingId(std::move(meetingId)),
-      m_poll(new ProcessingPoll([this] { markBundleStale(); }, this))
+      m_poll(new ProcessingPoll([this] { markBundleStale(); }, this)),
+      m_playback(new MeetingPlaybackController({}, this))
 {
     watchBundle();
 }
 
-ReviewScreenState::~ReviewScreenState() = default;
+ReviewScreenState::~ReviewScreenState()
+{
+    m_mediaLoads.cancel();
+    m_playback->dispose();
+}
 
 void ReviewScreenState::watchBundle()
 {
@@ -39,7 +69,65 @@ void ReviewScreenState::takeBundle()
     m_poll->takeAnswer(current.value
                            ? std::optional(current.value->meeting.status == MeetingStatus::processing)
                            : std::nullopt);
+    if (current.value)
+        loadMedia(*current.value);
     emit bundleChanged();
+}
+
+std::optional<QString> ReviewScreenState::loadedMeetingId() const
+{
+    return m_media ? std::optional(m_media->meetingId) : std::nullopt;
+}
+
+void ReviewScreenState::loadMedia(const MeetingBundle& bundle)
+{
+    if (m_playback->disposed())
+        return;
+    const qint64 transcriptMs = bundle.transcript ? bundle.transcript->durationMs : 0;
+    MediaRequest request{bundle.meeting.id, bundle.hasMicrophone, bundle.hasWebcam, 0};
+    // Without recordings the timeline is all there is, and it grows once the transcript comes.
+    if (!request.microphone && !request.webcam)
+        request.timelineMs = bundle.transcript ? transcriptMs : bundle.meeting.durationMs;
+    if (m_media == request)
+        return;
+    m_media = request;
+    m_mediaLoads.run([this, request, transcriptMs](QObject* scope) {
+        return loadMediaFlow(scope, request, transcriptMs);
+    });
+}
+
+QCoro::Task<void> ReviewScreenState::loadMediaFlow(QObject* scope, MediaRequest request, qint64 transcriptMs)
+{
+    if (!request.microphone && !request.webcam) {
+        if (request.timelineMs > 0)
+            co_await whileAlive(scope, m_playback->load(request.timelineMs, std::nullopt, std::nullopt));
+        co_return;
+    }
+    // A superseded download stops early and leaves no file behind.
+    const QPointer<QObject> wanted(scope);
+    const auto stillWanted = [wanted] { return !wanted.isNull(); };
+    VorlenApiClient& api = apiClient(m_container);
+    const QString folder = meeting_media_files::directory();
+    Downloaded audio;
+    Downloaded video;
+    if (request.microphone) {
+        audio = co_await whileAlive(
+            scope, downloaded(meeting_media_files::download(api, folder, request.meetingId,
+                                                            MediaKind::microphone, stillWanted)));
+    }
+    if (!audio.failure && request.webcam) {
+        video =
+            co_await whileAlive(scope, downloaded(meeting_media_files::download(
+                                           api, folder, request.meetingId, MediaKind::webcam, stillWanted)));
+    }
+    if (const TaskFailure& failure = audio.failure ? audio.failure : video.failure) {
+        // The next bundle tries again.
+        m_media.reset();
+        co_await whileAlive(scope, m_playback->load(transcriptMs, std::nullopt, std::nullopt));
+        m_playback->reportError(failureText(failure.error));
+        co_return;
+    }
+    co_await whileAlive(scope, m_playback->load(transcriptMs, audio.path, video.path));
 }
 
 const AsyncValue<MeetingBundle>& ReviewScreenState::bundle() const
@@ -58,7 +146,6 @@ void ReviewScreenState::setMeetingId(const QString& meetingId)
         return;
     m_meetingId = meetingId;
     m_poll->forget();
-    m_loadedMeetingId.reset();
     m_localSegmentTranslations.clear();
     m_videoMode = MeetingVideoDisplayMode::collapsed;
     m_keyPointsExpanded = true;
@@ -158,8 +245,9 @@ QCoro::Task<void> ReviewScreenState::reprocessMeeting()
         co_await whileAlive(this, failureOf(meeting_actions::startProcessing(m_container, m_meetingId)));
     m_reprocessing = false;
     if (!failure) {
-        m_loadedMeetingId.reset();
-        ++m_loadGeneration;
+        // The meeting's media are loaded again from what processing leaves.
+        m_media.reset();
+        m_mediaLoads.cancel();
         markBundleStale();
     }
     emit changed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorlen_client/framework/latest_flow_runner.h"
 #include "vorlen_client/library/meeting_bundle_query.h"
 #include "vorlen_client/library/meetings_provider.h"
 #include "vorlen_client/screens/review/review_display.h"
@@ -16,15 +17,16 @@ class QTimer;
 
 namespace vorlen {
 
+class MeetingPlaybackController;
 class ProcessingPoll;
 class ProviderContainer;
 
 enum class MeetingReviewTab { transcript, summary, insights, chat };
 
 // What the review screen remembers while it is open: which bundle it shows (the meeting in the
-// chosen language), the processing poll, the translation settings and the busy flags of the
-// actions that change the meeting on the server. The actions are flows to run owner-bound; a
-// failure they report is thrown after the busy flag is cleared.
+// chosen language), the processing poll, the meeting's media in the player, the translation
+// settings and the busy flags of the actions that change the meeting on the server. The actions
+// are flows to run owner-bound; a failure they report is thrown after the busy flag is cleared.
 class ReviewScreenState : public QObject
 {
     Q_OBJECT
@@ -79,12 +81,14 @@ public:
 
     bool reprocessing() const { return m_reprocessing; }
     bool asking() const { return m_asking; }
-    // Media of the meeting last asked for, and the number that tells a current media load from
-    // a stale one.
-    const std::optional<QString>& loadedMeetingId() const { return m_loadedMeetingId; }
-    void setLoadedMeetingId(std::optional<QString> meetingId) { m_loadedMeetingId = std::move(meetingId); }
-    int loadGeneration() const { return m_loadGeneration; }
-    int nextLoadGeneration() { return ++m_loadGeneration; }
+    // The player of the meeting's recordings; the state opens them in it. Each medium of a
+    // meeting is downloaded once: a refetched bundle that names the same media downloads
+    // nothing, another meeting or medium supersedes the download running. A failed download
+    // leaves the timeline alone, shows its text under the playback bar and is tried again with
+    // the next bundle.
+    MeetingPlaybackController& playback() const { return *m_playback; }
+    // The meeting whose media were last asked for; none before and after processing again.
+    std::optional<QString> loadedMeetingId() const;
 
     // Ignored while one runs.
     QCoro::Task<void> reprocessMeeting();
@@ -105,8 +109,20 @@ signals:
     void changed();
 
 private:
+    // What was asked of the player: media of a meeting, or a timeline alone of a length.
+    struct MediaRequest
+    {
+        QString meetingId;
+        bool microphone = false;
+        bool webcam = false;
+        qint64 timelineMs = 0;
+        bool operator==(const MediaRequest&) const = default;
+    };
+
     void watchBundle();
     void takeBundle();
+    void loadMedia(const MeetingBundle& bundle);
+    QCoro::Task<void> loadMediaFlow(QObject* scope, MediaRequest request, qint64 transcriptMs);
 
     ProviderContainer& m_container;
     QString m_meetingId;
@@ -131,8 +147,9 @@ private:
 
     bool m_reprocessing = false;
     bool m_asking = false;
-    std::optional<QString> m_loadedMeetingId;
-    int m_loadGeneration = 0;
+    MeetingPlaybackController* m_playback;
+    std::optional<MediaRequest> m_media;
+    LatestFlowRunner m_mediaLoads{this};
 };
 
 } // namespace vorlen
