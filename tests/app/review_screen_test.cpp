@@ -348,6 +348,37 @@ TEST_F(ReviewScreenTest, TabsAndActionsAreNamedAndReachableByKeyboard)
     EXPECT_EQ(screen.state().activeTab(), MeetingReviewTab::summary);
 }
 
+TEST_F(ReviewScreenTest, AMeetingInAnotherLanguageShowsItsOwnTextUntilTranslationsAreAskedFor)
+{
+    const QString id = createMeeting("Veckomöte");
+    finish(id);
+    // A meeting spoken in Swedish whose bundle already carries a translation.
+    json bundle = call("POST", "/v1/meetings/" + id.toStdString() + "/translate", {{"locale", "es"}});
+    ASSERT_TRUE(bundle.contains("translatedTranscript"));
+    bundle["transcript"]["language"] = "sv";
+    call("POST", "/__test/faults",
+         {{"method", "GET"},
+          {"path", "/v1/meetings/" + id.toStdString() + "$"},
+          {"status", 200},
+          {"body", bundle},
+          {"count", -1}});
+    ReviewScreen& screen = open(id);
+    ASSERT_TRUE(waitUntil([&] { return showsBundle(screen); }));
+    const json& segments = bundle["transcript"]["segments"];
+    QAbstractItemModel* rows = screen.transcriptView()->model();
+    ASSERT_EQ(rows->rowCount(), int(segments.size()));
+    for (int row = 0; row < rows->rowCount(); ++row)
+        EXPECT_EQ(rows->index(row, 0).data(Qt::DisplayRole).toString().toStdString(),
+                  segments[row]["text"].get<std::string>())
+            << "row " << row << " carries a translation nobody asked for";
+
+    // Asked for: each translated segment carries it under its own text.
+    screen.state().setShowTranslations(true);
+    ASSERT_TRUE(waitUntil([&] {
+        return rows->index(0, 0).data(Qt::DisplayRole).toString().contains(QChar(QChar::LineSeparator));
+    }));
+}
+
 TEST_F(ReviewScreenTest, TranslatesTheMeetingThroughTheDialogAndSaysWhenALanguageIsMissing)
 {
     const QString id = createMeeting("Budget");

@@ -409,7 +409,7 @@ void ReviewScreen::showTranscriptParts(const MeetingBundle& bundle)
 
     const std::optional<Transcript> shown =
         displayTranscript(bundle, m_state->targetLocale(), m_state->fullTranslatedMode(),
-                          m_state->localSegmentTranslations(), m_state->showTranslations());
+                          m_state->localSegmentTranslations(), m_state->translationsBeside());
     if (!shown) {
         m_shownTranscript.reset();
     } else if (!m_shownTranscript || !(*m_shownTranscript == *shown)) {

@@ -212,6 +212,7 @@ void ReviewScreenState::setPipOffset(QPoint offset)
 
 void ReviewScreenState::chooseLocale(const QString& locale)
 {
+    m_translationsAsked = true;
     const AsyncValue<MeetingBundle>& current = bundle();
     if (current.value && current.value->transcript &&
         current.value->transcript->language.toLower() == locale.toLower())
@@ -225,12 +226,14 @@ void ReviewScreenState::chooseLocale(const QString& locale)
 
 void ReviewScreenState::setFullTranslatedMode(bool on)
 {
+    m_translationsAsked = true;
     m_fullTranslatedMode = on;
     emit changed();
 }
 
 void ReviewScreenState::setShowTranslations(bool on)
 {
+    m_translationsAsked = true;
     m_showTranslations = on;
     emit changed();
 }
@@ -273,6 +276,7 @@ QCoro::Task<bool> ReviewScreenState::ask(QString question)
 
 QCoro::Task<void> ReviewScreenState::translateMeeting(QString locale)
 {
+    m_translationsAsked = true;
     m_translatingMeeting = true;
     emit changed();
     const TaskFailure failure =
@@ -288,6 +292,7 @@ QCoro::Task<void> ReviewScreenState::translateSegmentTo(QString segmentId, QStri
 {
     if (m_translatingSegments.contains(segmentId))
         co_return;
+    m_translationsAsked = true;
     m_translatingSegments.insert(segmentId);
     emit changed();
     const std::optional<SegmentTranslation> translation = co_await whileAlive(

@@ -63,6 +63,10 @@ public:
     const QString& targetLocale() const { return m_targetLocale; }
     bool fullTranslatedMode() const { return m_fullTranslatedMode; }
     bool showTranslations() const { return m_showTranslations; }
+    // Translations on a line under each segment's own text: only once the person asked for
+    // translations in this review (chose a language, flipped a switch, translated something),
+    // so that a meeting in another language first shows as it was spoken.
+    bool translationsBeside() const { return m_showTranslations && m_translationsAsked; }
     bool translatingMeeting() const { return m_translatingMeeting; }
     const QSet<QString>& translatingSegments() const { return m_translatingSegments; }
     const SegmentTranslations& localSegmentTranslations() const { return m_localSegmentTranslations; }
@@ -138,6 +142,7 @@ private:
     QString m_targetLocale = QStringLiteral("en");
     bool m_fullTranslatedMode = false;
     bool m_showTranslations = true;
+    bool m_translationsAsked = false;
     bool m_translatingMeeting = false;
     QSet<QString> m_translatingSegments;
     SegmentTranslations m_localSegmentTranslations;
