@@ -14,6 +14,7 @@
 #include "vorlen_client/screens/review/processing_error_card.h"
 #include "vorlen_client/screens/review/review_screen.h"
 #include "vorlen_client/screens/review/review_tab_button.h"
+#include "vorlen_client/shell/desktop_app_shell.h"
 #include "vorlen_client/summary/meeting_review_sidebar.h"
 #include "vorlen_client/transcript/meeting_participants_row.h"
 #include "vorlen_client/transcript/rename_speaker_dialog.h"
@@ -184,6 +185,35 @@ TEST_F(ReviewScreenTest, AProcessingMeetingPollsUntilItIsReadyAndLeavingStopsThe
     EXPECT_FALSE(second.state().isPolling());
     router().pop();
     EXPECT_TRUE(second.state().isPolling()) << "shown again, still processing";
+}
+
+TEST_F(ReviewScreenTest, TheChatFieldSitsClearOfTheFloatingPlaybackBarAndTakesAClick)
+{
+    const QString id = createMeeting("Chatty");
+    finish(id);
+    ReviewScreen& screen = open(id);
+    ASSERT_TRUE(waitUntil([&] { return showsBundle(screen); }));
+    QWidget* window = screen.window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    screen.tabBar()->button(MeetingReviewTab::chat)->click();
+    QWidget* bar = screen.shell()->floatingFooter();
+    QLineEdit* field = screen.chatInput()->field();
+    const auto inWindow = [window](const QWidget* widget) {
+        return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    };
+    ASSERT_TRUE(waitUntil([&] { return bar->isVisible() && field->isVisible(); }));
+    QApplication::processEvents();
+    EXPECT_FALSE(inWindow(field).intersects(inWindow(bar)))
+        << "field " << inWindow(field).y() << ".." << inWindow(field).bottom() << ", bar from "
+        << inWindow(bar).y();
+
+    // A click where the field shows lands on the field, not on whatever floats there.
+    const QPoint centre = inWindow(field).center();
+    QWidget* hit = window->childAt(centre);
+    ASSERT_NE(hit, nullptr);
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window, centre));
+    EXPECT_TRUE(field->hasFocus()) << "the click reached " << hit->metaObject()->className();
 }
 
 TEST_F(ReviewScreenTest, AFailedRefetchWhileProcessingShowsTheFailureKeepsPollingAndRecovers)

@@ -157,6 +157,7 @@ ReviewScreen::ReviewScreen(ProviderContainer& container, Router& router, QString
     m_playbackBar->setOnNote([this] { addNote(); });
     m_playbackBar->setOnCueChosen([this](const MeetingCue& cue) { m_playback->seek(cue.positionMs); });
     m_shell->setFooter(m_playbackBar, DesktopFooterWidth::stretch);
+    m_shell->floatingFooter()->installEventFilter(this);
     connect(m_playback, &MeetingPlaybackController::changed, this, &ReviewScreen::showPlayback);
     m_cues = container.read(meetingCuesProvider).watch(m_state->meetingId());
     connect(m_cues.get(), &ProviderNode::changed, this, [this] { m_playbackBar->setCues(m_cues->cues()); });
@@ -188,6 +189,7 @@ QWidget* ReviewScreen::buildSidebar()
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(12, 16, 12, 16);
     layout->setSpacing(16);
+    m_sidebarLayout = layout;
     m_nav = new DesktopPrimaryNav(m_router, DesktopNavDestination::meetings,
                                   offersTeams(m_container.read(authUserProvider).value()));
     layout->addWidget(m_nav);
@@ -252,6 +254,7 @@ QWidget* ReviewScreen::buildBody()
 
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
+    m_bodyRow = row;
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("reviewContent"));
     auto* column = new QVBoxLayout(content);
@@ -635,6 +638,35 @@ ReviewScreen::openCalendarEditor(QString title, std::optional<CalendarEventDraft
 void ReviewScreen::openMeetingTools()
 {
     m_shell->openEndDrawer();
+}
+
+bool ReviewScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_shell->floatingFooter()) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+            keepClearOfFooter();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ReviewScreen::keepClearOfFooter()
+{
+    const QWidget* footer = m_shell->floatingFooter();
+    // What the bar covers from the bottom of the page, with the gap the shell leaves under it.
+    const int covered = footer && footer->isVisibleTo(m_shell) ? m_shell->height() - footer->y() : 0;
+    const int gap = covered > 0 ? 12 : 0;
+    QMargins margins = m_sidebarLayout->contentsMargins();
+    margins.setBottom(qMax(16, covered + gap));
+    m_sidebarLayout->setContentsMargins(margins);
+    m_bodyRow->setContentsMargins(0, 0, 0, covered + gap);
 }
 
 void ReviewScreen::showEvent(QShowEvent* event)

@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+class QBoxLayout;
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
@@ -104,6 +105,7 @@ public:
     const QList<MeetingSpeakerInfo>& speakers() const { return m_speakers; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -121,6 +123,9 @@ private:
     void watchRecentMeetings();
     void showPlayback();
     void showVideo();
+    // The playback bar floats over the bottom of both columns: they end above it, so that the
+    // chat field, the transcript's last rows and the recent meetings are never under it.
+    void keepClearOfFooter();
 
     ProviderContainer& m_container;
     Router& m_router;
@@ -141,6 +146,8 @@ private:
     DesktopPrimaryNav* m_nav = nullptr;
     FolderPane* m_folderPane = nullptr;
     DesktopRecentMeetings* m_recent = nullptr;
+    QBoxLayout* m_sidebarLayout = nullptr;
+    QBoxLayout* m_bodyRow = nullptr;
     QStackedWidget* m_bodyPages = nullptr;
     QLabel* m_bodyError = nullptr;
     IconButton* m_translateButton = nullptr;
