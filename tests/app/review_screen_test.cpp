@@ -27,6 +27,7 @@
 #include "vorlen_client/widgets/toggle_switch.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -161,6 +162,50 @@ TEST_F(ReviewScreenTest, ShowsAFinishedMeetingsTranscriptSpeakersSummaryAndChat)
     EXPECT_EQ(screen.chatMessages()->cardCount(), 0);
     screen.tabBar()->button(MeetingReviewTab::transcript)->click();
     EXPECT_FALSE(screen.chatInput()->isVisibleTo(&screen)) << "the question field belongs to the chat tab";
+}
+
+TEST_F(ReviewScreenTest, TheTabsArePageTabsThatChangeThePageHoweverTheyAreChosen)
+{
+    const QString id = createMeeting("Tabs");
+    finish(id);
+    ReviewScreen& screen = open(id);
+    ASSERT_TRUE(waitUntil([&] { return showsBundle(screen); }));
+    MeetingReviewTabBar* bar = screen.tabBar();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(bar);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::PageTabList);
+    for (MeetingReviewTab tab : {MeetingReviewTab::transcript, MeetingReviewTab::summary,
+                                 MeetingReviewTab::insights, MeetingReviewTab::chat}) {
+        QAccessibleInterface* entry = QAccessible::queryAccessibleInterface(bar->button(tab));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->role(), QAccessible::PageTab);
+        EXPECT_EQ(entry->state().selected, tab == MeetingReviewTab::transcript);
+    }
+
+    // What a screen reader's Toggle does to a check box.
+    bar->button(MeetingReviewTab::chat)->toggle();
+    EXPECT_EQ(screen.state().activeTab(), MeetingReviewTab::chat);
+    EXPECT_TRUE(screen.chatInput()->isVisibleTo(&screen)) << "the page changed with the tab";
+    bar->button(MeetingReviewTab::chat)->toggle();
+    EXPECT_TRUE(bar->button(MeetingReviewTab::chat)->isChecked()) << "the chosen tab stays chosen";
+    EXPECT_EQ(screen.state().activeTab(), MeetingReviewTab::chat);
+
+    // The page tab's own action.
+    QAccessibleInterface* summary =
+        QAccessible::queryAccessibleInterface(bar->button(MeetingReviewTab::summary));
+    QAccessibleActionInterface* actions = summary->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(screen.state().activeTab(), MeetingReviewTab::summary);
+    EXPECT_TRUE(summary->state().selected);
+    EXPECT_FALSE(bar->button(MeetingReviewTab::chat)->isChecked());
+    EXPECT_FALSE(screen.chatInput()->isVisibleTo(&screen));
+
+    // The state is the one source: setting it moves the tab.
+    screen.state().setActiveTab(MeetingReviewTab::insights);
+    EXPECT_TRUE(bar->button(MeetingReviewTab::insights)->isChecked());
+    EXPECT_FALSE(bar->button(MeetingReviewTab::summary)->isChecked());
 }
 
 TEST_F(ReviewScreenTest, AProcessingMeetingPollsUntilItIsReadyAndLeavingStopsThePoll)
