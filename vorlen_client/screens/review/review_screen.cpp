@@ -36,9 +36,7 @@
 #include "vorlen_client/summary/summary_tab_view.h"
 #include "vorlen_client/transcript/meeting_participants_row.h"
 #include "vorlen_client/transcript/rename_speaker_dialog.h"
-#include "vorlen_client/transcript/segment_locator.h"
 #include "vorlen_client/transcript/speaker_names_panel.h"
-#include "vorlen_client/transcript/speaker_stats.h"
 #include "vorlen_client/transcript/transcript_view.h"
 #include "vorlen_client/translation/translate_language_sheet.h"
 #include "vorlen_client/translation/translation_modal_dialog.h"
@@ -391,47 +389,29 @@ void ReviewScreen::showBundle()
 
 void ReviewScreen::showTranscriptParts(const MeetingBundle& bundle)
 {
-    const bool sameSource =
-        m_sourceTranscript && bundle.transcript && *m_sourceTranscript == *bundle.transcript;
-    if (!sameSource) {
-        m_sourceTranscript =
-            bundle.transcript ? std::make_shared<const Transcript>(*bundle.transcript) : nullptr;
-        if (m_sourceTranscript) {
-            m_speakers = speakersFromTranscript(*m_sourceTranscript);
-            m_percentages = speakerTalkPercentages(*m_sourceTranscript);
-            m_speakerLocator = std::make_unique<SegmentLocator>(m_sourceTranscript->segments);
-            m_speakerNames->setTranscript(*m_sourceTranscript);
-        } else {
-            m_speakers.clear();
-            m_percentages.clear();
-            m_speakerLocator.reset();
-            m_speakerNames->setTranscript(Transcript{});
-        }
-        m_participants->setSpeakers(m_speakers);
+    // The state keeps a transcript's identity while its content stays: a new address is new
+    // content.
+    if (m_drawnSource != m_state->sourceTranscript() || !m_drawnOnce) {
+        m_drawnOnce = true;
+        m_drawnSource = m_state->sourceTranscript();
+        m_speakerNames->setTranscript(m_drawnSource ? *m_drawnSource : Transcript{});
+        m_participants->setSpeakers(m_state->speakers());
     }
-
-    const std::optional<Transcript> shown =
-        displayTranscript(bundle, m_state->targetLocale(), m_state->fullTranslatedMode(),
-                          m_state->localSegmentTranslations(), m_state->translationsBeside());
-    if (!shown) {
-        m_shownTranscript.reset();
-    } else if (!m_shownTranscript || !(*m_shownTranscript == *shown)) {
-        m_shownTranscript = shown == bundle.transcript && m_sourceTranscript
-                                ? m_sourceTranscript
-                                : std::make_shared<const Transcript>(*shown);
-        m_transcriptView->setTranscript(m_shownTranscript);
-    }
+    const std::shared_ptr<const Transcript>& shown = m_state->shownTranscript();
+    if (shown && shown != m_drawnShown)
+        m_transcriptView->setTranscript(shown);
+    m_drawnShown = shown;
     m_transcriptView->setSourceLanguage(bundle.transcript ? std::optional(bundle.transcript->language)
                                                           : std::nullopt);
-    m_transcriptPage->setCurrentIndex(m_shownTranscript ? 0 : 1);
+    m_transcriptPage->setCurrentIndex(shown ? 0 : 1);
     setPlaybackPosition(m_position);
 }
 
 void ReviewScreen::showBundleContent(const MeetingBundle& bundle)
 {
     showTranscriptParts(bundle);
-    const std::optional<MeetingSummary> summary =
-        displaySummary(bundle, m_state->targetLocale(), m_state->fullTranslatedMode());
+    const std::optional<MeetingSummary>& summary = m_state->shownSummary();
+    const QList<MeetingSpeakerInfo>& speakers = m_state->speakers();
     const bool connected = googleConnected(m_container);
     const bool hasTranscript = bundle.transcript.has_value();
 
@@ -439,7 +419,7 @@ void ReviewScreen::showBundleContent(const MeetingBundle& bundle)
     m_errorCard->setErrorMessage(bundle.meeting.errorMessage);
     m_header->setContent(reviewTitle(bundle, summary), meetingMeta(bundle.meeting),
                          reviewTopics(bundle, summary));
-    m_participants->setVisible(!m_speakers.isEmpty());
+    m_participants->setVisible(!speakers.isEmpty());
 
     m_summaryTab->setSummary(summary);
     m_summaryTab->setGoogleConnected(connected);
@@ -452,7 +432,7 @@ void ReviewScreen::showBundleContent(const MeetingBundle& bundle)
     m_chat->setMessages(bundle.chat);
 
     m_sidebar->setVisible(hasTranscript);
-    m_sidebar->setData(m_speakers, m_percentages, summary, connected);
+    m_sidebar->setData(speakers, m_state->talkPercentages(), summary, connected);
     if (summary) {
         const QString overview = summary->overview;
         ProviderContainer& container = m_container;
@@ -462,8 +442,7 @@ void ReviewScreen::showBundleContent(const MeetingBundle& bundle)
     }
     m_followUps->setData(bundle.meeting.id, m_state->bundleQuery(), bundle.summary, bundle.meeting);
     m_playbackBar->setTitle(reviewTitle(bundle, summary));
-    m_playbackBar->setSpeakerName(m_speakers.isEmpty() ? std::nullopt
-                                                       : std::optional(m_speakers.first().name));
+    m_playbackBar->setSpeakerName(speakers.isEmpty() ? std::nullopt : std::optional(speakers.first().name));
     m_playbackBar->setLive(bundle.meeting.status == MeetingStatus::recording);
 }
 
@@ -545,12 +524,7 @@ void ReviewScreen::setPlaybackPosition(qint64 positionMs)
 {
     m_position = positionMs;
     m_transcriptView->setPosition(positionMs);
-    std::optional<QString> active;
-    if (m_speakerLocator && m_sourceTranscript) {
-        if (const std::optional<int> index = m_speakerLocator->segmentAt(positionMs))
-            active = m_sourceTranscript->segments[*index].speakerId;
-    }
-    m_participants->setActiveSpeaker(active);
+    m_participants->setActiveSpeaker(m_state->activeSpeakerAt(positionMs));
 }
 
 void ReviewScreen::setSeekHandler(std::function<void(qint64)> seek)
@@ -629,9 +603,11 @@ ReviewScreen::openCalendarEditor(QString title, std::optional<CalendarEventDraft
 {
     // A copy: the editor's captures must outlive the wait even if the screen goes first.
     const CalendarEditorEntry editor = m_calendarEditor;
-    std::optional<CalendarEventInput> input =
-        editor ? co_await editor(std::move(title), std::move(draft))
-               : co_await showCalendarEventEditorSheet(this, std::move(title), std::move(draft));
+    std::optional<CalendarEventInput> input;
+    if (editor)
+        input = co_await editor(std::move(title), std::move(draft));
+    else
+        input = co_await showCalendarEventEditorSheet(this, std::move(title), std::move(draft));
     co_return input;
 }
 

@@ -41,7 +41,6 @@ class MeetingReviewTabBar;
 class ProcessingErrorCard;
 class ProviderContainer;
 class Router;
-class SegmentLocator;
 class SpeakerNamesPanel;
 class SummaryTabView;
 class TranscriptView;
@@ -102,7 +101,7 @@ public:
     MeetingCuesController& cues() const { return *m_cues; }
     FolderPane* folderPane() const { return m_folderPane; }
     DesktopRecentMeetings* recentMeetings() const { return m_recent; }
-    const QList<MeetingSpeakerInfo>& speakers() const { return m_speakers; }
+    const QList<MeetingSpeakerInfo>& speakers() const { return m_state->speakers(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -134,12 +133,10 @@ private:
     std::function<void(qint64)> m_seek;
     qint64 m_position = 0;
 
-    // Derived once per bundle, not per playback position.
-    std::shared_ptr<const Transcript> m_sourceTranscript;
-    std::shared_ptr<const Transcript> m_shownTranscript;
-    std::unique_ptr<SegmentLocator> m_speakerLocator;
-    QList<MeetingSpeakerInfo> m_speakers;
-    QList<std::pair<QString, double>> m_percentages;
+    // What the views were last given of the state's transcripts.
+    std::shared_ptr<const Transcript> m_drawnSource;
+    std::shared_ptr<const Transcript> m_drawnShown;
+    bool m_drawnOnce = false;
 
     MeetingsFamily::Handle m_recentEntry;
     DesktopAppShell* m_shell = nullptr;

@@ -10,6 +10,8 @@
 #include "vorlen_client/providers/api_client_provider.h"
 #include "vorlen_client/services/playback/meeting_media_files.h"
 #include "vorlen_client/services/playback/meeting_playback_controller.h"
+#include "vorlen_client/transcript/segment_locator.h"
+#include "vorlen_client/transcript/speaker_stats.h"
 #include "vorlen_models/chat_message.h"
 #include "vorlen_models/meeting_bundle.h"
 #include "vorlen_models/segment_translation.h"
@@ -71,7 +73,47 @@ void ReviewScreenState::takeBundle()
                            : std::nullopt);
     if (current.value)
         loadMedia(*current.value);
+    deriveShown();
     emit bundleChanged();
+}
+
+void ReviewScreenState::deriveShown()
+{
+    const AsyncValue<MeetingBundle>& current = bundle();
+    if (!current.value) {
+        // A refetch that failed or is loading afresh: what was shown stays until a bundle comes.
+        return;
+    }
+    const MeetingBundle& shown = *current.value;
+    const bool sameSource =
+        m_sourceTranscript && shown.transcript && *m_sourceTranscript == *shown.transcript;
+    if (!sameSource) {
+        m_sourceTranscript =
+            shown.transcript ? std::make_shared<const Transcript>(*shown.transcript) : nullptr;
+        m_speakers =
+            m_sourceTranscript ? speakersFromTranscript(*m_sourceTranscript) : QList<MeetingSpeakerInfo>{};
+        m_percentages = m_sourceTranscript ? speakerTalkPercentages(*m_sourceTranscript)
+                                           : QList<std::pair<QString, double>>{};
+        m_speakerLocator =
+            m_sourceTranscript ? std::make_unique<SegmentLocator>(m_sourceTranscript->segments) : nullptr;
+    }
+    const std::optional<Transcript> transcript = displayTranscript(
+        shown, m_targetLocale, m_fullTranslatedMode, m_localSegmentTranslations, translationsBeside());
+    if (!transcript)
+        m_shownTranscript.reset();
+    else if (!m_shownTranscript || !(*m_shownTranscript == *transcript))
+        m_shownTranscript = transcript == shown.transcript && m_sourceTranscript
+                                ? m_sourceTranscript
+                                : std::make_shared<const Transcript>(*transcript);
+    m_shownSummary = displaySummary(shown, m_targetLocale, m_fullTranslatedMode);
+}
+
+std::optional<QString> ReviewScreenState::activeSpeakerAt(qint64 positionMs) const
+{
+    if (!m_speakerLocator || !m_sourceTranscript)
+        return std::nullopt;
+    const std::optional<int> index = m_speakerLocator->segmentAt(positionMs);
+    return index ? std::optional(m_sourceTranscript->segments[*index].speakerId) : std::nullopt;
 }
 
 std::optional<QString> ReviewScreenState::loadedMeetingId() const
@@ -147,6 +189,12 @@ void ReviewScreenState::setMeetingId(const QString& meetingId)
     m_meetingId = meetingId;
     m_poll->forget();
     m_localSegmentTranslations.clear();
+    m_sourceTranscript.reset();
+    m_shownTranscript.reset();
+    m_shownSummary.reset();
+    m_speakerLocator.reset();
+    m_speakers.clear();
+    m_percentages.clear();
     m_videoMode = MeetingVideoDisplayMode::collapsed;
     m_keyPointsExpanded = true;
     m_actionsExpanded = false;
@@ -219,6 +267,7 @@ void ReviewScreenState::chooseLocale(const QString& locale)
         m_fullTranslatedMode = false;
     const bool newQuery = locale != m_targetLocale;
     m_targetLocale = locale;
+    deriveShown();
     emit changed();
     if (newQuery)
         watchBundle();
@@ -228,6 +277,7 @@ void ReviewScreenState::setFullTranslatedMode(bool on)
 {
     m_translationsAsked = true;
     m_fullTranslatedMode = on;
+    deriveShown();
     emit changed();
 }
 
@@ -235,6 +285,7 @@ void ReviewScreenState::setShowTranslations(bool on)
 {
     m_translationsAsked = true;
     m_showTranslations = on;
+    deriveShown();
     emit changed();
 }
 
@@ -300,6 +351,7 @@ QCoro::Task<void> ReviewScreenState::translateSegmentTo(QString segmentId, QStri
     m_translatingSegments.remove(segmentId);
     if (translation) {
         m_localSegmentTranslations[segmentId].insert(locale, translation->text);
+        deriveShown();
         markBundleStale();
     }
     emit changed();

@@ -3,15 +3,19 @@
 #include "vorlen_client/framework/latest_flow_runner.h"
 #include "vorlen_client/library/meeting_bundle_query.h"
 #include "vorlen_client/library/meetings_provider.h"
+#include "vorlen_client/models/meeting_speaker_info.h"
 #include "vorlen_client/screens/review/review_display.h"
 #include "vorlen_client/services/playback/meeting_video_display_mode.h"
 #include "vorlen_models/meeting_status.h"
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QSet>
 #include <QString>
+#include <memory>
 #include <optional>
+#include <utility>
 
 class QTimer;
 
@@ -20,6 +24,7 @@ namespace vorlen {
 class MeetingPlaybackController;
 class ProcessingPoll;
 class ProviderContainer;
+class SegmentLocator;
 
 enum class MeetingReviewTab { transcript, summary, insights, chat };
 
@@ -43,6 +48,19 @@ public:
     const AsyncValue<MeetingBundle>& bundle() const;
     // Refetches the current bundle, keeping the shown one until the answer.
     void markBundleStale();
+
+    // Worked out once per bundle and translation choice, never per playback position. The
+    // transcripts keep their identity while their content stays the same, so views can tell a
+    // new one by its address.
+    // The bundle's own transcript; speakers and talk shares come from it.
+    const std::shared_ptr<const Transcript>& sourceTranscript() const { return m_sourceTranscript; }
+    // What the transcript tab shows under the translation settings; none without a transcript.
+    const std::shared_ptr<const Transcript>& shownTranscript() const { return m_shownTranscript; }
+    const std::optional<MeetingSummary>& shownSummary() const { return m_shownSummary; }
+    const QList<MeetingSpeakerInfo>& speakers() const { return m_speakers; }
+    const QList<std::pair<QString, double>>& talkPercentages() const { return m_percentages; }
+    // Who speaks at the playback position in the untranslated transcript; none between segments.
+    std::optional<QString> activeSpeakerAt(qint64 positionMs) const;
 
     // The processing poll refetches the bundle while the meeting is last known to be
     // processing and the screen is shown.
@@ -125,6 +143,7 @@ private:
 
     void watchBundle();
     void takeBundle();
+    void deriveShown();
     void loadMedia(const MeetingBundle& bundle);
     QCoro::Task<void> loadMediaFlow(QObject* scope, MediaRequest request, qint64 transcriptMs);
 
@@ -152,6 +171,13 @@ private:
 
     bool m_reprocessing = false;
     bool m_asking = false;
+    std::shared_ptr<const Transcript> m_sourceTranscript;
+    std::shared_ptr<const Transcript> m_shownTranscript;
+    std::optional<MeetingSummary> m_shownSummary;
+    std::unique_ptr<SegmentLocator> m_speakerLocator;
+    QList<MeetingSpeakerInfo> m_speakers;
+    QList<std::pair<QString, double>> m_percentages;
+
     MeetingPlaybackController* m_playback;
     std::optional<MediaRequest> m_media;
     LatestFlowRunner m_mediaLoads{this};
