@@ -236,6 +236,13 @@ constexpr L10nEntry kEnglish[] = {
     {"notifyMeetingFailed", "“{title}” could not be processed"},
     {"notifyOpenMeeting", "Open meeting"},
     {"savedRecordingBody", "This meeting was not finished, but its recording is saved on this computer. Upload it now?"},
+    // review and home
+    {"translateSourceLabel", "Source: {language}"},
+    {"expandVideo", "Expand video"},
+    {"collapseVideoStage", "Collapse video"},
+    {"pictureInPicture", "Picture in picture"},
+    {"meetingCountOne", "1 meeting"},
+    {"meetingCountOther", "{count} meetings"},
 };
 // clang-format on
 

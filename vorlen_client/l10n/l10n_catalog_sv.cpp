@@ -235,6 +235,13 @@ constexpr L10nEntry kSwedish[] = {
     {"notifyMeetingFailed", "”{title}” kunde inte bearbetas"},
     {"notifyOpenMeeting", "Öppna mötet"},
     {"savedRecordingBody", "Mötet slutfördes inte, men inspelningen finns sparad på den här datorn. Vill du ladda upp den nu?"},
+    // review and home
+    {"translateSourceLabel", "Källa: {language}"},
+    {"expandVideo", "Visa videon"},
+    {"collapseVideoStage", "Fäll ihop videon"},
+    {"pictureInPicture", "Bild i bild"},
+    {"meetingCountOne", "1 möte"},
+    {"meetingCountOther", "{count} möten"},
 };
 // clang-format on
 

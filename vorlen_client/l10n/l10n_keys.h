@@ -232,4 +232,11 @@
     F(notifyMeetingReady)                                                                                    \
     F(notifyMeetingFailed)                                                                                   \
     X(notifyOpenMeeting)                                                                                     \
-    X(savedRecordingBody)
+    X(savedRecordingBody)                                                                                    \
+    /* review and home */                                                                                    \
+    F(translateSourceLabel)                                                                                  \
+    X(expandVideo)                                                                                           \
+    X(collapseVideoStage)                                                                                    \
+    X(pictureInPicture)                                                                                      \
+    F(meetingCountOne)                                                                                       \
+    F(meetingCountOther)
