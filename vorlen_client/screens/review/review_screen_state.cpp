@@ -133,9 +133,12 @@ void ReviewScreenState::loadMedia(const MeetingBundle& bundle)
     if (m_media == request)
         return;
     m_media = request;
-    m_mediaLoads.run([this, request, transcriptMs](QObject* scope) {
-        return loadMediaFlow(scope, request, transcriptMs);
-    });
+    m_mediaLoads.run(
+        [this, request, transcriptMs](QObject* scope) { return loadMediaFlow(scope, request, transcriptMs); },
+        [this](const std::exception_ptr& failure) {
+            m_media.reset();
+            m_playback->reportError(failureText(failure));
+        });
 }
 
 QCoro::Task<void> ReviewScreenState::loadMediaFlow(QObject* scope, MediaRequest request, qint64 transcriptMs)
