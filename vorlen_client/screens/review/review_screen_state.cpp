@@ -191,6 +191,9 @@ void ReviewScreenState::setMeetingId(const QString& meetingId)
         return;
     m_meetingId = meetingId;
     m_poll->forget();
+    // The old meeting's download must not open in the player of this one.
+    m_mediaLoads.cancel();
+    m_media.reset();
     m_localSegmentTranslations.clear();
     m_sourceTranscript.reset();
     m_shownTranscript.reset();
