@@ -48,5 +48,17 @@ TEST(MeetingsListSubtitle, CountsInTheSameWordsInEveryLanguage)
     EXPECT_EQ(meetingsListSubtitle(10000), "10000 meetings");
 }
 
+TEST(MeetingsListSubtitle, CountsInSwedishForASwedishUser)
+{
+    setL10nLocale(QLocale(QLocale::Swedish));
+    const QString none = meetingsListSubtitle(0);
+    const QString one = meetingsListSubtitle(1);
+    const QString many = meetingsListSubtitle(12);
+    setL10nLocale(QLocale(QLocale::English));
+    EXPECT_EQ(none, QStringLiteral("0 möten"));
+    EXPECT_EQ(one, QStringLiteral("1 möte"));
+    EXPECT_EQ(many, QStringLiteral("12 möten"));
+}
+
 } // namespace
 } // namespace vorlen

@@ -376,5 +376,32 @@ TEST_F(HomeScreenTest, PollsWhileAMeetingIsProcessingWithoutASpinnerAndStopsAfte
     EXPECT_EQ(refetches, settled) << "nothing processing: no more refetches";
 }
 
+TEST_F(HomeScreenTest, AFailedRefetchWhileProcessingShowsTheFailureKeepsPollingAndRecovers)
+{
+    const QString id = createMeeting("Crunching", nullptr, false);
+    uploadMicrophone(id);
+    call("POST", "/__test/processing", {{"held", true}});
+    call("POST", "/v1/meetings/" + id.toStdString() + "/process");
+    HomeScreen& screen = home();
+    ASSERT_TRUE(shows({"Crunching"}));
+    MeetingsEntry* entry = m_container->read(meetingsProvider).peek(screen.currentQuery());
+    ASSERT_NE(entry, nullptr);
+    bool failureShown = false;
+    QObject::connect(entry, &ProviderNode::changed, &screen,
+                     [&] { failureShown = failureShown || entry->state().hasError(); });
+
+    // A blip: the next refetch fails.
+    call("POST", "/__test/faults",
+         {{"method", "GET"}, {"path", "^/v1/meetings$"}, {"status", 503}, {"count", 1}});
+    screen.pollTimer()->setInterval(50);
+    ASSERT_TRUE(waitUntil([&] { return failureShown; }));
+
+    call("POST", "/__test/process/" + id.toStdString() + "/complete", {{"status", "ready"}});
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<Meeting>& meetings = screen.meetingList()->data().meetings;
+        return meetings.size() == 1 && meetings.first().status == MeetingStatus::ready;
+    })) << "the next good answer shows the finished meeting";
+}
+
 } // namespace
 } // namespace vorlen::test

@@ -4,6 +4,7 @@
 #include "vorlen_client/app_router.h"
 #include "vorlen_client/framework/provider_container.h"
 #include "vorlen_client/framework/router/router.h"
+#include "vorlen_client/library/meetings_provider.h"
 #include "vorlen_client/playback/meeting_note_dialog.h"
 #include "vorlen_client/playback/meeting_playback_bar.h"
 #include "vorlen_client/playback/play_button.h"
@@ -143,6 +144,30 @@ TEST_F(ReviewPlaybackTest, AFailedDownloadLeavesTheTimelineAndShowsTheFailure)
     // Once the server answers again, the next delivery of the bundle tries again.
     call("DELETE", "/__test/faults");
     screen.state().markBundleStale();
+    ASSERT_TRUE(waitUntil([&] { return playback.hasMedia() && !playback.isLoading(); }));
+    EXPECT_FALSE(playback.error());
+}
+
+TEST_F(ReviewPlaybackTest, BundleNotificationsDuringADownloadLetItFinishWithoutASecondOne)
+{
+    const QString id = meetingWithTone("Slow link", 2000);
+    // The first download is slow; any second one would fail and show it.
+    call("POST", "/__test/faults",
+         {{"method", "GET"}, {"path", "/media/microphone$"}, {"delayMs", 3000}, {"count", 1}});
+    call("POST", "/__test/faults",
+         {{"method", "GET"}, {"path", "/media/microphone$"}, {"status", 500}, {"count", -1}});
+    ReviewScreen& screen = open(id);
+    MeetingPlaybackController& playback = screen.playback();
+    ASSERT_TRUE(waitUntil([&] { return screen.state().bundle().value.has_value(); }));
+    for (int i = 0; i < 3; ++i) {
+        screen.state().markBundleStale();
+        ASSERT_TRUE(waitUntil([&] { return !screen.state().bundle().isLoading(); }));
+    }
+    // The Google status tells the screen too.
+    m_container->read(googleStatusProvider).invalidate();
+    ASSERT_TRUE(waitUntil([&] { return !m_container->read(googleStatusProvider).state().isLoading(); }));
+    ASSERT_FALSE(playback.hasMedia()) << "the notifications came while the download ran";
+
     ASSERT_TRUE(waitUntil([&] { return playback.hasMedia() && !playback.isLoading(); }));
     EXPECT_FALSE(playback.error());
 }

@@ -14,6 +14,7 @@
 #include "vorlen_client/screens/review/processing_error_card.h"
 #include "vorlen_client/screens/review/review_screen.h"
 #include "vorlen_client/screens/review/review_tab_button.h"
+#include "vorlen_client/shell/desktop_app_shell.h"
 #include "vorlen_client/summary/meeting_review_sidebar.h"
 #include "vorlen_client/transcript/meeting_participants_row.h"
 #include "vorlen_client/transcript/rename_speaker_dialog.h"
@@ -26,6 +27,7 @@
 #include "vorlen_client/widgets/toggle_switch.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -162,6 +164,50 @@ TEST_F(ReviewScreenTest, ShowsAFinishedMeetingsTranscriptSpeakersSummaryAndChat)
     EXPECT_FALSE(screen.chatInput()->isVisibleTo(&screen)) << "the question field belongs to the chat tab";
 }
 
+TEST_F(ReviewScreenTest, TheTabsArePageTabsThatChangeThePageHoweverTheyAreChosen)
+{
+    const QString id = createMeeting("Tabs");
+    finish(id);
+    ReviewScreen& screen = open(id);
+    ASSERT_TRUE(waitUntil([&] { return showsBundle(screen); }));
+    MeetingReviewTabBar* bar = screen.tabBar();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(bar);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::PageTabList);
+    for (MeetingReviewTab tab : {MeetingReviewTab::transcript, MeetingReviewTab::summary,
+                                 MeetingReviewTab::insights, MeetingReviewTab::chat}) {
+        QAccessibleInterface* entry = QAccessible::queryAccessibleInterface(bar->button(tab));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->role(), QAccessible::PageTab);
+        EXPECT_EQ(entry->state().selected, tab == MeetingReviewTab::transcript);
+    }
+
+    // What a screen reader's Toggle does to a check box.
+    bar->button(MeetingReviewTab::chat)->toggle();
+    EXPECT_EQ(screen.state().activeTab(), MeetingReviewTab::chat);
+    EXPECT_TRUE(screen.chatInput()->isVisibleTo(&screen)) << "the page changed with the tab";
+    bar->button(MeetingReviewTab::chat)->toggle();
+    EXPECT_TRUE(bar->button(MeetingReviewTab::chat)->isChecked()) << "the chosen tab stays chosen";
+    EXPECT_EQ(screen.state().activeTab(), MeetingReviewTab::chat);
+
+    // The page tab's own action.
+    QAccessibleInterface* summary =
+        QAccessible::queryAccessibleInterface(bar->button(MeetingReviewTab::summary));
+    QAccessibleActionInterface* actions = summary->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(screen.state().activeTab(), MeetingReviewTab::summary);
+    EXPECT_TRUE(summary->state().selected);
+    EXPECT_FALSE(bar->button(MeetingReviewTab::chat)->isChecked());
+    EXPECT_FALSE(screen.chatInput()->isVisibleTo(&screen));
+
+    // The state is the one source: setting it moves the tab.
+    screen.state().setActiveTab(MeetingReviewTab::insights);
+    EXPECT_TRUE(bar->button(MeetingReviewTab::insights)->isChecked());
+    EXPECT_FALSE(bar->button(MeetingReviewTab::summary)->isChecked());
+}
+
 TEST_F(ReviewScreenTest, AProcessingMeetingPollsUntilItIsReadyAndLeavingStopsThePoll)
 {
     const QString id = processingMeeting("Standup");
@@ -184,6 +230,63 @@ TEST_F(ReviewScreenTest, AProcessingMeetingPollsUntilItIsReadyAndLeavingStopsThe
     EXPECT_FALSE(second.state().isPolling());
     router().pop();
     EXPECT_TRUE(second.state().isPolling()) << "shown again, still processing";
+}
+
+TEST_F(ReviewScreenTest, TheChatFieldSitsClearOfTheFloatingPlaybackBarAndTakesAClick)
+{
+    const QString id = createMeeting("Chatty");
+    finish(id);
+    ReviewScreen& screen = open(id);
+    ASSERT_TRUE(waitUntil([&] { return showsBundle(screen); }));
+    QWidget* window = screen.window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    screen.tabBar()->button(MeetingReviewTab::chat)->click();
+    QWidget* bar = screen.shell()->floatingFooter();
+    QLineEdit* field = screen.chatInput()->field();
+    const auto inWindow = [window](const QWidget* widget) {
+        return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    };
+    ASSERT_TRUE(waitUntil([&] { return bar->isVisible() && field->isVisible(); }));
+    QApplication::processEvents();
+    EXPECT_FALSE(inWindow(field).intersects(inWindow(bar)))
+        << "field " << inWindow(field).y() << ".." << inWindow(field).bottom() << ", bar from "
+        << inWindow(bar).y();
+
+    // A click where the field shows lands on the field, not on whatever floats there.
+    const QPoint centre = inWindow(field).center();
+    QWidget* hit = window->childAt(centre);
+    ASSERT_NE(hit, nullptr);
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window, centre));
+    EXPECT_TRUE(field->hasFocus()) << "the click reached " << hit->metaObject()->className();
+}
+
+TEST_F(ReviewScreenTest, AFailedRefetchWhileProcessingShowsTheFailureKeepsPollingAndRecovers)
+{
+    const QString id = processingMeeting("Sync");
+    ReviewScreen& screen = open(id);
+    ASSERT_TRUE(waitUntil([&] { return showsBundle(screen); }));
+    ASSERT_TRUE(screen.state().isPolling());
+    bool failureShown = false;
+    QObject::connect(&screen.state(), &ReviewScreenState::bundleChanged, &screen, [&] {
+        failureShown = failureShown || screen.bodyPages()->currentWidget() == screen.bodyError();
+    });
+
+    // A blip: the next refetch fails.
+    call("POST", "/__test/faults",
+         {{"method", "GET"},
+          {"path", "/v1/meetings/" + id.toStdString() + "$"},
+          {"status", 503},
+          {"count", 1}});
+    screen.state().pollTimer()->setInterval(50);
+    ASSERT_TRUE(waitUntil([&] { return failureShown; }));
+    EXPECT_TRUE(screen.state().isPolling()) << "still processing as far as anyone knows";
+
+    finish(id);
+    ASSERT_TRUE(waitUntil([&] {
+        return showsBundle(screen) && screen.transcriptView()->isVisibleTo(&screen);
+    })) << "the next good answer shows the finished meeting";
+    EXPECT_FALSE(screen.state().isPolling());
 }
 
 TEST_F(ReviewScreenTest, AFailedFetchShowsItsTextWithTheLeftColumnStillThere)
@@ -318,6 +421,37 @@ TEST_F(ReviewScreenTest, TabsAndActionsAreNamedAndReachableByKeyboard)
     summary->setFocus(Qt::TabFocusReason);
     QTest::keyClick(summary, Qt::Key_Space);
     EXPECT_EQ(screen.state().activeTab(), MeetingReviewTab::summary);
+}
+
+TEST_F(ReviewScreenTest, AMeetingInAnotherLanguageShowsItsOwnTextUntilTranslationsAreAskedFor)
+{
+    const QString id = createMeeting("Veckomöte");
+    finish(id);
+    // A meeting spoken in Swedish whose bundle already carries a translation.
+    json bundle = call("POST", "/v1/meetings/" + id.toStdString() + "/translate", {{"locale", "es"}});
+    ASSERT_TRUE(bundle.contains("translatedTranscript"));
+    bundle["transcript"]["language"] = "sv";
+    call("POST", "/__test/faults",
+         {{"method", "GET"},
+          {"path", "/v1/meetings/" + id.toStdString() + "$"},
+          {"status", 200},
+          {"body", bundle},
+          {"count", -1}});
+    ReviewScreen& screen = open(id);
+    ASSERT_TRUE(waitUntil([&] { return showsBundle(screen); }));
+    const json& segments = bundle["transcript"]["segments"];
+    QAbstractItemModel* rows = screen.transcriptView()->model();
+    ASSERT_EQ(rows->rowCount(), int(segments.size()));
+    for (int row = 0; row < rows->rowCount(); ++row)
+        EXPECT_EQ(rows->index(row, 0).data(Qt::DisplayRole).toString().toStdString(),
+                  segments[row]["text"].get<std::string>())
+            << "row " << row << " carries a translation nobody asked for";
+
+    // Asked for: each translated segment carries it under its own text.
+    screen.state().setShowTranslations(true);
+    ASSERT_TRUE(waitUntil([&] {
+        return rows->index(0, 0).data(Qt::DisplayRole).toString().contains(QChar(QChar::LineSeparator));
+    }));
 }
 
 TEST_F(ReviewScreenTest, TranslatesTheMeetingThroughTheDialogAndSaysWhenALanguageIsMissing)

@@ -6,6 +6,7 @@
 #include "test_media.h"
 #include "vorlen_api_client/media_kind.h"
 #include "vorlen_api_client/vorlen_api_client.h"
+#include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/playback/meeting_video_picture_in_picture.h"
 #include "vorlen_client/playback/meeting_video_stage.h"
 #include "vorlen_client/playback/meeting_video_surface.h"
@@ -16,9 +17,11 @@
 #include "vorlen_client/widgets/icon_button.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -164,6 +167,27 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{Mode::collapsed, true, Mode::pictureInPicture, "Expand video", "Picture in picture"},
         StageCase{Mode::inline_, true, Mode::pictureInPicture, "Collapse video", "Picture in picture"},
         StageCase{Mode::pictureInPicture, true, Mode::collapsed, "Collapse video", "Dock video"}));
+
+TEST(MeetingVideoStageLanguageTest, TheButtonsSpeakTheDisplayLanguage)
+{
+    MeetingVideoStage stage;
+    stage.setMode(MeetingVideoDisplayMode::collapsed);
+    stage.show();
+    // What the app sends every window when the display language changes.
+    QEvent change(QEvent::LanguageChange);
+    setL10nLocale(QLocale(QLocale::Swedish));
+    QCoreApplication::sendEvent(&stage, &change);
+    const QString collapse = stage.collapseButton()->toolTip();
+    const QString floating = stage.pictureInPictureButton()->accessibleName();
+    stage.setMode(MeetingVideoDisplayMode::pictureInPicture);
+    const QString dock = stage.pictureInPictureButton()->toolTip();
+    setL10nLocale(QLocale(QLocale::English));
+    QCoreApplication::sendEvent(&stage, &change);
+    EXPECT_EQ(collapse, QStringLiteral("Visa videon"));
+    EXPECT_EQ(floating, QStringLiteral("Bild i bild"));
+    EXPECT_EQ(dock, QStringLiteral("Docka video"));
+    EXPECT_EQ(stage.pictureInPictureButton()->toolTip(), QStringLiteral("Dock video")) << "back in English";
+}
 
 TEST(MeetingVideoStageInlineTest, TheDockedVideoIsSixteenByNineOfTheCardUpToItsLimit)
 {

@@ -3,6 +3,7 @@
 #include "qt_printers.h"
 #include "run_task.h"
 #include "vorlen_client/framework/signal_gate.h"
+#include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/translation/translate_language_sheet.h"
 #include "vorlen_client/translation/translate_panel.h"
 #include "vorlen_client/translation/translated_badge_delegate.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -85,6 +87,21 @@ TEST(TranslatePanel, AnUnknownSourceShowsInCapitalsAndNoSourceMeansNoSourceLocal
     panel.setData(d);
     EXPECT_TRUE(panel.findChild<QLabel*>(QStringLiteral("translateSource"))->isHidden());
     EXPECT_TRUE(panel.translateButton()->isEnabled());
+}
+
+TEST(TranslatePanel, NamesTheSourceInTheDisplayLanguage)
+{
+    TranslatePanel panel({});
+    TranslatePanel::Data d = data("en");
+    d.sourceLanguage = QStringLiteral("de");
+    setL10nLocale(QLocale(QLocale::Swedish));
+    panel.setData(d);
+    const QString swedish = panel.findChild<QLabel*>(QStringLiteral("translateSource"))->text();
+    setL10nLocale(QLocale(QLocale::English));
+    panel.setData(d);
+    EXPECT_EQ(swedish, QStringLiteral("Källa: DE"));
+    EXPECT_EQ(panel.findChild<QLabel*>(QStringLiteral("translateSource"))->text(),
+              QStringLiteral("Source: DE"));
 }
 
 TEST(TranslationModalDialog, KeepsItsOwnChoicesAndWaitsForTheTranslation)

@@ -276,6 +276,13 @@ constexpr L10nEntry kEnglish[] = {
     // camera
     {"cameraPermissionRequired", "Camera permission is required to use video."},
     {"cameraUnavailable", "Camera unavailable. You can still record audio-only."},
+    // review and home
+    {"translateSourceLabel", "Source: {language}"},
+    {"expandVideo", "Expand video"},
+    {"collapseVideoStage", "Collapse video"},
+    {"pictureInPicture", "Picture in picture"},
+    {"meetingCountOne", "1 meeting"},
+    {"meetingCountOther", "{count} meetings"},
 };
 // clang-format on
 

@@ -275,6 +275,13 @@ constexpr L10nEntry kSwedish[] = {
     // camera
     {"cameraPermissionRequired", "Kamerabehörighet krävs för att använda video."},
     {"cameraUnavailable", "Kameran är inte tillgänglig. Du kan fortfarande spela in enbart ljud."},
+    // review and home
+    {"translateSourceLabel", "Källa: {language}"},
+    {"expandVideo", "Visa videon"},
+    {"collapseVideoStage", "Fäll ihop videon"},
+    {"pictureInPicture", "Bild i bild"},
+    {"meetingCountOne", "1 möte"},
+    {"meetingCountOther", "{count} möten"},
 };
 // clang-format on
 

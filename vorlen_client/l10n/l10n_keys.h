@@ -272,4 +272,11 @@
     X(hintTryAgain)                                                                                          \
     /* camera */                                                                                             \
     X(cameraPermissionRequired)                                                                              \
-    X(cameraUnavailable)
+    X(cameraUnavailable)                                                                                     \
+    /* review and home */                                                                                    \
+    F(translateSourceLabel)                                                                                  \
+    X(expandVideo)                                                                                           \
+    X(collapseVideoStage)                                                                                    \
+    X(pictureInPicture)                                                                                      \
+    F(meetingCountOne)                                                                                       \
+    F(meetingCountOther)

@@ -185,6 +185,18 @@ QString VorlenL10n::notifyMeetingFailed(const QString& title) const
     return filled(t(u"notifyMeetingFailed"_s), {{"{title}"_L1, title}});
 }
 
+QString VorlenL10n::translateSourceLabel(const QString& language) const
+{
+    return filled(t(u"translateSourceLabel"_s), {{"{language}"_L1, language}});
+}
+
+QString VorlenL10n::meetingCount(qint64 count) const
+{
+    if (count == 1)
+        return t(u"meetingCountOne"_s);
+    return filled(t(u"meetingCountOther"_s), {{"{count}"_L1, number(count)}});
+}
+
 QString VorlenL10n::sortModeLabel(SortMode mode) const
 {
     switch (mode) {

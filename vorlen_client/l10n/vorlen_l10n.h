@@ -62,6 +62,10 @@ public:
     QString meetingNotFinishedDuring(const QString& stage) const;
     QString notifyMeetingFailed(const QString& title) const;
     QString sortModeLabel(SortMode mode) const;
+    // "Source: " and the transcript's language.
+    QString translateSourceLabel(const QString& language) const;
+    // The home list's count: one meeting, or any other number of them.
+    QString meetingCount(qint64 count) const;
 
 private:
     const L10nMap* m_map;

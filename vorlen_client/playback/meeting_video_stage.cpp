@@ -97,7 +97,10 @@ MeetingVideoStage::MeetingVideoStage(QWidget* parent) : QWidget(parent)
     connect(m_collapse, &QAbstractButton::clicked, this, [this] { choose(afterCollapseButton(m_mode)); });
     connect(m_pictureInPicture, &QAbstractButton::clicked, this,
             [this] { choose(afterPictureInPictureButton(m_mode)); });
-    relabelOnLanguageChange(this, [this] { m_title->setText(l10n().videoRecording()); });
+    relabelOnLanguageChange(this, [this] {
+        m_title->setText(l10n().videoRecording());
+        showMode();
+    });
     showMode();
 }
 
@@ -136,13 +139,12 @@ void MeetingVideoStage::showMode()
 {
     const bool collapsed = m_mode == MeetingVideoDisplayMode::collapsed;
     const bool floating = m_mode == MeetingVideoDisplayMode::pictureInPicture;
-    // Fixed English texts, as the rest of the video controls.
+    const VorlenL10n texts = l10n();
     m_collapse->setIcon(collapsed ? QStringLiteral("expand_more") : QStringLiteral("expand_less"));
-    m_collapse->setLabel(collapsed ? QStringLiteral("Expand video") : QStringLiteral("Collapse video"));
+    m_collapse->setLabel(collapsed ? texts.expandVideo() : texts.collapseVideoStage());
     m_pictureInPicture->setIcon(floating ? QStringLiteral("picture_in_picture")
                                          : QStringLiteral("picture_in_picture_alt"));
-    m_pictureInPicture->setLabel(floating ? QStringLiteral("Dock video")
-                                          : QStringLiteral("Picture in picture"));
+    m_pictureInPicture->setLabel(floating ? texts.dockVideo() : texts.pictureInPicture());
     m_videoArea->setVisible(m_mode == MeetingVideoDisplayMode::inline_);
 }
 

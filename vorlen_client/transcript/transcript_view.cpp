@@ -196,6 +196,14 @@ void TranscriptView::setScrollAnimationDuration(int ms)
 }
 
 // --- Layout ---
+//
+// QListView's own layout measures every row before it can place any (and again at every width),
+// which for a meeting of tens of thousands of wrapping rows is a visible pause on opening, on
+// resizing and on every translated text. So this view keeps its own row heights: estimates from
+// the text's length, replaced by a measurement when a row first comes into view. A measurement
+// above the viewport's top row would push what is on screen away; the view therefore remembers
+// that row (the anchor) and keeps it where it was, whatever changed the heights: another
+// transcript, another width, or changed texts all go through relayoutKeeping().
 
 void TranscriptView::rebuildHeights()
 {
@@ -310,6 +318,18 @@ void TranscriptView::rememberAnchor()
     m_anchorOffset = m_anchorRow >= 0 ? value - m_heights.top(m_anchorRow) : 0;
 }
 
+void TranscriptView::relayoutKeeping(int anchorRow, qint64 anchorOffset)
+{
+    // Moving the scroll bar here is not a scroll by the user: nothing settles in between.
+    m_settling = true;
+    updateScrollRange();
+    if (anchorRow >= 0 && anchorRow < m_heights.count())
+        verticalScrollBar()->setValue(int(m_heights.top(anchorRow) + anchorOffset));
+    m_settling = false;
+    rememberAnchor();
+    settle();
+}
+
 void TranscriptView::setScrollValue(int value)
 {
     verticalScrollBar()->setValue(value);
@@ -323,11 +343,7 @@ void TranscriptView::reset()
     m_anchorOffset = 0;
     m_shiftAbove = 0;
     rebuildHeights();
-    m_settling = true;
-    updateScrollRange();
-    verticalScrollBar()->setValue(0);
-    m_settling = false;
-    settle();
+    relayoutKeeping(0, 0);
     viewport()->update();
 }
 
@@ -339,13 +355,7 @@ void TranscriptView::doItemsLayout()
         const qint64 offset = m_anchorOffset;
         rebuildHeights();
         m_anchorRow = -1;
-        m_settling = true;
-        updateScrollRange();
-        if (anchor >= 0 && anchor < m_heights.count())
-            verticalScrollBar()->setValue(int(m_heights.top(anchor) + offset));
-        m_settling = false;
-        rememberAnchor();
-        settle();
+        relayoutKeeping(anchor, offset);
     }
     QAbstractItemView::doItemsLayout();
 }
@@ -382,12 +392,7 @@ void TranscriptView::dataChanged(const QModelIndex& topLeft, const QModelIndex& 
             m_measured[std::size_t(row)] = false;
             m_heights.setHeight(row, estimate(m_model->segmentAt(row).text.size()));
         }
-        m_settling = true;
-        updateScrollRange();
-        if (m_anchorRow >= 0 && m_anchorRow < m_heights.count())
-            verticalScrollBar()->setValue(int(m_heights.top(m_anchorRow) + m_anchorOffset));
-        m_settling = false;
-        settle();
+        relayoutKeeping(m_anchorRow, m_anchorOffset);
         viewport()->update();
     }
     QAbstractItemView::dataChanged(topLeft, bottomRight, roles);

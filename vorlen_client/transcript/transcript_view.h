@@ -114,6 +114,9 @@ private:
     // Measures what the viewport shows until that stays put; true when anything moved.
     bool settle();
     void setScrollValue(int value);
+    // After heights changed: the scroll range follows them, the anchor row (and how far its top
+    // was above the viewport's) stays where it was on screen, then the rows in view are measured.
+    void relayoutKeeping(int anchorRow, qint64 anchorOffset);
     void rememberAnchor();
     void scrollToSegment(int row);
     void applyScrollAnimation(double progress);

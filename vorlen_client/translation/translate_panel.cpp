@@ -94,7 +94,7 @@ void TranslatePanel::refresh()
     const bool isSource = isSourceLocale(m_data.activeLocale, m_data.sourceLanguage);
 
     m_source->setVisible(m_data.sourceLanguage.has_value());
-    m_source->setText(QStringLiteral("Source: ") + m_data.sourceLanguage.value_or(QString()).toUpper());
+    m_source->setText(texts.translateSourceLabel(m_data.sourceLanguage.value_or(QString()).toUpper()));
     m_translateTo->setText(texts.translateTo());
 
     QStringList distinct;

@@ -19,7 +19,7 @@ QString meetingsListTitle(const std::optional<QString>& selectedFolderId, const 
 
 QString meetingsListSubtitle(qsizetype count)
 {
-    return count == 1 ? QStringLiteral("1 meeting") : QStringLiteral("%1 meetings").arg(count);
+    return l10n().meetingCount(count);
 }
 
 } // namespace vorlen

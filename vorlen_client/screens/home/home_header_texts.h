@@ -13,7 +13,7 @@ class VorlenL10n;
 // selected folder's name, or "Meetings" when no folder has that id (the trash, a deleted folder).
 QString meetingsListTitle(const std::optional<QString>& selectedFolderId, const QList<Folder>& folders,
                           const VorlenL10n& texts);
-// "1 meeting", otherwise the number and " meetings", in every language.
+// "1 meeting", otherwise the number and " meetings", in the display language.
 QString meetingsListSubtitle(qsizetype count);
 
 } // namespace vorlen

@@ -9,7 +9,6 @@
 #include "vorlen_client/framework/task_outcome.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/library/meeting_actions.h"
-#include "vorlen_client/library/processing_watch.h"
 #include "vorlen_client/library/trash_folder.h"
 #include "vorlen_client/meeting_list/meeting_list.h"
 #include "vorlen_client/providers/api_client_provider.h"
@@ -42,9 +41,9 @@
 #include <QCoroTask>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <ranges>
 
@@ -85,7 +84,7 @@ QLabel* failureLabel(const char* objectName)
 } // namespace
 
 HomeScreen::HomeScreen(ProviderContainer& container, Router& router, QWidget* parent)
-    : QWidget(parent), m_container(container), m_router(router), m_pollTimer(new QTimer(this))
+    : QWidget(parent), m_container(container), m_router(router), m_state(new HomeScreenState(container, this))
 {
     setObjectName(QStringLiteral("homeScreen"));
     m_shell = new DesktopAppShell(buildSidebar(), buildBody());
@@ -95,15 +94,9 @@ HomeScreen::HomeScreen(ProviderContainer& container, Router& router, QWidget* pa
     m_shell->setFooter(new HomeRecordFooter([this] { startRecord(); }), DesktopFooterWidth::compact);
     m_shell->setEndDrawer(new AppProfileDrawer(container, router));
 
-    for (ProviderNode* watched : std::initializer_list<ProviderNode*>{
-             &container.read(foldersProvider), &container.read(trashedMeetingsProvider),
-             &container.read(authUserProvider)})
-        connect(watched, &ProviderNode::changed, this, &HomeScreen::rebuild);
+    connect(m_state, &HomeScreenState::changed, this, &HomeScreen::showData);
 
-    m_pollTimer->setInterval(pollIntervalMs);
-    connect(m_pollTimer, &QTimer::timeout, this, &HomeScreen::poll);
-    m_pollTimer->start();
-    rebuild();
+    showData();
     relabelOnLanguageChange(this, [this] {
         m_search->setHint(l10n().searchMeetingsExtended());
         showData();
@@ -111,6 +104,18 @@ HomeScreen::HomeScreen(ProviderContainer& container, Router& router, QWidget* pa
 }
 
 HomeScreen::~HomeScreen() = default;
+
+void HomeScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_state->setShown(true);
+}
+
+void HomeScreen::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_state->setShown(false);
+}
 
 FolderTree* HomeScreen::folderTree() const
 {
@@ -143,7 +148,7 @@ QWidget* HomeScreen::buildSidebar()
     callbacks.onRename = [&container](const QString& folderId, const QString& name) {
         return meeting_actions::renameFolder(container, folderId, name);
     };
-    callbacks.onDelete = [this](const QString& folderId) { return deleteFolder(folderId); };
+    callbacks.onDelete = [this](const QString& folderId) { return m_state->deleteFolder(folderId); };
     callbacks.showMessage = [this](const QString& text) { m_container.read(messageBarProvider).show(text); };
     m_folderPane = new FolderPane(std::move(callbacks));
     layout->addWidget(m_folderPane, 1);
@@ -161,7 +166,8 @@ QWidget* HomeScreen::buildBody()
     layout->setSpacing(0);
 
     m_search = new DesktopSearchField(QString());
-    m_search->setOnSubmit([this] { rebuild(); });
+    connect(m_search->lineEdit(), &QLineEdit::textChanged, m_state, &HomeScreenState::setSearchText);
+    m_search->setOnSubmit([this] { m_state->submitSearch(); });
     auto* profile = new DesktopProfileButton([this] { m_shell->openEndDrawer(); });
     layout->addWidget(new DesktopTopBar(m_search, {profile}));
 
@@ -185,9 +191,9 @@ QWidget* HomeScreen::buildBody()
     titles->addStretch();
     headerRow->addLayout(titles, 1);
     m_sortButton =
-        new DesktopPillSortButton(m_sortMode, l10n(), [this](SortMode mode) { setSortMode(mode); });
+        new DesktopPillSortButton(m_state->sortMode(), l10n(), [this](SortMode mode) { setSortMode(mode); });
     m_viewToggle =
-        new DesktopViewModeToggle(m_viewMode, [this](MeetingsViewMode mode) { setViewMode(mode); });
+        new DesktopViewModeToggle(m_state->viewMode(), [this](MeetingsViewMode mode) { setViewMode(mode); });
     headerRow->addWidget(m_sortButton, 0, Qt::AlignVCenter);
     headerRow->addSpacing(8);
     headerRow->addWidget(m_viewToggle, 0, Qt::AlignVCenter);
@@ -204,22 +210,11 @@ QWidget* HomeScreen::buildBody()
     return body;
 }
 
-void HomeScreen::rebuild()
-{
-    const MeetingsQuery query = MeetingsQuery::forSelection(m_selectedFolderId, m_sortMode, m_search->text());
-    if (!m_entry || !(query == m_query)) {
-        m_query = query;
-        disconnect(m_entryConnection);
-        m_entry = m_container.read(meetingsProvider).watch(query);
-        m_entryConnection = connect(m_entry.get(), &ProviderNode::changed, this, &HomeScreen::rebuild);
-    }
-    showData();
-}
-
 void HomeScreen::showData()
 {
     const VorlenL10n texts = l10n();
-    const AsyncValue<QList<Meeting>>& list = m_entry->state();
+    const AsyncValue<QList<Meeting>>& list = m_state->list();
+    const std::optional<QString>& selectedFolderId = m_state->selectedFolderId();
     const AsyncValue<QList<Folder>>& folders = m_container.read(foldersProvider).state();
     const AsyncValue<QList<Meeting>>& trash = m_container.read(trashedMeetingsProvider).state();
     const QList<Meeting> meetings = list.value.value_or(QList<Meeting>{});
@@ -227,16 +222,16 @@ void HomeScreen::showData()
     const int trashCount = trash.value ? int(trash.value->size()) : 0;
 
     m_nav->setShowTeams(offersTeams(m_container.read(authUserProvider).value()));
-    m_folderPane->setData(folders, m_selectedFolderId, meetings, trashCount);
+    m_folderPane->setData(folders, selectedFolderId, meetings, trashCount);
     m_recent->setMeetings(meetings);
 
     m_header->setVisible(list.value && folders.value);
-    m_title->setText(meetingsListTitle(m_selectedFolderId, folderList, texts));
+    m_title->setText(meetingsListTitle(selectedFolderId, folderList, texts));
     m_count->setText(meetingsListSubtitle(meetings.size()));
-    m_sortButton->setCurrentMode(m_sortMode);
-    m_viewToggle->setMode(m_viewMode);
+    m_sortButton->setCurrentMode(m_state->sortMode());
+    m_viewToggle->setMode(m_state->viewMode());
 
-    const bool trashView = isTrashFolder(m_selectedFolderId);
+    const bool trashView = isTrashFolder(selectedFolderId);
     if (m_listShowsTrash != trashView) {
         m_listShowsTrash = trashView;
         MeetingListActions actions;
@@ -260,7 +255,8 @@ void HomeScreen::showData()
         m_list->setActions(std::move(actions));
     }
     if (list.value) {
-        m_list->setData({meetings, folderList, m_viewMode, !m_selectedFolderId.has_value(), trashView});
+        m_list->setData(
+            {meetings, folderList, m_state->viewMode(), !selectedFolderId.has_value(), trashView});
         m_listPane->setCurrentWidget(m_list);
     } else if (list.hasError()) {
         m_listError->setText(list.errorText);
@@ -270,35 +266,10 @@ void HomeScreen::showData()
     }
 }
 
-void HomeScreen::selectFolder(const std::optional<QString>& folderId)
-{
-    m_selectedFolderId = folderId;
-    rebuild();
-}
-
-void HomeScreen::setSortMode(SortMode mode)
-{
-    m_sortMode = mode;
-    rebuild();
-}
-
-void HomeScreen::setViewMode(MeetingsViewMode mode)
-{
-    m_viewMode = mode;
-    rebuild();
-}
-
-void HomeScreen::poll()
-{
-    const AsyncValue<QList<Meeting>>& list = m_entry->state();
-    if (list.value && shouldPollProcessing(*list.value | std::views::transform(&Meeting::status)))
-        m_entry->invalidate();
-}
-
 void HomeScreen::startRecord()
 {
     const std::optional<QString> folderId =
-        isTrashFolder(m_selectedFolderId) ? std::nullopt : m_selectedFolderId;
+        isTrashFolder(m_state->selectedFolderId()) ? std::nullopt : m_state->selectedFolderId();
     m_router.push(QStringLiteral("/record"),
                   RecordSettings{l10n().untitledMeeting(), folderId, false, false});
 }
@@ -306,13 +277,6 @@ void HomeScreen::startRecord()
 void HomeScreen::openMeeting(const Meeting& meeting)
 {
     runOwned(this, openMeetingFlow(meeting), showInMessageBar(m_container));
-}
-
-QCoro::Task<void> HomeScreen::deleteFolder(QString folderId)
-{
-    co_await whileAlive(this, meeting_actions::deleteFolder(m_container, folderId));
-    if (m_selectedFolderId == folderId)
-        selectFolder(std::nullopt);
 }
 
 QCoro::Task<void> HomeScreen::openMeetingFlow(Meeting meeting)

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "vorlen_client/library/meetings_provider.h"
-#include "vorlen_client/library/meetings_query.h"
-#include "vorlen_client/library/meetings_view_mode.h"
-#include "vorlen_models/sort_mode.h"
+#include "vorlen_client/screens/home/home_screen_state.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -32,23 +29,23 @@ struct Meeting;
 
 // The meeting library at "/": folders and recent meetings in the sidebar, the searchable,
 // sortable list of the selected folder (or the trash), and the start of a new recording.
-// The list shown is always the shared list of the query built from this screen's state.
+// The list shown is always the shared list of the query built from this screen's state; the
+// widget draws the state and forwards what the person does to it.
 class HomeScreen : public QWidget
 {
 public:
-    static constexpr int pollIntervalMs = 4000;
-
     HomeScreen(ProviderContainer& container, Router& router, QWidget* parent = nullptr);
     ~HomeScreen() override;
 
-    const std::optional<QString>& selectedFolderId() const { return m_selectedFolderId; }
-    SortMode sortMode() const { return m_sortMode; }
-    MeetingsViewMode viewMode() const { return m_viewMode; }
-    const MeetingsQuery& currentQuery() const { return m_query; }
+    HomeScreenState& state() const { return *m_state; }
+    const std::optional<QString>& selectedFolderId() const { return m_state->selectedFolderId(); }
+    SortMode sortMode() const { return m_state->sortMode(); }
+    MeetingsViewMode viewMode() const { return m_state->viewMode(); }
+    const MeetingsQuery& currentQuery() const { return m_state->currentQuery(); }
 
-    void selectFolder(const std::optional<QString>& folderId);
-    void setSortMode(SortMode mode);
-    void setViewMode(MeetingsViewMode mode);
+    void selectFolder(const std::optional<QString>& folderId) { m_state->selectFolder(folderId); }
+    void setSortMode(SortMode mode) { m_state->setSortMode(mode); }
+    void setViewMode(MeetingsViewMode mode) { m_state->setViewMode(mode); }
     // Opens a meeting for review, or one still recording in the recorder (offering to process
     // audio that was uploaded but never transcribed, or to upload a recording kept on this
     // computer after a failed finish).
@@ -61,31 +58,26 @@ public:
     FolderTree* folderTree() const;
     MeetingList* meetingList() const { return m_list; }
     // Tests shorten it rather than wait for the real interval.
-    QTimer* pollTimer() const { return m_pollTimer; }
+    QTimer* pollTimer() const { return m_state->pollTimer(); }
     // The "Audio already uploaded" question while it is open.
     AudioUploadedDialog* audioUploadedDialog() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QWidget* buildSidebar();
     QWidget* buildBody();
-    // Takes up the state (and the search text) and shows the list of its query.
-    void rebuild();
     void showData();
-    void poll();
 
     QCoro::Task<void> openMeetingFlow(Meeting meeting);
-    QCoro::Task<void> deleteFolder(QString folderId);
     // The dialog's result code; none when it went without an answer.
     QCoro::Task<std::optional<int>> askHowToFinish(bool audioUploaded, bool recordingSaved);
 
     ProviderContainer& m_container;
     Router& m_router;
-    std::optional<QString> m_selectedFolderId;
-    SortMode m_sortMode = SortMode::date;
-    MeetingsViewMode m_viewMode = MeetingsViewMode::list;
-    MeetingsQuery m_query;
-    MeetingsFamily::Handle m_entry;
-    QMetaObject::Connection m_entryConnection;
+    HomeScreenState* m_state;
     std::optional<bool> m_listShowsTrash; // which actions the list has; none before the first
 
     DesktopAppShell* m_shell = nullptr;
@@ -101,7 +93,6 @@ private:
     QStackedWidget* m_listPane = nullptr;
     QLabel* m_listError = nullptr;
     MeetingList* m_list = nullptr;
-    QTimer* m_pollTimer = nullptr;
     QPointer<AudioUploadedDialog> m_audioDialog;
 };
 

@@ -3,6 +3,9 @@
 #include "vorlen_client/screens/review/review_tab_button.h"
 #include "vorlen_client/theme/current_colors.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -25,11 +28,50 @@ constexpr TabEntry kTabs[] = {
     {MeetingReviewTab::chat, "chat_bubble_outline", "Chat", "chatTab"},
 };
 
+// A tab as a page tab: selectable, selected while chosen, and pressing it chooses it.
+class ReviewTabAccessible : public QAccessibleWidget
+{
+public:
+    explicit ReviewTabAccessible(ReviewTabButton* button) : QAccessibleWidget(button, QAccessible::PageTab) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = button()->isChecked();
+        return state;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& actionName) override
+    {
+        if (actionName == pressAction() || actionName == toggleAction())
+            button()->click();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    ReviewTabButton* button() const { return static_cast<ReviewTabButton*>(widget()); }
+};
+
+QAccessibleInterface* reviewTabsAccessible(const QString&, QObject* object)
+{
+    if (auto* button = dynamic_cast<ReviewTabButton*>(object))
+        return new ReviewTabAccessible(button);
+    if (auto* bar = dynamic_cast<MeetingReviewTabBar*>(object))
+        return new QAccessibleWidget(bar, QAccessible::PageTabList);
+    return nullptr;
+}
+
 } // namespace
 
 MeetingReviewTabBar::MeetingReviewTabBar(std::function<void(MeetingReviewTab)> onSelect, QWidget* parent)
-    : QWidget(parent)
+    : QWidget(parent), m_group(new QButtonGroup(this))
 {
+    static const bool accessibleTabs = [] {
+        QAccessible::installFactory(&reviewTabsAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleTabs);
     setObjectName(QStringLiteral("reviewTabBar"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 1);
@@ -37,7 +79,12 @@ MeetingReviewTabBar::MeetingReviewTabBar(std::function<void(MeetingReviewTab)> o
     for (const TabEntry& entry : kTabs) {
         auto* button = new ReviewTabButton(QString::fromLatin1(entry.icon), QString::fromLatin1(entry.label));
         button->setObjectName(QString::fromLatin1(entry.objectName));
-        connect(button, &QAbstractButton::clicked, this, [onSelect, tab = entry.tab] { onSelect(tab); });
+        // The value as it changes, not the click: toggle() and assistive technology choose too.
+        connect(button, &QAbstractButton::toggled, this, [onSelect, tab = entry.tab](bool chosen) {
+            if (chosen)
+                onSelect(tab);
+        });
+        m_group->addButton(button);
         row->addWidget(button, 1);
         m_buttons.append(button);
     }
@@ -45,8 +92,9 @@ MeetingReviewTabBar::MeetingReviewTabBar(std::function<void(MeetingReviewTab)> o
 
 void MeetingReviewTabBar::setSelected(MeetingReviewTab tab)
 {
-    for (qsizetype i = 0; i < m_buttons.size(); ++i)
-        m_buttons[i]->setSelected(kTabs[i].tab == tab);
+    // The group unchooses the others.
+    if (ReviewTabButton* chosen = button(tab))
+        chosen->setSelected(true);
 }
 
 ReviewTabButton* MeetingReviewTabBar::button(MeetingReviewTab tab) const

@@ -6,11 +6,16 @@
 #include <QWidget>
 #include <functional>
 
+class QButtonGroup;
+
 namespace vorlen {
 
 class ReviewTabButton;
 
-// Transcript, Summary, Insights and Chat as four equal entries over a hairline.
+// Transcript, Summary, Insights and Chat as four equal entries over a hairline. An entry that
+// becomes chosen (by a click, the keyboard, toggle() or assistive technology) reports its tab;
+// the review's state says which one is chosen. Assistive technology sees a page tab list of
+// page tabs.
 class MeetingReviewTabBar : public QWidget
 {
 public:
@@ -24,6 +29,7 @@ protected:
 
 private:
     QList<ReviewTabButton*> m_buttons;
+    QButtonGroup* m_group;
 };
 
 } // namespace vorlen

@@ -41,7 +41,8 @@ std::optional<Transcript> displayTranscript(const MeetingBundle& bundle, const Q
     if (!bundle.transcript)
         return std::nullopt;
     const bool full = showsTranslation(bundle, targetLocale, fullTranslatedMode);
-    const bool beside = !fullTranslatedMode && showTranslations && !activeLocaleIsSource(bundle, targetLocale);
+    const bool beside =
+        !fullTranslatedMode && showTranslations && !activeLocaleIsSource(bundle, targetLocale);
     if (!full && !beside)
         return bundle.transcript;
 

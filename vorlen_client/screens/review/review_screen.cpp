@@ -23,7 +23,6 @@
 #include "vorlen_client/screens/review/meeting_review_tab_bar.h"
 #include "vorlen_client/screens/review/meeting_tools_panel.h"
 #include "vorlen_client/screens/review/processing_error_card.h"
-#include "vorlen_client/screens/review/review_media_loader.h"
 #include "vorlen_client/services/playback/meeting_playback_controller.h"
 #include "vorlen_client/shell/desktop_app_shell.h"
 #include "vorlen_client/shell/desktop_primary_nav.h"
@@ -37,9 +36,7 @@
 #include "vorlen_client/summary/summary_tab_view.h"
 #include "vorlen_client/transcript/meeting_participants_row.h"
 #include "vorlen_client/transcript/rename_speaker_dialog.h"
-#include "vorlen_client/transcript/segment_locator.h"
 #include "vorlen_client/transcript/speaker_names_panel.h"
-#include "vorlen_client/transcript/speaker_stats.h"
 #include "vorlen_client/transcript/transcript_view.h"
 #include "vorlen_client/translation/translate_language_sheet.h"
 #include "vorlen_client/translation/translation_modal_dialog.h"
@@ -152,12 +149,13 @@ ReviewScreen::ReviewScreen(ProviderContainer& container, Router& router, QString
     m_tools = new MeetingToolsPanel(m_followUps, [this] { m_shell->closeEndDrawer(); });
     m_shell->setEndDrawer(m_tools);
 
-    m_playback = new MeetingPlaybackController({}, this);
+    m_playback = &m_state->playback();
     m_playbackBar = new MeetingPlaybackBar(*m_playback);
     m_playbackBar->setOnMark([this] { addMark(); });
     m_playbackBar->setOnNote([this] { addNote(); });
     m_playbackBar->setOnCueChosen([this](const MeetingCue& cue) { m_playback->seek(cue.positionMs); });
     m_shell->setFooter(m_playbackBar, DesktopFooterWidth::stretch);
+    m_shell->floatingFooter()->installEventFilter(this);
     connect(m_playback, &MeetingPlaybackController::changed, this, &ReviewScreen::showPlayback);
     m_cues = container.read(meetingCuesProvider).watch(m_state->meetingId());
     connect(m_cues.get(), &ProviderNode::changed, this, [this] { m_playbackBar->setCues(m_cues->cues()); });
@@ -179,6 +177,8 @@ ReviewScreen::ReviewScreen(ProviderContainer& container, Router& router, QString
 ReviewScreen::~ReviewScreen()
 {
     m_playback->dispose();
+    // The views that draw the player go before the state that owns it.
+    delete m_shell;
 }
 
 QWidget* ReviewScreen::buildSidebar()
@@ -187,6 +187,7 @@ QWidget* ReviewScreen::buildSidebar()
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(12, 16, 12, 16);
     layout->setSpacing(16);
+    m_sidebarLayout = layout;
     m_nav = new DesktopPrimaryNav(m_router, DesktopNavDestination::meetings,
                                   offersTeams(m_container.read(authUserProvider).value()));
     layout->addWidget(m_nav);
@@ -251,6 +252,7 @@ QWidget* ReviewScreen::buildBody()
 
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
+    m_bodyRow = row;
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("reviewContent"));
     auto* column = new QVBoxLayout(content);
@@ -371,13 +373,11 @@ void ReviewScreen::showLeftColumn()
 void ReviewScreen::showBundle()
 {
     const AsyncValue<MeetingBundle>& bundle = m_state->bundle();
-    m_state->syncProcessingPoll(bundle.value ? std::optional(bundle.value->meeting.status) : std::nullopt);
     if (QWidget* footer = m_shell->floatingFooter())
         footer->setVisible(bool(bundle.value));
     if (bundle.value) {
         showBundleContent(*bundle.value);
         m_bodyPages->setCurrentIndex(2);
-        loadMedia(*bundle.value);
     } else if (bundle.hasError()) {
         m_bodyError->setText(bundle.errorText);
         m_bodyPages->setCurrentWidget(m_bodyError);
@@ -389,47 +389,29 @@ void ReviewScreen::showBundle()
 
 void ReviewScreen::showTranscriptParts(const MeetingBundle& bundle)
 {
-    const bool sameSource =
-        m_sourceTranscript && bundle.transcript && *m_sourceTranscript == *bundle.transcript;
-    if (!sameSource) {
-        m_sourceTranscript =
-            bundle.transcript ? std::make_shared<const Transcript>(*bundle.transcript) : nullptr;
-        if (m_sourceTranscript) {
-            m_speakers = speakersFromTranscript(*m_sourceTranscript);
-            m_percentages = speakerTalkPercentages(*m_sourceTranscript);
-            m_speakerLocator = std::make_unique<SegmentLocator>(m_sourceTranscript->segments);
-            m_speakerNames->setTranscript(*m_sourceTranscript);
-        } else {
-            m_speakers.clear();
-            m_percentages.clear();
-            m_speakerLocator.reset();
-            m_speakerNames->setTranscript(Transcript{});
-        }
-        m_participants->setSpeakers(m_speakers);
+    // The state keeps a transcript's identity while its content stays: a new address is new
+    // content.
+    if (m_drawnSource != m_state->sourceTranscript() || !m_drawnOnce) {
+        m_drawnOnce = true;
+        m_drawnSource = m_state->sourceTranscript();
+        m_speakerNames->setTranscript(m_drawnSource ? *m_drawnSource : Transcript{});
+        m_participants->setSpeakers(m_state->speakers());
     }
-
-    const std::optional<Transcript> shown =
-        displayTranscript(bundle, m_state->targetLocale(), m_state->fullTranslatedMode(),
-                          m_state->localSegmentTranslations(), m_state->showTranslations());
-    if (!shown) {
-        m_shownTranscript.reset();
-    } else if (!m_shownTranscript || !(*m_shownTranscript == *shown)) {
-        m_shownTranscript = shown == bundle.transcript && m_sourceTranscript
-                                ? m_sourceTranscript
-                                : std::make_shared<const Transcript>(*shown);
-        m_transcriptView->setTranscript(m_shownTranscript);
-    }
+    const std::shared_ptr<const Transcript>& shown = m_state->shownTranscript();
+    if (shown && shown != m_drawnShown)
+        m_transcriptView->setTranscript(shown);
+    m_drawnShown = shown;
     m_transcriptView->setSourceLanguage(bundle.transcript ? std::optional(bundle.transcript->language)
                                                           : std::nullopt);
-    m_transcriptPage->setCurrentIndex(m_shownTranscript ? 0 : 1);
+    m_transcriptPage->setCurrentIndex(shown ? 0 : 1);
     setPlaybackPosition(m_position);
 }
 
 void ReviewScreen::showBundleContent(const MeetingBundle& bundle)
 {
     showTranscriptParts(bundle);
-    const std::optional<MeetingSummary> summary =
-        displaySummary(bundle, m_state->targetLocale(), m_state->fullTranslatedMode());
+    const std::optional<MeetingSummary>& summary = m_state->shownSummary();
+    const QList<MeetingSpeakerInfo>& speakers = m_state->speakers();
     const bool connected = googleConnected(m_container);
     const bool hasTranscript = bundle.transcript.has_value();
 
@@ -437,7 +419,7 @@ void ReviewScreen::showBundleContent(const MeetingBundle& bundle)
     m_errorCard->setErrorMessage(bundle.meeting.errorMessage);
     m_header->setContent(reviewTitle(bundle, summary), meetingMeta(bundle.meeting),
                          reviewTopics(bundle, summary));
-    m_participants->setVisible(!m_speakers.isEmpty());
+    m_participants->setVisible(!speakers.isEmpty());
 
     m_summaryTab->setSummary(summary);
     m_summaryTab->setGoogleConnected(connected);
@@ -450,7 +432,7 @@ void ReviewScreen::showBundleContent(const MeetingBundle& bundle)
     m_chat->setMessages(bundle.chat);
 
     m_sidebar->setVisible(hasTranscript);
-    m_sidebar->setData(m_speakers, m_percentages, summary, connected);
+    m_sidebar->setData(speakers, m_state->talkPercentages(), summary, connected);
     if (summary) {
         const QString overview = summary->overview;
         ProviderContainer& container = m_container;
@@ -460,15 +442,8 @@ void ReviewScreen::showBundleContent(const MeetingBundle& bundle)
     }
     m_followUps->setData(bundle.meeting.id, m_state->bundleQuery(), bundle.summary, bundle.meeting);
     m_playbackBar->setTitle(reviewTitle(bundle, summary));
-    m_playbackBar->setSpeakerName(m_speakers.isEmpty() ? std::nullopt
-                                                       : std::optional(m_speakers.first().name));
+    m_playbackBar->setSpeakerName(speakers.isEmpty() ? std::nullopt : std::optional(speakers.first().name));
     m_playbackBar->setLive(bundle.meeting.status == MeetingStatus::recording);
-}
-
-void ReviewScreen::loadMedia(const MeetingBundle& bundle)
-{
-    runOwned(this, loadReviewMedia(this, *m_state, *m_playback, apiClient(m_container), bundle),
-             [this](const std::exception_ptr& failure) { m_playback->reportError(failureText(failure)); });
 }
 
 void ReviewScreen::showVideo()
@@ -549,12 +524,7 @@ void ReviewScreen::setPlaybackPosition(qint64 positionMs)
 {
     m_position = positionMs;
     m_transcriptView->setPosition(positionMs);
-    std::optional<QString> active;
-    if (m_speakerLocator && m_sourceTranscript) {
-        if (const std::optional<int> index = m_speakerLocator->segmentAt(positionMs))
-            active = m_sourceTranscript->segments[*index].speakerId;
-    }
-    m_participants->setActiveSpeaker(active);
+    m_participants->setActiveSpeaker(m_state->activeSpeakerAt(positionMs));
 }
 
 void ReviewScreen::setSeekHandler(std::function<void(qint64)> seek)
@@ -633,15 +603,46 @@ ReviewScreen::openCalendarEditor(QString title, std::optional<CalendarEventDraft
 {
     // A copy: the editor's captures must outlive the wait even if the screen goes first.
     const CalendarEditorEntry editor = m_calendarEditor;
-    std::optional<CalendarEventInput> input =
-        editor ? co_await editor(std::move(title), std::move(draft))
-               : co_await showCalendarEventEditorSheet(this, std::move(title), std::move(draft));
+    std::optional<CalendarEventInput> input;
+    if (editor)
+        input = co_await editor(std::move(title), std::move(draft));
+    else
+        input = co_await showCalendarEventEditorSheet(this, std::move(title), std::move(draft));
     co_return input;
 }
 
 void ReviewScreen::openMeetingTools()
 {
     m_shell->openEndDrawer();
+}
+
+bool ReviewScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_shell->floatingFooter()) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+            keepClearOfFooter();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ReviewScreen::keepClearOfFooter()
+{
+    const QWidget* footer = m_shell->floatingFooter();
+    // What the bar covers from the bottom of the page, with the gap the shell leaves under it.
+    const int covered = footer && footer->isVisibleTo(m_shell) ? m_shell->height() - footer->y() : 0;
+    const int gap = covered > 0 ? 12 : 0;
+    QMargins margins = m_sidebarLayout->contentsMargins();
+    margins.setBottom(qMax(16, covered + gap));
+    m_sidebarLayout->setContentsMargins(margins);
+    m_bodyRow->setContentsMargins(0, 0, 0, covered + gap);
 }
 
 void ReviewScreen::showEvent(QShowEvent* event)

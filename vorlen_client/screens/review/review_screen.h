@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+class QBoxLayout;
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
@@ -40,7 +41,6 @@ class MeetingReviewTabBar;
 class ProcessingErrorCard;
 class ProviderContainer;
 class Router;
-class SegmentLocator;
 class SpeakerNamesPanel;
 class SummaryTabView;
 class TranscriptView;
@@ -73,8 +73,6 @@ public:
     // message bar.
     void addMark();
     void addNote();
-    // Asks for the shown meeting's recordings, unless they are open or loading already.
-    void loadMedia(const MeetingBundle& bundle);
     // The translation dialog over the screen, with the current translation choices.
     void openTranslationModal();
 
@@ -103,9 +101,10 @@ public:
     MeetingCuesController& cues() const { return *m_cues; }
     FolderPane* folderPane() const { return m_folderPane; }
     DesktopRecentMeetings* recentMeetings() const { return m_recent; }
-    const QList<MeetingSpeakerInfo>& speakers() const { return m_speakers; }
+    const QList<MeetingSpeakerInfo>& speakers() const { return m_state->speakers(); }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -123,6 +122,9 @@ private:
     void watchRecentMeetings();
     void showPlayback();
     void showVideo();
+    // The playback bar floats over the bottom of both columns: they end above it, so that the
+    // chat field, the transcript's last rows and the recent meetings are never under it.
+    void keepClearOfFooter();
 
     ProviderContainer& m_container;
     Router& m_router;
@@ -131,18 +133,18 @@ private:
     std::function<void(qint64)> m_seek;
     qint64 m_position = 0;
 
-    // Derived once per bundle, not per playback position.
-    std::shared_ptr<const Transcript> m_sourceTranscript;
-    std::shared_ptr<const Transcript> m_shownTranscript;
-    std::unique_ptr<SegmentLocator> m_speakerLocator;
-    QList<MeetingSpeakerInfo> m_speakers;
-    QList<std::pair<QString, double>> m_percentages;
+    // What the views were last given of the state's transcripts.
+    std::shared_ptr<const Transcript> m_drawnSource;
+    std::shared_ptr<const Transcript> m_drawnShown;
+    bool m_drawnOnce = false;
 
     MeetingsFamily::Handle m_recentEntry;
     DesktopAppShell* m_shell = nullptr;
     DesktopPrimaryNav* m_nav = nullptr;
     FolderPane* m_folderPane = nullptr;
     DesktopRecentMeetings* m_recent = nullptr;
+    QBoxLayout* m_sidebarLayout = nullptr;
+    QBoxLayout* m_bodyRow = nullptr;
     QStackedWidget* m_bodyPages = nullptr;
     QLabel* m_bodyError = nullptr;
     IconButton* m_translateButton = nullptr;

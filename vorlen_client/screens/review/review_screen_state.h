@@ -1,35 +1,41 @@
 #pragma once
 
+#include "vorlen_client/framework/latest_flow_runner.h"
 #include "vorlen_client/library/meeting_bundle_query.h"
 #include "vorlen_client/library/meetings_provider.h"
+#include "vorlen_client/models/meeting_speaker_info.h"
 #include "vorlen_client/screens/review/review_display.h"
 #include "vorlen_client/services/playback/meeting_video_display_mode.h"
 #include "vorlen_models/meeting_status.h"
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QSet>
 #include <QString>
+#include <memory>
 #include <optional>
+#include <utility>
 
 class QTimer;
 
 namespace vorlen {
 
+class MeetingPlaybackController;
+class ProcessingPoll;
 class ProviderContainer;
+class SegmentLocator;
 
 enum class MeetingReviewTab { transcript, summary, insights, chat };
 
 // What the review screen remembers while it is open: which bundle it shows (the meeting in the
-// chosen language), the processing poll, the translation settings and the busy flags of the
-// actions that change the meeting on the server. The actions are flows to run owner-bound; a
-// failure they report is thrown after the busy flag is cleared.
+// chosen language), the processing poll, the meeting's media in the player, the translation
+// settings and the busy flags of the actions that change the meeting on the server. The actions
+// are flows to run owner-bound; a failure they report is thrown after the busy flag is cleared.
 class ReviewScreenState : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int pollIntervalMs = 4000;
-
     ReviewScreenState(ProviderContainer& container, QString meetingId, QObject* parent = nullptr);
     ~ReviewScreenState() override;
 
@@ -43,12 +49,25 @@ public:
     // Refetches the current bundle, keeping the shown one until the answer.
     void markBundleStale();
 
-    // Runs the 4-second poll while the shown meeting is processing and the screen is shown.
-    void syncProcessingPoll(std::optional<MeetingStatus> status);
+    // Worked out once per bundle and translation choice, never per playback position. The
+    // transcripts keep their identity while their content stays the same, so views can tell a
+    // new one by its address.
+    // The bundle's own transcript; speakers and talk shares come from it.
+    const std::shared_ptr<const Transcript>& sourceTranscript() const { return m_sourceTranscript; }
+    // What the transcript tab shows under the translation settings; none without a transcript.
+    const std::shared_ptr<const Transcript>& shownTranscript() const { return m_shownTranscript; }
+    const std::optional<MeetingSummary>& shownSummary() const { return m_shownSummary; }
+    const QList<MeetingSpeakerInfo>& speakers() const { return m_speakers; }
+    const QList<std::pair<QString, double>>& talkPercentages() const { return m_percentages; }
+    // Who speaks at the playback position in the untranslated transcript; none between segments.
+    std::optional<QString> activeSpeakerAt(qint64 positionMs) const;
+
+    // The processing poll refetches the bundle while the meeting is last known to be
+    // processing and the screen is shown.
     void setShown(bool shown);
     bool isPolling() const;
     // Tests shorten it rather than wait for the real interval.
-    QTimer* pollTimer() const { return m_pollTimer; }
+    QTimer* pollTimer() const;
 
     MeetingReviewTab activeTab() const { return m_activeTab; }
     void setActiveTab(MeetingReviewTab tab);
@@ -62,6 +81,10 @@ public:
     const QString& targetLocale() const { return m_targetLocale; }
     bool fullTranslatedMode() const { return m_fullTranslatedMode; }
     bool showTranslations() const { return m_showTranslations; }
+    // Translations on a line under each segment's own text: only once the person asked for
+    // translations in this review (chose a language, flipped a switch, translated something),
+    // so that a meeting in another language first shows as it was spoken.
+    bool translationsBeside() const { return m_showTranslations && m_translationsAsked; }
     bool translatingMeeting() const { return m_translatingMeeting; }
     const QSet<QString>& translatingSegments() const { return m_translatingSegments; }
     const SegmentTranslations& localSegmentTranslations() const { return m_localSegmentTranslations; }
@@ -80,12 +103,14 @@ public:
 
     bool reprocessing() const { return m_reprocessing; }
     bool asking() const { return m_asking; }
-    // Media of the meeting last asked for, and the number that tells a current media load from
-    // a stale one.
-    const std::optional<QString>& loadedMeetingId() const { return m_loadedMeetingId; }
-    void setLoadedMeetingId(std::optional<QString> meetingId) { m_loadedMeetingId = std::move(meetingId); }
-    int loadGeneration() const { return m_loadGeneration; }
-    int nextLoadGeneration() { return ++m_loadGeneration; }
+    // The player of the meeting's recordings; the state opens them in it. Each medium of a
+    // meeting is downloaded once: a refetched bundle that names the same media downloads
+    // nothing, another meeting or medium supersedes the download running. A failed download
+    // leaves the timeline alone, shows its text under the playback bar and is tried again with
+    // the next bundle.
+    MeetingPlaybackController& playback() const { return *m_playback; }
+    // The meeting whose media were last asked for; none before and after processing again.
+    std::optional<QString> loadedMeetingId() const;
 
     // Ignored while one runs.
     QCoro::Task<void> reprocessMeeting();
@@ -106,16 +131,27 @@ signals:
     void changed();
 
 private:
+    // What was asked of the player: media of a meeting, or a timeline alone of a length.
+    struct MediaRequest
+    {
+        QString meetingId;
+        bool microphone = false;
+        bool webcam = false;
+        qint64 timelineMs = 0;
+        bool operator==(const MediaRequest&) const = default;
+    };
+
     void watchBundle();
-    void poll();
+    void takeBundle();
+    void deriveShown();
+    void loadMedia(const MeetingBundle& bundle);
+    QCoro::Task<void> loadMediaFlow(QObject* scope, MediaRequest request, qint64 transcriptMs);
 
     ProviderContainer& m_container;
     QString m_meetingId;
     MeetingBundleFamily::Handle m_bundle;
     QMetaObject::Connection m_bundleConnection;
-    QTimer* m_pollTimer;
-    bool m_shown = true;
-    std::optional<MeetingStatus> m_polledStatus;
+    ProcessingPoll* m_poll;
 
     MeetingReviewTab m_activeTab = MeetingReviewTab::transcript;
     bool m_keyPointsExpanded = true;
@@ -125,6 +161,7 @@ private:
     QString m_targetLocale = QStringLiteral("en");
     bool m_fullTranslatedMode = false;
     bool m_showTranslations = true;
+    bool m_translationsAsked = false;
     bool m_translatingMeeting = false;
     QSet<QString> m_translatingSegments;
     SegmentTranslations m_localSegmentTranslations;
@@ -134,8 +171,16 @@ private:
 
     bool m_reprocessing = false;
     bool m_asking = false;
-    std::optional<QString> m_loadedMeetingId;
-    int m_loadGeneration = 0;
+    std::shared_ptr<const Transcript> m_sourceTranscript;
+    std::shared_ptr<const Transcript> m_shownTranscript;
+    std::optional<MeetingSummary> m_shownSummary;
+    std::unique_ptr<SegmentLocator> m_speakerLocator;
+    QList<MeetingSpeakerInfo> m_speakers;
+    QList<std::pair<QString, double>> m_percentages;
+
+    MeetingPlaybackController* m_playback;
+    std::optional<MediaRequest> m_media;
+    LatestFlowRunner m_mediaLoads{this};
 };
 
 } // namespace vorlen

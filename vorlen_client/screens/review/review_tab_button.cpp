@@ -30,14 +30,11 @@ ReviewTabButton::ReviewTabButton(const QString& icon, const QString& label, QWid
     m_indicator->setStartValue(0.0);
     m_indicator->setEndValue(0.0);
     connect(m_indicator, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    connect(this, &QAbstractButton::toggled, this, &ReviewTabButton::animateIndicator);
 }
 
-void ReviewTabButton::setSelected(bool selected)
+void ReviewTabButton::animateIndicator(bool selected)
 {
-    setChecked(selected);
-    if (selected == m_selected)
-        return;
-    m_selected = selected;
     m_indicator->stop();
     m_indicator->setStartValue(m_indicator->currentValue().toDouble());
     m_indicator->setEndValue(selected ? double(kIndicatorWidth) : 0.0);
@@ -68,7 +65,8 @@ void ReviewTabButton::focusOutEvent(QFocusEvent* event)
 void ReviewTabButton::paintEvent(QPaintEvent*)
 {
     const VorlenColors& colors = currentVorlenColors();
-    const QColor color = m_selected ? colors.accent() : colors.textMuted();
+    const bool selected = isChecked();
+    const QColor color = selected ? colors.accent() : colors.textMuted();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (hasFocus() && m_keyboardFocus) {
@@ -80,7 +78,7 @@ void ReviewTabButton::paintEvent(QPaintEvent*)
 
     QFont font = this->font();
     font.setPixelSize(12);
-    font.setWeight(m_selected ? QFont::DemiBold : QFont::Medium);
+    font.setWeight(selected ? QFont::DemiBold : QFont::Medium);
     painter.setFont(font);
     painter.setPen(color);
     painter.drawText(QRectF(0, iconBox.bottom() + 4, width(), 18), Qt::AlignHCenter | Qt::AlignTop, text());
