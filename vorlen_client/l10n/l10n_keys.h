@@ -270,6 +270,19 @@
     X(hintCheckConnection)                                                                                   \
     X(hintProcessNow)                                                                                        \
     X(hintTryAgain)                                                                                          \
+    X(microphoneNotOpened)                                                                                   \
+    X(microphoneReadFailed)                                                                                  \
+    X(microphoneStalled)                                                                                     \
+    X(audioSystemFailed)                                                                                     \
+    F(microphoneNotAvailable)                                                                                \
+    X(noMicrophone)                                                                                          \
+    X(recordingNotStarted)                                                                                   \
+    X(recordingFileEmpty)                                                                                    \
+    X(recordingStreamFailed)                                                                                 \
+    F(microphoneStopTimedOut)                                                                                \
+    F(recordingFinishTimedOut)                                                                               \
+    X(meetingIdNotAFileName)                                                                                 \
+    X(meetingAudioUnavailable)                                                                               \
     /* camera */                                                                                             \
     X(cameraPermissionRequired)                                                                              \
     X(cameraUnavailable)                                                                                     \

@@ -175,6 +175,21 @@ QString VorlenL10n::meetingNotFinishedDuring(const QString& stage) const
     return filled(t(u"meetingNotFinishedDuring"_s), {{"{stage}"_L1, stage}});
 }
 
+QString VorlenL10n::microphoneNotAvailable(const QString& name) const
+{
+    return filled(t(u"microphoneNotAvailable"_s), {{"{name}"_L1, name}});
+}
+
+QString VorlenL10n::microphoneStopTimedOut(qint64 seconds) const
+{
+    return filled(t(u"microphoneStopTimedOut"_s), {{"{seconds}"_L1, QString::number(seconds)}});
+}
+
+QString VorlenL10n::recordingFinishTimedOut(qint64 seconds) const
+{
+    return filled(t(u"recordingFinishTimedOut"_s), {{"{seconds}"_L1, QString::number(seconds)}});
+}
+
 QString VorlenL10n::notifyMeetingReady(const QString& title) const
 {
     return filled(t(u"notifyMeetingReady"_s), {{"{title}"_L1, title}});
