@@ -191,6 +191,16 @@ const QString& VorlenApiClient::baseUrl() const
     return m_transport->baseUrl();
 }
 
+const TransferTimeouts& VorlenApiClient::timeouts() const
+{
+    return m_transport->timeouts();
+}
+
+void VorlenApiClient::setTimeouts(const TransferTimeouts& timeouts)
+{
+    m_transport->setTimeouts(timeouts);
+}
+
 // ---- Account and sign-in ----
 
 QCoro::Task<AuthSession> VorlenApiClient::login(QString email, QString password)
@@ -468,7 +478,7 @@ QCoro::Task<void> VorlenApiClient::uploadMedia(QString filePath, QString fileNam
 
 QCoro::Task<DownloadedMedia> VorlenApiClient::downloadMedia(QString meetingId, MediaKind kind)
 {
-    auto response = co_await mapped(m_transport->send("GET", mediaPath(meetingId, kind)));
+    auto response = co_await mapped(m_transport->download(mediaPath(meetingId, kind)));
     if (response.hasContentType && hasSeveralMediaTypes(response.contentType))
         throw repeatedContentType(response.status);
     DownloadedMedia media;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorlen_api_client/transfer_timeouts.h"
+
 #include <QCoroFwd>
 #include <QList>
 #include <QString>
@@ -49,6 +51,9 @@ public:
     const std::optional<QString>& token() const;
     void setToken(std::optional<QString> token);
     const QString& baseUrl() const;
+    // For requests sent from now on.
+    const TransferTimeouts& timeouts() const;
+    void setTimeouts(const TransferTimeouts& timeouts);
 
     // Account and sign-in
     QCoro::Task<AuthSession> login(QString email, QString password);                  // mapped
