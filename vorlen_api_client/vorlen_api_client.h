@@ -67,6 +67,8 @@ public:
     QCoro::Task<GoogleBrowserLoginPoll> pollGoogleBrowserLogin(QString state);
 
     // Google connection and sync
+    // Carries the session token in its query, where browsers, histories and access logs keep
+    // it: the app never opens it. Connecting goes through createGoogleAuthSession only.
     QString googleAuthUrl(const QString& sessionToken) const;
     // A one-time consent address that carries no session token; servers without it answer 404.
     QCoro::Task<QString> createGoogleAuthSession(); // mapped

@@ -276,6 +276,8 @@ constexpr L10nEntry kEnglish[] = {
     // camera
     {"cameraPermissionRequired", "Camera permission is required to use video."},
     {"cameraUnavailable", "Camera unavailable. You can still record audio-only."},
+    // client safety
+    {"googleConnectUnsupported", "This server does not support connecting Google from the desktop app"},
 };
 // clang-format on
 

@@ -275,6 +275,8 @@ constexpr L10nEntry kSwedish[] = {
     // camera
     {"cameraPermissionRequired", "Kamerabehörighet krävs för att använda video."},
     {"cameraUnavailable", "Kameran är inte tillgänglig. Du kan fortfarande spela in enbart ljud."},
+    // client safety
+    {"googleConnectUnsupported", "Den här servern stöder inte att Google ansluts från skrivbordsappen"},
 };
 // clang-format on
 

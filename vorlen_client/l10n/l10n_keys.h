@@ -272,4 +272,6 @@
     X(hintTryAgain)                                                                                          \
     /* camera */                                                                                             \
     X(cameraPermissionRequired)                                                                              \
-    X(cameraUnavailable)
+    X(cameraUnavailable)                                                                                     \
+    /* client safety */                                                                                      \
+    X(googleConnectUnsupported)
