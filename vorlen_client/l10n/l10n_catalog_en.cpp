@@ -278,6 +278,7 @@ constexpr L10nEntry kEnglish[] = {
     {"cameraUnavailable", "Camera unavailable. You can still record audio-only."},
     // client safety
     {"googleConnectUnsupported", "This server does not support connecting Google from the desktop app"},
+    {"downloadNoSpace", "Not enough free disk space to download the recording"},
 };
 // clang-format on
 

@@ -277,6 +277,7 @@ constexpr L10nEntry kSwedish[] = {
     {"cameraUnavailable", "Kameran är inte tillgänglig. Du kan fortfarande spela in enbart ljud."},
     // client safety
     {"googleConnectUnsupported", "Den här servern stöder inte att Google ansluts från skrivbordsappen"},
+    {"downloadNoSpace", "Det finns inte tillräckligt med ledigt diskutrymme för att ladda ned inspelningen"},
 };
 // clang-format on
 

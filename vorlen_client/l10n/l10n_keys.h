@@ -274,4 +274,5 @@
     X(cameraPermissionRequired)                                                                              \
     X(cameraUnavailable)                                                                                     \
     /* client safety */                                                                                      \
-    X(googleConnectUnsupported)
+    X(googleConnectUnsupported)                                                                              \
+    X(downloadNoSpace)
