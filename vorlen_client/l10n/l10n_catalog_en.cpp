@@ -296,6 +296,9 @@ constexpr L10nEntry kEnglish[] = {
     {"pictureInPicture", "Picture in picture"},
     {"meetingCountOne", "1 meeting"},
     {"meetingCountOther", "{count} meetings"},
+    // client safety
+    {"googleConnectUnsupported", "This server does not support connecting Google from the desktop app"},
+    {"downloadNoSpace", "Not enough free disk space to download the recording"},
 };
 // clang-format on
 

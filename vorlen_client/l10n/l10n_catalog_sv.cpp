@@ -295,6 +295,9 @@ constexpr L10nEntry kSwedish[] = {
     {"pictureInPicture", "Bild i bild"},
     {"meetingCountOne", "1 möte"},
     {"meetingCountOther", "{count} möten"},
+    // client safety
+    {"googleConnectUnsupported", "Den här servern stöder inte att Google ansluts från skrivbordsappen"},
+    {"downloadNoSpace", "Det finns inte tillräckligt med ledigt diskutrymme för att ladda ned inspelningen"},
 };
 // clang-format on
 

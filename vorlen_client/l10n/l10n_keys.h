@@ -292,4 +292,7 @@
     X(collapseVideoStage)                                                                                    \
     X(pictureInPicture)                                                                                      \
     F(meetingCountOne)                                                                                       \
-    F(meetingCountOther)
+    F(meetingCountOther)                                                                                     \
+    /* client safety */                                                                                      \
+    X(googleConnectUnsupported)                                                                              \
+    X(downloadNoSpace)
