@@ -14,13 +14,13 @@ namespace vorlen {
 
 namespace {
 
-#ifdef VORLEN_HAVE_XCB
 bool isPlainToken(const QByteArray& token)
 {
     return !token.isEmpty() &&
            std::all_of(token.begin(), token.end(), [](char c) { return c > 0x20 && c < 0x7f; });
 }
 
+#ifdef VORLEN_HAVE_XCB
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
 {
     const xcb_intern_atom_cookie_t cookie =
@@ -110,10 +110,12 @@ void activateForLaterStart(QWidget& window, const QByteArray& token)
     window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     window.show();
     window.raise();
+    // Qt 6.4 takes a Wayland token only from the environment, and consumes it as the window asks
+    // for the focus: set here, on the window's own thread, just before that request.
+    if (isPlainToken(token) && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        qputenv("XDG_ACTIVATION_TOKEN", token);
     window.activateWindow();
 #ifdef VORLEN_HAVE_XCB
-    // Qt 6.4 takes a Wayland token only from the environment at its own moments; there the window
-    // asks for the focus as Qt does without one.
     if (isPlainToken(token) && QGuiApplication::platformName() == QLatin1String("xcb"))
         activateOnX11(window, token);
 #else
