@@ -1,11 +1,14 @@
 #include "host/window_activation.h"
 
+#ifdef VORLEN_HAVE_XCB
+#include "host/x11_atom.h"
+#endif
+
 #include <QGuiApplication>
 #include <QWidget>
 #include <algorithm>
 
 #ifdef VORLEN_HAVE_XCB
-#include <cstdlib>
 #include <cstring>
 #include <xcb/xcb.h>
 #endif
@@ -21,18 +24,6 @@ bool isPlainToken(const QByteArray& token)
 }
 
 #ifdef VORLEN_HAVE_XCB
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
-{
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t atom = reply->atom;
-    std::free(reply);
-    return atom;
-}
-
 void sendToRoot(xcb_connection_t* connection, xcb_window_t root, const xcb_client_message_event_t& event)
 {
     xcb_send_event(connection, 0, root,
