@@ -19,6 +19,9 @@
 #include "server/meetings/meeting_ai_routes.h"
 #include "server/meetings/meeting_routes.h"
 #include "server/processing/processing_worker.h"
+#include "server/processing/recogniser.h"
+#include "server/processing/subprocess.h"
+#include "server/processing/translator.h"
 #include "server/team/team_routes.h"
 #include "server/testhooks/fault_injector.h"
 #include "server/testhooks/request_log.h"
@@ -70,6 +73,13 @@ ServerApp::ServerApp(ServerConfig config) : m_parts(std::make_unique<Parts>(std:
 {
     auto& p = *m_parts;
     crypto::initialise();
+    {
+        using std::chrono::milliseconds;
+        const auto floor = milliseconds(p.config.childTimeFloorMs);
+        Translator::configure(p.config.apertiumProgram, floor.count() > 0 ? floor : std::chrono::seconds(20));
+        Recogniser::configure(p.config.pocketsphinxProgram,
+                              floor.count() > 0 ? floor : std::chrono::seconds(60));
+    }
     // Test runs hash many passwords; Argon2id's minimum limits keep them fast and small.
     crypto::setFastPasswordHashing(p.config.testHooks);
     applySchema(p.db);
@@ -182,6 +192,8 @@ bool ServerApp::isListening() const
 
 void ServerApp::stop()
 {
+    // Handlers waiting on a translator end at once, so the listener's threads can be joined.
+    stopAllPrograms();
     m_parts->http.stop();
     m_parts->worker.stop();
 }
