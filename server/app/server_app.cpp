@@ -9,6 +9,7 @@
 #include "server/demo/demo_seed.h"
 #include "server/google/google_routes.h"
 #include "server/http/api_error.h"
+#include "server/http/guarded_server.h"
 #include "server/http/json_body.h"
 #include "server/http/request_limits.h"
 #include "server/http/responses.h"
@@ -66,7 +67,7 @@ struct ServerApp::Parts
     ServerContext ctx;
     FaultInjector faults;
     RequestLog requests;
-    httplib::Server http;
+    GuardedServer http;
 };
 
 ServerApp::ServerApp(ServerConfig config) : m_parts(std::make_unique<Parts>(std::move(config)))
@@ -100,10 +101,15 @@ ServerApp::ServerApp(ServerConfig config) : m_parts(std::make_unique<Parts>(std:
             sendError(res, 500, "INTERNAL", "The server could not complete the request");
         }
     });
-    p.http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    p.http.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+        GuardedServer::noteErrorAnswer(req, res);
         if (!res.body.empty())
             return;
-        if (res.status == 404)
+        if (res.status == 408)
+            sendError(res, 408, "REQUEST_TIMEOUT", "The request did not arrive in time");
+        else if (res.status == 431)
+            sendError(res, 431, "HEADERS_TOO_LARGE", "The request's headers are too large or too many");
+        else if (res.status == 404)
             sendError(res, 404, "NOT_FOUND", "Not found");
         else if (res.status == 413)
             sendError(res, 413, "PAYLOAD_TOO_LARGE", "The request body is too large");
