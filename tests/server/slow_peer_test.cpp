@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -118,6 +119,48 @@ TEST(SlowPeerTest, TricklingHeadersAndSlowUploadsLeaveTheServerAnswering)
         EXPECT_TRUE(peer.get());
     EXPECT_LT(Clock::now(), giveUp);
     EXPECT_EQ(server.call("GET", "/v1/auth/me", token).status, 200);
+}
+
+// An upload that keeps trickling its body is cut off at the minimum pace and stores nothing.
+TEST(SlowPeerTest, AnUploadBelowTheMinimumPaceIsEndedAndStoresNothing)
+{
+    DevServer server;
+    const std::string token = server.signUp("pace@example.test");
+    const std::string meeting = server
+                                    .call("POST", "/v1/meetings", token,
+                                          json{{"displayName", "Slow"},
+                                               {"folderId", nullptr},
+                                               {"includeCamera", false},
+                                               {"includeSystemAudio", false}})
+                                    .body["id"];
+    const int fd = connectTo(server.port());
+    ASSERT_GE(fd, 0);
+    const std::string head =
+        "POST /v1/meetings/" + meeting + "/media HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
+        token +
+        "\r\nContent-Type: multipart/form-data; boundary=b\r\nContent-Length: 100000000\r\n\r\n"
+        "--b\r\nContent-Disposition: form-data; name=\"kind\"\r\n\r\nmicrophone\r\n--b\r\n"
+        "Content-Disposition: form-data; name=\"file\"; filename=\"a.wav\"\r\n\r\nRIFF";
+    ASSERT_EQ(::send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+    // A byte a second, far below the pace; long after the pace's window the server must have let go.
+    const auto giveUp = Clock::now() + std::chrono::seconds(90);
+    std::string answer;
+    while (Clock::now() < giveUp) {
+        if (::send(fd, "x", 1, MSG_NOSIGNAL) != 1)
+            break;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 1000) > 0) {
+            char buffer[4096];
+            for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+                answer.append(buffer, static_cast<size_t>(n));
+            break;
+        }
+    }
+    ::close(fd);
+    EXPECT_LT(Clock::now(), giveUp) << "the slow upload was never ended";
+    EXPECT_EQ(answer.rfind("HTTP/1.1 4", 0), 0u) << answer;
+    EXPECT_EQ(server.call("GET", "/v1/meetings/" + meeting, token).body["hasMicrophone"], false);
+    EXPECT_TRUE(std::filesystem::is_empty(server.dataDir() + "/data/work"));
 }
 
 TEST(SlowPeerTest, AnUnauthorisedUploadIsAnsweredWithoutReadingItsBody)
