@@ -1,5 +1,6 @@
 #include "server/app/server_app.h"
 
+#include "server/accounts/account.h"
 #include "server/accounts/auth_routes.h"
 #include "server/accounts/outbox.h"
 #include "server/app/server_context.h"
@@ -115,6 +116,22 @@ ServerApp::ServerApp(ServerConfig config) : m_parts(std::make_unique<Parts>(std:
             sendError(res, 413, "PAYLOAD_TOO_LARGE", "The request body is too large");
         else
             sendError(res, res.status, "BAD_REQUEST", "The request could not be handled");
+    });
+    // A peer that waits for "100 Continue" before sending its body hears a refusal first instead,
+    // and sends nothing the server would not read.
+    p.http.set_expect_100_continue_handler([this](const httplib::Request& req, httplib::Response& res) {
+        auto& parts = *m_parts;
+        try {
+            if (auto refused = limits::rejection(req, parts.config.host))
+                throw *refused;
+            if (limits::isMediaUpload(req))
+                authenticate(parts.db, req);
+        } catch (const ApiError& e) {
+            res.set_header("Connection", "close");
+            sendError(res, e.status(), e.code(), e.what());
+            return e.status();
+        }
+        return 100;
     });
     p.http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         auto& parts = *m_parts;

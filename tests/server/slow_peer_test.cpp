@@ -175,6 +175,18 @@ TEST(SlowPeerTest, AnUnauthorisedUploadIsAnsweredWithoutReadingItsBody)
     EXPECT_EQ(reply.body["code"], "UNAUTHORIZED");
 }
 
+TEST(SlowPeerTest, AnUnauthorisedUploadThatAsksToContinueIsRefusedFirst)
+{
+    DevServer server;
+    const std::string answer =
+        rawAnswer(server.port(), "POST /v1/meetings/x/media HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                 "Authorization: Bearer not-a-token\r\nExpect: 100-continue\r\n"
+                                 "Content-Type: multipart/form-data; boundary=b\r\n"
+                                 "Content-Length: 100000000\r\n\r\n");
+    EXPECT_EQ(answer.rfind("HTTP/1.1 401", 0), 0u) << answer;
+    EXPECT_EQ(answer.find("100 Continue"), std::string::npos) << answer;
+}
+
 // One raw request per case: the answer's status, and the server still answering after it.
 struct Framing
 {
