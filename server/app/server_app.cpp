@@ -141,6 +141,14 @@ ServerApp::ServerApp(ServerConfig config) : m_parts(std::make_unique<Parts>(std:
             sendError(res, refused->status(), refused->code(), refused->what());
             return httplib::Server::HandlerResponse::Handled;
         }
+        // Only these methods have their body read; any other's would be taken for a next request.
+        if (!(req.method == "POST" || req.method == "PUT" || req.method == "PATCH" ||
+              req.method == "DELETE") &&
+            (req.has_header("Transfer-Encoding") ||
+             (req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0"))) {
+            res.set_header("Connection", "close");
+            GuardedServer::closeAfterAnswer();
+        }
         if (!parts.config.testHooks || req.path.rfind("/__test/", 0) == 0)
             return httplib::Server::HandlerResponse::Unhandled;
         parts.requests.addRequest(req.method, req.path);

@@ -160,11 +160,11 @@ private:
         return true;
     }
 
-    void startBody(size_t alreadyRead)
+    void startBody(size_t alreadyHandedOut)
     {
         m_inHeaders = false;
         m_windowEnd = Clock::now() + m_limits.bodyWindow;
-        m_windowBytes = alreadyRead;
+        m_windowBytes = alreadyHandedOut + (m_end - m_begin);
     }
 
     ssize_t fill()
@@ -347,6 +347,12 @@ void GuardedServer::noteErrorAnswer(const httplib::Request& req, httplib::Respon
         state->closeAfterAnswer = true;
         res.set_header("Connection", "close");
     }
+}
+
+void GuardedServer::closeAfterAnswer()
+{
+    if (t_connection)
+        t_connection->closeAfterAnswer = true;
 }
 
 bool GuardedServer::process_and_close_socket(socket_t sock)

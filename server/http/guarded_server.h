@@ -39,6 +39,9 @@ public:
     // these limits into 408 or 431 and marks the connection to be closed after the answer.
     static void noteErrorAnswer(const httplib::Request& req, httplib::Response& res);
 
+    // Ends the current connection once its answer is out: the request left bytes unread.
+    static void closeAfterAnswer();
+
 private:
     bool process_and_close_socket(socket_t sock) override;
 

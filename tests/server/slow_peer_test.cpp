@@ -261,6 +261,10 @@ INSTANTIATE_TEST_SUITE_P(
                     }() +
                     "\r\n",
                 431},
+        // A body on a method whose body is never read: the rest must not become a request.
+        Framing{"GetWithBody",
+                "GET /v1/auth/google/browser HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 5\r\n\r\nhello",
+                200},
         // A body that breaks off in its chunk framing; what follows is not a request.
         Framing{"BrokenChunk",
                 "POST /v1/auth/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
