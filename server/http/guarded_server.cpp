@@ -93,7 +93,12 @@ public:
         return m_begin < m_end || waitFor(m_fd, POLLIN, static_cast<int>(m_limits.keepAliveIdle.count()));
     }
 
-    bool is_readable() const override { return m_begin < m_end || waitFor(m_fd, POLLIN, 0); }
+    // As a read would wait: until the headers' deadline or the end of the body's window.
+    bool is_readable() const override
+    {
+        return m_begin < m_end ||
+               waitFor(m_fd, POLLIN, millisecondsUntil(m_inHeaders ? m_headerDeadline : m_windowEnd));
+    }
     bool is_writable() const override
     {
         return waitFor(m_fd, POLLOUT, static_cast<int>(m_limits.writeStall.count()));
