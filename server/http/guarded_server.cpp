@@ -1,8 +1,12 @@
 #include "server/http/guarded_server.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
