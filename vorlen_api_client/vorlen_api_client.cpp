@@ -36,7 +36,12 @@
 #include <QHttpMultiPart>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vorlen {
 
@@ -465,10 +470,27 @@ QCoro::Task<void> VorlenApiClient::uploadMedia(QString filePath, QString fileNam
     if (!isValidMediaType(contentType))
         throw VorlenApiException(Kind::invalidRequest,
                                  QStringLiteral("Invalid content type: %1").arg(contentType));
-    auto file = std::make_unique<QFile>(filePath);
-    if (!file->open(QIODevice::ReadOnly))
+    // Opened as it is: a link put in a recording's place, a device or another user's file is
+    // refused, never read.
+    const int fd = ::open(QFile::encodeName(filePath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        throw VorlenApiException(
+            Kind::invalidRequest,
+            QStringLiteral("Cannot read %1: %2").arg(filePath, QString::fromLocal8Bit(std::strerror(error))));
+    }
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        ::close(fd);
+        throw VorlenApiException(Kind::invalidRequest,
+                                 QStringLiteral("Cannot read %1: not a file of this user").arg(filePath));
+    }
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         throw VorlenApiException(Kind::invalidRequest,
                                  QStringLiteral("Cannot read %1: %2").arg(filePath, file->errorString()));
+    }
 
     auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QHttpPart kindPart;

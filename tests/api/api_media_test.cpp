@@ -126,6 +126,27 @@ TEST_F(ApiMediaTest, MissingFileFailsWithItsPathBeforeSending)
     EXPECT_TRUE(m_peer.requests().empty());
 }
 
+TEST_F(ApiMediaTest, ALinkOrAFolderInARecordingsPlaceIsRefusedBeforeSending)
+{
+    const QString target = m_dir.filePath(QStringLiteral("elsewhere.wav"));
+    writePatternFile(target, 10);
+    const QString link = m_dir.filePath(QStringLiteral("link.wav"));
+    ASSERT_TRUE(QFile::link(target, link));
+    const QString folder = m_dir.filePath(QStringLiteral("folder.wav"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& path : {link, folder}) {
+        try {
+            runTask(m_client->uploadMedia(path, QStringLiteral("a.wav"), MediaKind::microphone,
+                                          QStringLiteral("m1"), QStringLiteral("audio/wav")));
+            ADD_FAILURE() << "no failure for " << path.toStdString();
+        } catch (const VorlenApiException& e) {
+            EXPECT_EQ(e.kind(), VorlenApiException::Kind::invalidRequest) << path.toStdString();
+            EXPECT_THAT(e.what(), ::testing::HasSubstr(path.toStdString()));
+        }
+    }
+    EXPECT_TRUE(m_peer.requests().empty());
+}
+
 TEST_F(ApiMediaTest, UploadFailureIsMapped)
 {
     const QString path = m_dir.filePath(QStringLiteral("a.wav"));
