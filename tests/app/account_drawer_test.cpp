@@ -1,5 +1,6 @@
 // The account drawer, its plan card, connections and settings dialogs against the reference server.
 
+#include "accessible_actions.h"
 #include "app_test_fixture.h"
 #include "fake_browser.h"
 #include "vorlen_client/account/account_plan_card.h"
@@ -100,7 +101,10 @@ protected:
         m_container->read(authUserProvider).set(User::fromJson(nlohmann::ordered_json::parse(me.raw)));
         m_container->read(authTokenProvider).set(QString::fromStdString(m_token));
     }
-    void fault(const json& injected) { ASSERT_EQ(m_server.call("POST", "/__test/faults", {}, injected).status, 201); }
+    void fault(const json& injected)
+    {
+        ASSERT_EQ(m_server.call("POST", "/__test/faults", {}, injected).status, 201);
+    }
 
     // The home screen's drawer, opened.
     AppProfileDrawer& drawer()
@@ -292,6 +296,29 @@ TEST_F(AccountDrawerTest, AppSettingsApplyAndRelabelAtOnce)
     EXPECT_EQ(m_container->read(themeModeProvider).themeMode() == ThemeMode::dark, !wasDark);
     EXPECT_EQ(dialog->darkThemeSwitch()->isChecked(), !wasDark);
     EXPECT_EQ(text(*dialog, "themeIcon"), wasDark ? u"light_mode" : u"dark_mode");
+    dialog->closeButton()->click();
+}
+
+TEST_F(AccountDrawerTest, AppSettingsFollowChangesMadeWithoutAClick)
+{
+    signInOwner();
+    AppProfileDrawer& shown = drawer();
+    QTest::mouseClick(shown.findChild<QAbstractButton*>(QStringLiteral("drawerAppSettings")), Qt::LeftButton);
+    Router& router = m_container->read(appRouterProvider).router();
+    AppSettingsDialog* dialog = nullptr;
+    ASSERT_TRUE(
+        waitUntil([&] { return (dialog = router.view()->findChild<AppSettingsDialog*>()) != nullptr; }));
+
+    // A screen reader picks an item of the box's list: the current index changes, nothing is activated.
+    dialog->languageBox()->setCurrentIndex(1);
+    EXPECT_EQ(m_container->read(localeProvider).locale().language(), QLocale::Swedish);
+
+    const bool wasDark = m_container->read(themeModeProvider).themeMode() == ThemeMode::dark;
+    toggleAsAssistiveTechnology(dialog->darkThemeSwitch());
+    EXPECT_EQ(m_container->read(themeModeProvider).themeMode() == ThemeMode::dark, !wasDark);
+    EXPECT_EQ(dialog->darkThemeSwitch()->isChecked(), !wasDark);
+    toggleAsAssistiveTechnology(dialog->darkThemeSwitch());
+    EXPECT_EQ(m_container->read(themeModeProvider).themeMode() == ThemeMode::dark, wasDark);
     dialog->closeButton()->click();
 }
 
