@@ -1,6 +1,5 @@
 // The account drawer, its plan card, connections and settings dialogs against the reference server.
 
-#include "accessible_actions.h"
 #include "app_test_fixture.h"
 #include "fake_browser.h"
 #include "vorlen_client/account/account_plan_card.h"

@@ -1,7 +1,6 @@
 // The recording screen in the real app: real microphone and system-audio capture on the private
 // PulseAudio daemon, the synthetic camera, the reference server.
 
-#include "accessible_actions.h"
 #include "record_test_fixture.h"
 #include "vorlen_channels/in_process_messenger.h"
 #include "vorlen_client/framework/router/router.h"

@@ -1,4 +1,3 @@
-#include "accessible_actions.h"
 #include "shell_test_support.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/shell/desktop_pill_sort_button.h"

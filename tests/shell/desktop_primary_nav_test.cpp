@@ -1,4 +1,3 @@
-#include "accessible_actions.h"
 #include "shell_test_support.h"
 #include "vorlen_client/framework/router/router.h"
 #include "vorlen_client/shell/desktop_nav_row.h"

@@ -236,6 +236,9 @@ constexpr L10nEntry kEnglish[] = {
     {"notifyMeetingFailed", "“{title}” could not be processed"},
     {"notifyOpenMeeting", "Open meeting"},
     {"savedRecordingBody", "This meeting was not finished, but its recording is saved on this computer. Upload it now?"},
+    // controls and access
+    {"folderActionsFor", "Actions for {folder}"},
+    {"googleRequestRunning", "Another Google request is still running. Try again when it has finished."},
 };
 // clang-format on
 

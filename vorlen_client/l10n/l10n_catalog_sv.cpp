@@ -235,6 +235,9 @@ constexpr L10nEntry kSwedish[] = {
     {"notifyMeetingFailed", "”{title}” kunde inte bearbetas"},
     {"notifyOpenMeeting", "Öppna mötet"},
     {"savedRecordingBody", "Mötet slutfördes inte, men inspelningen finns sparad på den här datorn. Vill du ladda upp den nu?"},
+    // controls and access
+    {"folderActionsFor", "Åtgärder för {folder}"},
+    {"googleRequestRunning", "En annan Google-förfrågan pågår fortfarande. Försök igen när den är klar."},
 };
 // clang-format on
 

@@ -232,4 +232,7 @@
     F(notifyMeetingReady)                                                                                    \
     F(notifyMeetingFailed)                                                                                   \
     X(notifyOpenMeeting)                                                                                     \
-    X(savedRecordingBody)
+    X(savedRecordingBody)                                                                                    \
+    /* controls and access */                                                                                \
+    F(folderActionsFor)                                                                                      \
+    X(googleRequestRunning)

@@ -180,6 +180,11 @@ QString VorlenL10n::notifyMeetingFailed(const QString& title) const
     return filled(t(u"notifyMeetingFailed"_s), {{"{title}"_L1, title}});
 }
 
+QString VorlenL10n::folderActionsFor(const QString& folderName) const
+{
+    return filled(t(u"folderActionsFor"_s), {{"{folder}"_L1, folderName}});
+}
+
 QString VorlenL10n::sortModeLabel(SortMode mode) const
 {
     switch (mode) {

@@ -60,6 +60,8 @@ public:
     QString alreadyInLanguage(const QString& languageName) const;
     QString notifyMeetingReady(const QString& title) const;
     QString notifyMeetingFailed(const QString& title) const;
+    // The name of a folder's menu button for assistive technology.
+    QString folderActionsFor(const QString& folderName) const;
     QString sortModeLabel(SortMode mode) const;
 
 private:
