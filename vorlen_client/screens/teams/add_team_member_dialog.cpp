@@ -108,25 +108,32 @@ QCoro::Task<bool> createMemberAndRefresh(ProviderContainer& container, QString e
     co_return true;
 }
 
+// The text to show when `creation` failed, or none. A small coroutine of its own: GCC 12 mishandles
+// co_await in try blocks of longer ones.
+QCoro::Task<std::optional<QString>> failureTextOf(QCoro::Task<bool> creation)
+{
+    try {
+        co_await std::move(creation);
+    } catch (const VorlenApiException& error) {
+        co_return error.message();
+    } catch (const std::exception& error) {
+        co_return QString::fromUtf8(error.what());
+    }
+    co_return std::nullopt;
+}
+
 } // namespace
 
 QCoro::Task<void> AddTeamMemberDialog::createFlow(QString email, QString name, QString password)
 {
-    std::optional<QString> failure;
-    try {
-        // Cancelling while the request runs closes the dialog (and ends this flow at its wait), but
-        // the creation runs to its end.
-        co_await whileAlive(
-            this,
-            finishThenReport(this, createMemberAndRefresh(m_container, email, name, password), [this](bool) {
-                if (isVisible())
-                    accept();
-            }));
-    } catch (const VorlenApiException& error) {
-        failure = error.message();
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-    }
+    // Cancelling while the request runs closes the dialog (and ends this flow at its wait), but the
+    // creation runs to its end.
+    QCoro::Task<bool> creation =
+        finishThenReport(this, createMemberAndRefresh(m_container, email, name, password), [this](bool) {
+            if (isVisible())
+                accept();
+        });
+    const std::optional<QString> failure = co_await whileAlive(this, failureTextOf(std::move(creation)));
     if (failure)
         setError(*failure);
 }
