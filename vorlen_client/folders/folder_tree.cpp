@@ -263,11 +263,8 @@ QCoro::Task<void> FolderTree::renameFolder(QString folderId)
     const auto found = m_inputs.index.constFind(folderId);
     auto* dialog = new RenameFolderDialog(found != m_inputs.index.cend() ? found->name : QString(), this);
     m_renameDialog = dialog;
-    dialog->open();
-    const std::optional<QString> name =
-        co_await whileAlive(this, dialogAnswer<RenameFolderDialog, QString>(dialog));
-    if (m_renameDialog)
-        m_renameDialog->deleteLater();
+    QCoro::Task<std::optional<QString>> answer = askPrompt(dialog);
+    const std::optional<QString> name = co_await whileAlive(this, std::move(answer));
     m_renameDialog = nullptr;
     if (!name || name->isEmpty() || !m_callbacks.onRename)
         co_return;
