@@ -298,6 +298,29 @@ TEST_F(AccountDrawerTest, AppSettingsApplyAndRelabelAtOnce)
     dialog->closeButton()->click();
 }
 
+TEST_F(AccountDrawerTest, AppSettingsFollowChangesMadeWithoutAClick)
+{
+    signInOwner();
+    AppProfileDrawer& shown = drawer();
+    QTest::mouseClick(shown.findChild<QAbstractButton*>(QStringLiteral("drawerAppSettings")), Qt::LeftButton);
+    Router& router = m_container->read(appRouterProvider).router();
+    AppSettingsDialog* dialog = nullptr;
+    ASSERT_TRUE(
+        waitUntil([&] { return (dialog = router.view()->findChild<AppSettingsDialog*>()) != nullptr; }));
+
+    // A screen reader picks an item of the box's list: the current index changes, nothing is activated.
+    dialog->languageBox()->setCurrentIndex(1);
+    EXPECT_EQ(m_container->read(localeProvider).locale().language(), QLocale::Swedish);
+
+    const bool wasDark = m_container->read(themeModeProvider).themeMode() == ThemeMode::dark;
+    toggleAsAssistiveTechnology(dialog->darkThemeSwitch());
+    EXPECT_EQ(m_container->read(themeModeProvider).themeMode() == ThemeMode::dark, !wasDark);
+    EXPECT_EQ(dialog->darkThemeSwitch()->isChecked(), !wasDark);
+    toggleAsAssistiveTechnology(dialog->darkThemeSwitch());
+    EXPECT_EQ(m_container->read(themeModeProvider).themeMode() == ThemeMode::dark, wasDark);
+    dialog->closeButton()->click();
+}
+
 TEST_F(AccountDrawerTest, ConnectingGoogleOpensAOneTimeAddressAndPollsUntilConnected)
 {
     signInOwner();

@@ -299,6 +299,9 @@ constexpr L10nEntry kEnglish[] = {
     // client safety
     {"googleConnectUnsupported", "This server does not support connecting Google from the desktop app"},
     {"downloadNoSpace", "Not enough free disk space to download the recording"},
+    // controls and access
+    {"folderActionsFor", "Actions for {folder}"},
+    {"googleRequestRunning", "Another Google request is still running. Try again when it has finished."},
 };
 // clang-format on
 

@@ -298,6 +298,9 @@ constexpr L10nEntry kSwedish[] = {
     // client safety
     {"googleConnectUnsupported", "Den här servern stöder inte att Google ansluts från skrivbordsappen"},
     {"downloadNoSpace", "Det finns inte tillräckligt med ledigt diskutrymme för att ladda ned inspelningen"},
+    // controls and access
+    {"folderActionsFor", "Åtgärder för {folder}"},
+    {"googleRequestRunning", "En annan Google-förfrågan pågår fortfarande. Försök igen när den är klar."},
 };
 // clang-format on
 

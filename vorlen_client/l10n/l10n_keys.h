@@ -295,4 +295,7 @@
     F(meetingCountOther)                                                                                     \
     /* client safety */                                                                                      \
     X(googleConnectUnsupported)                                                                              \
-    X(downloadNoSpace)
+    X(downloadNoSpace)                                                                                       \
+    /* controls and access */                                                                                \
+    F(folderActionsFor)                                                                                      \
+    X(googleRequestRunning)

@@ -212,6 +212,11 @@ QString VorlenL10n::meetingCount(qint64 count) const
     return filled(t(u"meetingCountOther"_s), {{"{count}"_L1, number(count)}});
 }
 
+QString VorlenL10n::folderActionsFor(const QString& folderName) const
+{
+    return filled(t(u"folderActionsFor"_s), {{"{folder}"_L1, folderName}});
+}
+
 QString VorlenL10n::sortModeLabel(SortMode mode) const
 {
     switch (mode) {
