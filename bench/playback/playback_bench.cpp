@@ -8,7 +8,7 @@
 #include "test_media.h"
 #include "vorlen_api_client/media_kind.h"
 #include "vorlen_api_client/vorlen_api_client.h"
-#include "vorlen_client/playback/meeting_playback_bar.h"
+#include "vorlen_client/screens/review/playback/meeting_playback_bar.h"
 #include "vorlen_client/services/playback/meeting_media_files.h"
 #include "vorlen_client/services/playback/meeting_playback_controller.h"
 #include "vorlen_client/services/playback/mpv_media_player.h"

@@ -7,7 +7,7 @@
 // - ScrollPage: one page down and the viewport painted into an image.
 // - FirstFrame: from handing a fresh view its transcript to the first painted frame.
 #include "vorlen_client/resources/vorlen_fonts.h"
-#include "vorlen_client/transcript/transcript_view.h"
+#include "vorlen_client/screens/review/transcript/transcript_view.h"
 #include "vorlen_models/transcript.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "vorlen_client/framework/router/router.h"
 #include "vorlen_client/framework/signal_gate.h"
 #include "vorlen_client/providers/message_bar.h"
-#include "vorlen_client/record/record_meeting_footer.h"
+#include "vorlen_client/screens/record/views/record_meeting_footer.h"
 #include "vorlen_client/screens/record/record_providers.h"
 #include "vorlen_client/screens/record/record_screen.h"
 #include "vorlen_client/screens/record/record_screen_state.h"

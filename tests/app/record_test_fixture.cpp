@@ -5,7 +5,7 @@
 #include "vorlen_client/app_router.h"
 #include "vorlen_client/framework/provider_container.h"
 #include "vorlen_client/framework/router/router.h"
-#include "vorlen_client/record/record_meeting_footer.h"
+#include "vorlen_client/screens/record/views/record_meeting_footer.h"
 #include "vorlen_client/screens/record/meeting_not_finished_dialog.h"
 #include "vorlen_client/screens/record/record_providers.h"
 #include "vorlen_client/screens/record/record_screen.h"

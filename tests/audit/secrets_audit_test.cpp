@@ -18,7 +18,7 @@
 #include "vorlen_client/providers/api_client_provider.h"
 #include "vorlen_client/providers/auth_controller.h"
 #include "vorlen_client/providers/auth_providers.h"
-#include "vorlen_client/record/record_meeting_footer.h"
+#include "vorlen_client/screens/record/views/record_meeting_footer.h"
 #include "vorlen_client/screens/home/home_screen.h"
 #include "vorlen_client/screens/record/record_providers.h"
 #include "vorlen_client/screens/record/record_screen.h"

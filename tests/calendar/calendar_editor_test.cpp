@@ -2,9 +2,9 @@
 
 #include "qt_printers.h"
 #include "run_task.h"
-#include "vorlen_client/calendar/calendar_event_editor_sheet.h"
-#include "vorlen_client/calendar/calendar_event_edits.h"
-#include "vorlen_client/calendar/date_time_pickers.h"
+#include "vorlen_client/screens/review/calendar/calendar_event_editor_sheet.h"
+#include "vorlen_client/screens/review/calendar/calendar_event_edits.h"
+#include "vorlen_client/screens/review/calendar/date_time_pickers.h"
 
 #include <QCalendarWidget>
 #include <QLabel>

@@ -1,12 +1,12 @@
 // The waveform's fixed shape and the playback bar offscreen, on a controller without media.
 
 #include "run_task.h"
-#include "vorlen_client/playback/compact_meeting_waveform.h"
-#include "vorlen_client/playback/meeting_note_dialog.h"
-#include "vorlen_client/playback/meeting_playback_bar.h"
-#include "vorlen_client/playback/meeting_waveform_painter.h"
-#include "vorlen_client/playback/play_button.h"
-#include "vorlen_client/playback/skip_button.h"
+#include "vorlen_client/screens/review/playback/compact_meeting_waveform.h"
+#include "vorlen_client/screens/review/playback/meeting_note_dialog.h"
+#include "vorlen_client/screens/review/playback/meeting_playback_bar.h"
+#include "vorlen_client/screens/review/playback/meeting_waveform_painter.h"
+#include "vorlen_client/screens/review/playback/play_button.h"
+#include "vorlen_client/screens/review/playback/skip_button.h"
 #include "vorlen_client/services/playback/meeting_playback_controller.h"
 #include "vorlen_client/shell/footer_action.h"
 #include "vorlen_client/utils/elapsed_time.h"

@@ -1,4 +1,4 @@
-#include "vorlen_client/record/audio_input_meter.h"
+#include "vorlen_client/screens/record/views/audio_input_meter.h"
 
 #include <QEvent>
 #include <QTest>

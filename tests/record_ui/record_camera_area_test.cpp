@@ -1,5 +1,5 @@
 #include "record_ui_test_support.h"
-#include "vorlen_client/record/record_camera_area.h"
+#include "vorlen_client/screens/record/views/record_camera_area.h"
 #include "vorlen_client/services/camera/camera_controller.h"
 #include "vorlen_client/theme/current_colors.h"
 #include "vorlen_client/widgets/busy_spinner.h"

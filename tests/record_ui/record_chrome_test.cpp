@@ -1,6 +1,6 @@
 #include "record_ui_test_support.h"
-#include "vorlen_client/record/record_error_banner.h"
-#include "vorlen_client/record/record_title_bar.h"
+#include "vorlen_client/screens/record/views/record_error_banner.h"
+#include "vorlen_client/screens/record/views/record_title_bar.h"
 #include "vorlen_client/widgets/icon_button.h"
 
 #include <QApplication>

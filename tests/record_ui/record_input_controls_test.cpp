@@ -1,8 +1,8 @@
 #include "record_ui_test_support.h"
-#include "vorlen_client/record/audio_input_meter.h"
-#include "vorlen_client/record/device_label.h"
-#include "vorlen_client/record/input_device_selector_shell.h"
-#include "vorlen_client/record/record_input_controls.h"
+#include "vorlen_client/screens/record/views/audio_input_meter.h"
+#include "vorlen_client/screens/record/views/device_label.h"
+#include "vorlen_client/screens/record/views/input_device_selector_shell.h"
+#include "vorlen_client/screens/record/views/record_input_controls.h"
 
 #include <QAction>
 #include <QLabel>

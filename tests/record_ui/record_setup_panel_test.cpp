@@ -1,6 +1,6 @@
 #include "record_ui_test_support.h"
-#include "vorlen_client/record/folder_choices.h"
-#include "vorlen_client/record/record_setup_panel.h"
+#include "vorlen_client/screens/record/views/folder_choices.h"
+#include "vorlen_client/screens/record/views/record_setup_panel.h"
 #include "vorlen_client/widgets/toggle_switch.h"
 #include "vorlen_models/folder.h"
 

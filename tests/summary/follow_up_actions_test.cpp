@@ -10,10 +10,10 @@
 #include "vorlen_client/library/meetings_provider.h"
 #include "vorlen_client/providers/api_client_provider.h"
 #include "vorlen_client/providers/auth_providers.h"
-#include "vorlen_client/summary/calendar_proposal_row.h"
-#include "vorlen_client/summary/follow_up_actions.h"
-#include "vorlen_client/summary/follow_up_button.h"
-#include "vorlen_client/summary/summary_icon_button.h"
+#include "vorlen_client/screens/review/summary/calendar_proposal_row.h"
+#include "vorlen_client/screens/review/summary/follow_up_actions.h"
+#include "vorlen_client/screens/review/summary/follow_up_button.h"
+#include "vorlen_client/screens/review/summary/summary_icon_button.h"
 #include "vorlen_models/user.h"
 
 #include <QCheckBox>

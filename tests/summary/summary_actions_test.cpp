@@ -5,7 +5,7 @@
 #include "summary_test_fixture.h"
 #include "vorlen_client/framework/signal_gate.h"
 #include "vorlen_client/library/meetings_provider.h"
-#include "vorlen_client/summary/summary_actions.h"
+#include "vorlen_client/screens/review/summary/summary_actions.h"
 
 #include <QClipboard>
 #include <QCoroSignal>

@@ -4,7 +4,7 @@
 #include "vorlen_client/framework/provider_container.h"
 #include "vorlen_client/library/meeting_bundle_query.h"
 #include "vorlen_client/models/calendar_event_input.h"
-#include "vorlen_client/summary/calendar_editor_entry.h"
+#include "vorlen_client/screens/review/summary/calendar_editor_entry.h"
 #include "vorlen_models/calendar_event_draft.h"
 
 #include <QList>

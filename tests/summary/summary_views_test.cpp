@@ -1,15 +1,15 @@
 // The summary views offscreen: what they show for a summary, and what their controls call.
 
 #include "qt_printers.h"
-#include "vorlen_client/summary/collapsible_summary_section.h"
-#include "vorlen_client/summary/insights_decisions_view.h"
-#include "vorlen_client/summary/meeting_review_sidebar.h"
-#include "vorlen_client/summary/speaker_share_row.h"
-#include "vorlen_client/summary/summary_badge.h"
-#include "vorlen_client/summary/summary_icon_button.h"
-#include "vorlen_client/summary/summary_list_row.h"
-#include "vorlen_client/summary/summary_section_header.h"
-#include "vorlen_client/summary/summary_tab_view.h"
+#include "vorlen_client/screens/review/summary/collapsible_summary_section.h"
+#include "vorlen_client/screens/review/summary/insights_decisions_view.h"
+#include "vorlen_client/screens/review/summary/meeting_review_sidebar.h"
+#include "vorlen_client/screens/review/summary/speaker_share_row.h"
+#include "vorlen_client/screens/review/summary/summary_badge.h"
+#include "vorlen_client/screens/review/summary/summary_icon_button.h"
+#include "vorlen_client/screens/review/summary/summary_list_row.h"
+#include "vorlen_client/screens/review/summary/summary_section_header.h"
+#include "vorlen_client/screens/review/summary/summary_tab_view.h"
 
 #include <QLabel>
 #include <QPushButton>

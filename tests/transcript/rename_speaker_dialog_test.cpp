@@ -1,6 +1,6 @@
 #include "qt_printers.h"
 #include "transcript_fixture.h"
-#include "vorlen_client/transcript/rename_speaker_dialog.h"
+#include "vorlen_client/screens/review/transcript/rename_speaker_dialog.h"
 
 #include <QCoro/QCoroTask>
 #include <QLabel>

@@ -1,5 +1,5 @@
 #include "transcript_fixture.h"
-#include "vorlen_client/transcript/segment_locator.h"
+#include "vorlen_client/screens/review/transcript/segment_locator.h"
 
 #include <gtest/gtest.h>
 #include <random>

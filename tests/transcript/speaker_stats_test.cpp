@@ -1,6 +1,6 @@
 #include "qt_printers.h"
 #include "transcript_fixture.h"
-#include "vorlen_client/transcript/speaker_stats.h"
+#include "vorlen_client/screens/review/transcript/speaker_stats.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "transcript_fixture.h"
 #include "vorlen_client/theme/current_colors.h"
 #include "vorlen_client/theme/speaker_tone.h"
-#include "vorlen_client/transcript/meeting_participants_row.h"
-#include "vorlen_client/transcript/speaker_chip.h"
-#include "vorlen_client/transcript/speaker_names_panel.h"
-#include "vorlen_client/transcript/speaker_stats.h"
+#include "vorlen_client/screens/review/transcript/meeting_participants_row.h"
+#include "vorlen_client/screens/review/transcript/speaker_chip.h"
+#include "vorlen_client/screens/review/transcript/speaker_names_panel.h"
+#include "vorlen_client/screens/review/transcript/speaker_stats.h"
 
 #include <QPaintEvent>
 #include <QScrollBar>

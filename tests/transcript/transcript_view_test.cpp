@@ -6,9 +6,9 @@
 #include "vorlen_client/framework/signal_gate.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/theme/current_colors.h"
-#include "vorlen_client/transcript/transcript_segment_delegate.h"
-#include "vorlen_client/transcript/transcript_segment_model.h"
-#include "vorlen_client/transcript/transcript_view.h"
+#include "vorlen_client/screens/review/transcript/transcript_segment_delegate.h"
+#include "vorlen_client/screens/review/transcript/transcript_segment_model.h"
+#include "vorlen_client/screens/review/transcript/transcript_view.h"
 
 #include <QAccessible>
 #include <QCoro/QCoroSignal>

@@ -4,10 +4,10 @@
 #include "run_task.h"
 #include "vorlen_client/framework/signal_gate.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
-#include "vorlen_client/translation/translate_language_sheet.h"
-#include "vorlen_client/translation/translate_panel.h"
-#include "vorlen_client/translation/translated_badge_delegate.h"
-#include "vorlen_client/translation/translation_modal_dialog.h"
+#include "vorlen_client/screens/review/translation/translate_language_sheet.h"
+#include "vorlen_client/screens/review/translation/translate_panel.h"
+#include "vorlen_client/screens/review/translation/translated_badge_delegate.h"
+#include "vorlen_client/screens/review/translation/translation_modal_dialog.h"
 #include "vorlen_client/widgets/toggle_switch.h"
 
 #include <QComboBox>

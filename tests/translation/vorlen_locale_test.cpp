@@ -1,5 +1,5 @@
 #include "qt_printers.h"
-#include "vorlen_client/translation/vorlen_locale.h"
+#include "vorlen_client/screens/review/translation/vorlen_locale.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "vorlen_client/framework/router/router.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/providers/api_client_provider.h"
-#include "vorlen_client/record/record_camera_area.h"
+#include "vorlen_client/screens/record/views/record_camera_area.h"
 #include "vorlen_client/screens/record/record_screen.h"
 #include "vorlen_client/screens/record/record_screen_state.h"
 #include "vorlen_client/screens/record_settings.h"

@@ -1,7 +1,7 @@
 #include "vorlen_client/screens/review/meeting_tools_panel.h"
 
 #include "vorlen_client/l10n/vorlen_l10n.h"
-#include "vorlen_client/summary/follow_up_actions.h"
+#include "vorlen_client/screens/review/summary/follow_up_actions.h"
 #include "vorlen_client/widgets/icon_button.h"
 #include "vorlen_client/widgets/language_change.h"
 

@@ -3,7 +3,7 @@
 #include "vorlen_client/models/meeting_speaker_info.h"
 #include "vorlen_client/providers/meeting_cues_provider.h"
 #include "vorlen_client/screens/review/review_screen_state.h"
-#include "vorlen_client/summary/calendar_editor_entry.h"
+#include "vorlen_client/screens/review/summary/calendar_editor_entry.h"
 
 #include <QList>
 #include <QWidget>
