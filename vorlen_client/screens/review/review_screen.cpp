@@ -29,6 +29,7 @@
 #include "vorlen_client/shell/desktop_recent_meetings.h"
 #include "vorlen_client/shell/desktop_search_field.h"
 #include "vorlen_client/shell/desktop_top_bar.h"
+#include "vorlen_client/shell/library_sidebar.h"
 #include "vorlen_client/summary/follow_up_actions.h"
 #include "vorlen_client/summary/insights_decisions_view.h"
 #include "vorlen_client/summary/meeting_review_sidebar.h"
@@ -46,6 +47,7 @@
 #include "vorlen_client/widgets/form_column.h"
 #include "vorlen_client/widgets/icon_button.h"
 #include "vorlen_client/widgets/language_change.h"
+#include "vorlen_client/widgets/page_helpers.h"
 #include "vorlen_models/folder.h"
 #include "vorlen_models/google_status.h"
 #include "vorlen_models/meeting_bundle.h"
@@ -63,11 +65,6 @@ namespace vorlen {
 
 namespace {
 
-bool offersTeams(const std::optional<User>& user)
-{
-    return !user || !user->isSubaccount();
-}
-
 QLabel* mutedText(const char* objectName)
 {
     auto* label = new QLabel;
@@ -75,27 +72,6 @@ QLabel* mutedText(const char* objectName)
     label->setWordWrap(true);
     setThemeRole(label, "muted");
     return label;
-}
-
-QWidget* centred(QWidget* child)
-{
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->addStretch();
-    layout->addWidget(child, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return page;
-}
-
-// A page of the tab area that scrolls on its own, its content at the top.
-QScrollArea* scrollingPage(QWidget* content)
-{
-    auto* area = new QScrollArea;
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidget(content);
-    return area;
 }
 
 QWidget* stackedColumn(std::initializer_list<QWidget*> children)
@@ -183,50 +159,25 @@ ReviewScreen::~ReviewScreen()
 
 QWidget* ReviewScreen::buildSidebar()
 {
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(12, 16, 12, 16);
-    layout->setSpacing(16);
-    m_sidebarLayout = layout;
-    m_nav = new DesktopPrimaryNav(m_router, DesktopNavDestination::meetings,
-                                  offersTeams(m_container.read(authUserProvider).value()));
-    layout->addWidget(m_nav);
-
-    FolderTreeCallbacks callbacks;
+    m_sidebarColumn =
+        new LibrarySidebar(m_router, DesktopNavDestination::meetings,
+                           LibrarySidebar::offersTeams(m_container.read(authUserProvider).value()));
+    m_nav = m_sidebarColumn->nav();
     Router& router = m_router;
-    ProviderContainer& container = m_container;
+    FolderTreeCallbacks callbacks = LibrarySidebar::serverFolderCallbacks(m_container);
     callbacks.onSelect = [&router](const std::optional<QString>&) { router.replace(QStringLiteral("/")); };
-    callbacks.onCreate = [&container](const QString& name, const std::optional<QString>& parentId) {
-        return meeting_actions::createFolder(container, name, parentId);
-    };
-    callbacks.onRename = [&container](const QString& folderId, const QString& name) {
-        return meeting_actions::renameFolder(container, folderId, name);
-    };
-    callbacks.onDelete = [&container](const QString& folderId) {
-        return meeting_actions::deleteFolder(container, folderId);
-    };
-    callbacks.showMessage = [&container](const QString& text) {
-        container.read(messageBarProvider).show(text);
-    };
-    m_folderPane = new FolderPane(std::move(callbacks));
-    layout->addWidget(m_folderPane, 1);
-
-    m_recent = new DesktopRecentMeetings(
+    m_folderPane = m_sidebarColumn->addFolderPane(std::move(callbacks));
+    m_recent = m_sidebarColumn->addRecentMeetings(
         [&router](const Meeting& meeting) { router.push(QStringLiteral("/review/") + meeting.id); });
-    layout->addWidget(m_recent);
-    return column;
+    return m_sidebarColumn;
 }
 
 QWidget* ReviewScreen::buildBody()
 {
     m_bodyPages = new QStackedWidget;
     m_bodyPages->setObjectName(QStringLiteral("reviewBody"));
-    m_bodyPages->addWidget(centred(new BusySpinner));
-    m_bodyError = new QLabel;
-    m_bodyError->setObjectName(QStringLiteral("reviewError"));
-    m_bodyError->setAlignment(Qt::AlignCenter);
-    m_bodyError->setWordWrap(true);
-    setThemeRole(m_bodyError, "error");
+    m_bodyPages->addWidget(centredPage(new BusySpinner));
+    m_bodyError = paneLabel("reviewError", "error");
     m_bodyPages->addWidget(m_bodyError);
 
     auto* page = new QWidget;
@@ -364,7 +315,7 @@ void ReviewScreen::watchRecentMeetings()
 
 void ReviewScreen::showLeftColumn()
 {
-    m_nav->setShowTeams(offersTeams(m_container.read(authUserProvider).value()));
+    m_nav->setShowTeams(LibrarySidebar::offersTeams(m_container.read(authUserProvider).value()));
     m_folderPane->setData(m_container.read(foldersProvider).state(), std::nullopt, {}, 0);
     m_recent->setMeetings(m_recentEntry->state().value.value_or(QList<Meeting>{}));
     m_recent->setSelectedMeetingId(m_state->meetingId());
@@ -639,9 +590,7 @@ void ReviewScreen::keepClearOfFooter()
     // What the bar covers from the bottom of the page, with the gap the shell leaves under it.
     const int covered = footer && footer->isVisibleTo(m_shell) ? m_shell->height() - footer->y() : 0;
     const int gap = covered > 0 ? 12 : 0;
-    QMargins margins = m_sidebarLayout->contentsMargins();
-    margins.setBottom(qMax(16, covered + gap));
-    m_sidebarLayout->setContentsMargins(margins);
+    m_sidebarColumn->setBottomClearance(covered + gap);
     m_bodyRow->setContentsMargins(0, 0, 0, covered + gap);
 }
 

@@ -28,6 +28,7 @@ class FolderPane;
 class FollowUpActions;
 class IconButton;
 class InsightsDecisionsView;
+class LibrarySidebar;
 class MeetingHeaderSection;
 class MeetingParticipantsRow;
 class MeetingPlaybackBar;
@@ -143,7 +144,7 @@ private:
     DesktopPrimaryNav* m_nav = nullptr;
     FolderPane* m_folderPane = nullptr;
     DesktopRecentMeetings* m_recent = nullptr;
-    QBoxLayout* m_sidebarLayout = nullptr;
+    LibrarySidebar* m_sidebarColumn = nullptr;
     QBoxLayout* m_bodyRow = nullptr;
     QStackedWidget* m_bodyPages = nullptr;
     QLabel* m_bodyError = nullptr;

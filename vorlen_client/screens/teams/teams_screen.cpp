@@ -14,16 +14,16 @@
 #include "vorlen_client/screens/teams/team_member_row.h"
 #include "vorlen_client/screens/teams/team_members_provider.h"
 #include "vorlen_client/shell/desktop_app_shell.h"
-#include "vorlen_client/shell/desktop_pill_sort_button.h"
-#include "vorlen_client/shell/desktop_primary_nav.h"
 #include "vorlen_client/shell/desktop_profile_button.h"
 #include "vorlen_client/shell/desktop_top_bar.h"
-#include "vorlen_client/shell/desktop_view_mode_toggle.h"
+#include "vorlen_client/shell/library_list_header.h"
+#include "vorlen_client/shell/library_sidebar.h"
 #include "vorlen_client/theme/vorlen_text_theme.h"
 #include "vorlen_client/widgets/busy_spinner.h"
 #include "vorlen_client/widgets/form_column.h"
 #include "vorlen_client/widgets/icon_button.h"
 #include "vorlen_client/widgets/language_change.h"
+#include "vorlen_client/widgets/page_helpers.h"
 #include "vorlen_models/meeting.h"
 #include "vorlen_models/team_member.h"
 #include "vorlen_models/user.h"
@@ -38,29 +38,6 @@
 namespace vorlen {
 
 namespace {
-
-constexpr int kHeaderHeight = 72;
-constexpr int kContentMargin = 24;
-
-QWidget* centred(QWidget* child)
-{
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->addStretch();
-    layout->addWidget(child, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return page;
-}
-
-QLabel* paneLabel(const char* objectName, const char* role)
-{
-    auto* label = new QLabel;
-    label->setObjectName(QString::fromLatin1(objectName));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    setThemeRole(label, role);
-    return label;
-}
 
 bool isSubaccount(const std::optional<User>& user)
 {
@@ -109,12 +86,7 @@ void TeamsScreen::build()
 
 QWidget* TeamsScreen::buildSidebar()
 {
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(12, 16, 12, 16);
-    layout->setSpacing(16);
-    m_nav = new DesktopPrimaryNav(m_router, DesktopNavDestination::teams, true);
-    layout->addWidget(m_nav);
+    auto* sidebar = new LibrarySidebar(m_router, DesktopNavDestination::teams, true);
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(8, 0, 0, 0);
@@ -127,28 +99,23 @@ QWidget* TeamsScreen::buildSidebar()
     m_addButton->setObjectName(QStringLiteral("addTeamMemberButton"));
     connect(m_addButton, &QAbstractButton::clicked, this, &TeamsScreen::addMember);
     header->addWidget(m_addButton);
-    layout->addLayout(header);
+    sidebar->addSection(header);
 
     m_memberPane = new QStackedWidget;
     m_memberPane->setObjectName(QStringLiteral("memberPane"));
-    m_memberPane->addWidget(centred(new BusySpinner));
+    m_memberPane->addWidget(centredPage(new BusySpinner));
     m_membersError = paneLabel("membersError", "muted");
     m_memberPane->addWidget(m_membersError);
     m_noMembers = paneLabel("noTeamMembers", "muted");
     m_memberPane->addWidget(m_noMembers);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* rows = new QWidget;
     m_rowsLayout = new QVBoxLayout(rows);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(2);
     m_rowsLayout->addStretch();
-    scroll->setWidget(rows);
-    m_memberPane->addWidget(scroll);
-    layout->addWidget(m_memberPane, 1);
-    return column;
+    m_memberPane->addWidget(scrollingPage(rows));
+    sidebar->addSection(m_memberPane, 1);
+    return sidebar;
 }
 
 QWidget* TeamsScreen::buildBody()
@@ -166,7 +133,7 @@ QWidget* TeamsScreen::buildBody()
 
     auto* plan = new AccountPlanCard(m_container, true);
     auto* planRow = new QHBoxLayout;
-    planRow->setContentsMargins(kContentMargin, 8, kContentMargin, 0);
+    planRow->setContentsMargins(libraryContentMargin, 8, libraryContentMargin, 0);
     planRow->addWidget(plan);
     layout->addLayout(planRow);
 
@@ -174,33 +141,10 @@ QWidget* TeamsScreen::buildBody()
     auto* memberColumn = new QVBoxLayout(m_memberView);
     memberColumn->setContentsMargins(0, 0, 0, 0);
     memberColumn->setSpacing(0);
-    auto* header = new QWidget;
-    header->setObjectName(QStringLiteral("memberHeader"));
-    header->setFixedHeight(kHeaderHeight);
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    m_memberName = new QLabel;
-    m_memberName->setObjectName(QStringLiteral("memberName"));
-    m_memberName->setFont(VorlenTextTheme::pageTitle({}).font());
-    m_memberCount = new QLabel;
-    m_memberCount->setObjectName(QStringLiteral("memberCount"));
-    m_memberCount->setFont(VorlenTextTheme::caption({}).font());
-    setThemeRole(m_memberCount, "muted");
-    titles->addStretch();
-    titles->addWidget(m_memberName);
-    titles->addWidget(m_memberCount);
-    titles->addStretch();
-    headerRow->addLayout(titles, 1);
-    m_sortButton =
-        new DesktopPillSortButton(m_sortMode, l10n(), [this](SortMode mode) { setSortMode(mode); });
-    m_viewToggle =
-        new DesktopViewModeToggle(m_viewMode, [this](MeetingsViewMode mode) { setViewMode(mode); });
-    headerRow->addWidget(m_sortButton, 0, Qt::AlignVCenter);
-    headerRow->addSpacing(8);
-    headerRow->addWidget(m_viewToggle, 0, Qt::AlignVCenter);
-    memberColumn->addWidget(header);
+    m_memberHeader = new LibraryListHeader(
+        {"memberHeader", "memberName", "memberCount"}, 0, m_sortMode, m_viewMode,
+        [this](SortMode mode) { setSortMode(mode); }, [this](MeetingsViewMode mode) { setViewMode(mode); });
+    memberColumn->addWidget(m_memberHeader);
 
     MeetingListActions actions;
     ProviderContainer& container = m_container;
@@ -217,8 +161,8 @@ QWidget* TeamsScreen::buildBody()
     memberColumn->addWidget(m_list, 1);
 
     m_meetingsPane = new QStackedWidget;
-    m_meetingsPane->setContentsMargins(kContentMargin, 0, kContentMargin, kContentMargin);
-    m_meetingsPane->addWidget(centred(new BusySpinner));
+    m_meetingsPane->setContentsMargins(libraryContentMargin, 0, libraryContentMargin, libraryContentMargin);
+    m_meetingsPane->addWidget(centredPage(new BusySpinner));
     m_meetingsError = paneLabel("teamMeetingsError", "error");
     m_meetingsPane->addWidget(m_meetingsError);
     m_selectHint = paneLabel("selectTeamMember", "muted");
@@ -310,8 +254,7 @@ std::optional<TeamMember> TeamsScreen::selectedMember() const
 void TeamsScreen::showMeetings()
 {
     const AsyncValue<QList<Meeting>>& list = m_entry->state();
-    m_sortButton->setCurrentMode(m_sortMode);
-    m_viewToggle->setMode(m_viewMode);
+    m_memberHeader->setModes(m_sortMode, m_viewMode);
     if (list.value) {
         const std::optional<TeamMember> member = selectedMember();
         if (!member) {
@@ -319,8 +262,7 @@ void TeamsScreen::showMeetings()
             return;
         }
         const QList<Meeting> meetings = memberMeetings(*list.value, member->id);
-        m_memberName->setText(member->name);
-        m_memberCount->setText(meetingsListSubtitle(meetings.size()));
+        m_memberHeader->setTexts(member->name, meetingsListSubtitle(meetings.size()));
         m_list->setData({meetings, {}, m_viewMode, false, false});
         m_meetingsPane->setCurrentWidget(m_memberView);
     } else if (list.hasError()) {

@@ -17,10 +17,8 @@ namespace vorlen {
 
 class AccountPlanCard;
 class DesktopAppShell;
-class DesktopPillSortButton;
-class DesktopPrimaryNav;
-class DesktopViewModeToggle;
 class IconButton;
+class LibraryListHeader;
 class MeetingList;
 class ProviderContainer;
 class Router;
@@ -79,7 +77,6 @@ private:
     bool m_selectionPending = false;
 
     DesktopAppShell* m_shell = nullptr;
-    DesktopPrimaryNav* m_nav = nullptr;
     QLabel* m_membersTitle = nullptr;
     IconButton* m_addButton = nullptr;
     QStackedWidget* m_memberPane = nullptr;
@@ -92,10 +89,7 @@ private:
     QLabel* m_meetingsError = nullptr;
     QLabel* m_selectHint = nullptr;
     QWidget* m_memberView = nullptr;
-    QLabel* m_memberName = nullptr;
-    QLabel* m_memberCount = nullptr;
-    DesktopPillSortButton* m_sortButton = nullptr;
-    DesktopViewModeToggle* m_viewToggle = nullptr;
+    LibraryListHeader* m_memberHeader = nullptr;
     MeetingList* m_list = nullptr;
 };
 

@@ -1,0 +1,21 @@
+#pragma once
+
+class QLabel;
+class QScrollArea;
+class QWidget;
+
+namespace vorlen {
+
+// The side margin of a library page's content: the list header, the plan card, the list.
+inline constexpr int libraryContentMargin = 24;
+
+// A page that holds the child in its middle (a spinner while something loads).
+QWidget* centredPage(QWidget* child);
+
+// A centred, wrapping text for a pane's failure or empty state, in the given theme role.
+QLabel* paneLabel(const char* objectName, const char* role);
+
+// A page that scrolls vertically on its own, its content at the top.
+QScrollArea* scrollingPage(QWidget* content);
+
+} // namespace vorlen
