@@ -2,11 +2,36 @@
 
 #include "vorlen_client/widgets/form_column.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vorlen {
+namespace {
+
+class ShownFollower : public QObject
+{
+public:
+    ShownFollower(QWidget* page, std::function<void(bool)> onShown)
+        : QObject(page), m_onShown(std::move(onShown))
+    {
+        page->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+            m_onShown(event->type() == QEvent::Show);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(bool)> m_onShown;
+};
+
+} // namespace
 
 QWidget* centredPage(QWidget* child)
 {
@@ -36,6 +61,11 @@ QScrollArea* scrollingPage(QWidget* content)
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidget(content);
     return area;
+}
+
+void followShown(QWidget* page, std::function<void(bool shown)> onShown)
+{
+    new ShownFollower(page, std::move(onShown));
 }
 
 } // namespace vorlen

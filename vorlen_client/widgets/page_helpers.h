@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QLabel;
 class QScrollArea;
 class QWidget;
@@ -17,5 +19,9 @@ QLabel* paneLabel(const char* objectName, const char* role);
 
 // A page that scrolls vertically on its own, its content at the top.
 QScrollArea* scrollingPage(QWidget* content);
+
+// Tells `onShown` each time the page is shown (true) or hidden (false), for a state that only
+// works while its page is on screen.
+void followShown(QWidget* page, std::function<void(bool shown)> onShown);
 
 } // namespace vorlen

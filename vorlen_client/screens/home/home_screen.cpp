@@ -27,6 +27,7 @@
 #include "vorlen_client/shell/desktop_top_bar.h"
 #include "vorlen_client/shell/home_record_footer.h"
 #include "vorlen_client/shell/library_list_header.h"
+#include "vorlen_client/shell/library_search_field.h"
 #include "vorlen_client/shell/library_sidebar.h"
 #include "vorlen_client/widgets/busy_spinner.h"
 #include "vorlen_client/widgets/dialog_finished.h"
@@ -66,27 +67,13 @@ HomeScreen::HomeScreen(ProviderContainer& container, Router& router, QWidget* pa
     m_shell->setEndDrawer(new AppProfileDrawer(container, router));
 
     connect(m_state, &HomeScreenState::changed, this, &HomeScreen::showData);
+    followShown(this, [this](bool shown) { m_state->setShown(shown); });
 
     showData();
-    relabelOnLanguageChange(this, [this] {
-        m_search->setHint(l10n().searchMeetingsExtended());
-        showData();
-    });
+    relabelOnLanguageChange(this, [this] { showData(); });
 }
 
 HomeScreen::~HomeScreen() = default;
-
-void HomeScreen::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    m_state->setShown(true);
-}
-
-void HomeScreen::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    m_state->setShown(false);
-}
 
 FolderTree* HomeScreen::folderTree() const
 {
@@ -119,7 +106,7 @@ QWidget* HomeScreen::buildBody()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_search = new DesktopSearchField(QString());
+    m_search = new LibrarySearchField;
     connect(m_search->lineEdit(), &QLineEdit::textChanged, m_state, &HomeScreenState::setSearchText);
     m_search->setOnSubmit([this] { m_state->submitSearch(); });
     auto* profile = new DesktopProfileButton([this] { m_shell->openEndDrawer(); });

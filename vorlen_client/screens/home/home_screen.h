@@ -61,10 +61,6 @@ public:
     // The "Audio already uploaded" question while it is open.
     AudioUploadedDialog* audioUploadedDialog() const;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
 private:
     QWidget* buildSidebar();
     QWidget* buildBody();

@@ -27,8 +27,8 @@
 #include "vorlen_client/shell/desktop_app_shell.h"
 #include "vorlen_client/shell/desktop_primary_nav.h"
 #include "vorlen_client/shell/desktop_recent_meetings.h"
-#include "vorlen_client/shell/desktop_search_field.h"
 #include "vorlen_client/shell/desktop_top_bar.h"
+#include "vorlen_client/shell/library_search_field.h"
 #include "vorlen_client/shell/library_sidebar.h"
 #include "vorlen_client/summary/follow_up_actions.h"
 #include "vorlen_client/summary/insights_decisions_view.h"
@@ -137,6 +137,7 @@ ReviewScreen::ReviewScreen(ProviderContainer& container, Router& router, QString
     connect(m_cues.get(), &ProviderNode::changed, this, [this] { m_playbackBar->setCues(m_cues->cues()); });
     m_playbackBar->setCues(m_cues->cues());
 
+    followShown(this, [this](bool shown) { m_state->setShown(shown); });
     connect(m_state, &ReviewScreenState::bundleChanged, this, &ReviewScreen::showBundle);
     connect(m_state, &ReviewScreenState::changed, this, &ReviewScreen::showState);
     connect(m_state, &ReviewScreenState::videoModeChanged, this, &ReviewScreen::showVideo);
@@ -185,7 +186,7 @@ QWidget* ReviewScreen::buildBody()
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->setSpacing(0);
 
-    auto* search = new DesktopSearchField(QString());
+    auto* search = new LibrarySearchField;
     search->setReadOnly(true);
     search->setOnTap([this] { m_router.replace(QStringLiteral("/")); });
     m_translateButton = new IconButton(QStringLiteral("translate"), 22);
@@ -194,8 +195,7 @@ QWidget* ReviewScreen::buildBody()
     auto* more = new IconButton(QStringLiteral("more_horiz"), 22);
     more->setObjectName(QStringLiteral("followUpButton"));
     connect(more, &QAbstractButton::clicked, this, &ReviewScreen::openMeetingTools);
-    relabelOnLanguageChange(page, [this, search, more] {
-        search->setHint(l10n().searchMeetingsExtended());
+    relabelOnLanguageChange(page, [this, more] {
         m_translateButton->setLabel(l10n().translation());
         more->setLabel(l10n().followUp());
     });
@@ -592,18 +592,6 @@ void ReviewScreen::keepClearOfFooter()
     const int gap = covered > 0 ? 12 : 0;
     m_sidebarColumn->setBottomClearance(covered + gap);
     m_bodyRow->setContentsMargins(0, 0, 0, covered + gap);
-}
-
-void ReviewScreen::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    m_state->setShown(true);
-}
-
-void ReviewScreen::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    m_state->setShown(false);
 }
 
 } // namespace vorlen
