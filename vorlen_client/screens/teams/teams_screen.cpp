@@ -47,7 +47,8 @@ bool isSubaccount(const std::optional<User>& user)
 } // namespace
 
 TeamsScreen::TeamsScreen(ProviderContainer& container, Router& router, QWidget* parent)
-    : QWidget(parent), m_container(container), m_router(router)
+    : QWidget(parent), m_container(container), m_router(router),
+      m_state(new TeamsScreenState(container, this))
 {
     setObjectName(QStringLiteral("teamsScreen"));
     auto* layout = new QVBoxLayout(this);
@@ -72,7 +73,8 @@ void TeamsScreen::build()
         m_shell->setVisible(!isSubaccount(m_container.read(authUserProvider).value()));
         showMembers();
     });
-    rebuild();
+    connect(m_state, &TeamsScreenState::changed, this, &TeamsScreen::showMembers);
+    m_state->start();
     relabelOnLanguageChange(this, [this] {
         const VorlenL10n texts = l10n();
         m_membersTitle->setText(texts.teamMembers());
@@ -142,7 +144,7 @@ QWidget* TeamsScreen::buildBody()
     memberColumn->setContentsMargins(0, 0, 0, 0);
     memberColumn->setSpacing(0);
     m_memberHeader = new LibraryListHeader(
-        {"memberHeader", "memberName", "memberCount"}, 0, m_sortMode, m_viewMode,
+        {"memberHeader", "memberName", "memberCount"}, 0, m_state->sortMode(), m_state->viewMode(),
         [this](SortMode mode) { setSortMode(mode); }, [this](MeetingsViewMode mode) { setViewMode(mode); });
     memberColumn->addWidget(m_memberHeader);
 
@@ -181,19 +183,6 @@ QList<Meeting> TeamsScreen::memberMeetings(const QList<Meeting>& meetings, const
     return mine;
 }
 
-void TeamsScreen::rebuild()
-{
-    // The owner's own list without search: the same entry as the home screen's "All Meetings".
-    const MeetingsQuery query = MeetingsQuery::forSelection(std::nullopt, m_sortMode, QString());
-    if (!m_entry || !(query == m_query)) {
-        m_query = query;
-        disconnect(m_entryConnection);
-        m_entry = m_container.read(meetingsProvider).watch(query);
-        m_entryConnection = connect(m_entry.get(), &ProviderNode::changed, this, &TeamsScreen::showMeetings);
-    }
-    showMembers();
-}
-
 void TeamsScreen::showMembers()
 {
     const AsyncValue<QList<TeamMember>>& members = m_container.read(teamMembersProvider).state();
@@ -213,10 +202,10 @@ void TeamsScreen::showMembers()
         }
         for (qsizetype i = 0; i < list.size(); ++i) {
             m_rows[i]->setMember(list[i]);
-            m_rows[i]->setSelected(list[i].id == m_selectedMemberId);
+            m_rows[i]->setSelected(list[i].id == m_state->selectedMemberId());
         }
         m_memberPane->setCurrentIndex(list.isEmpty() ? 2 : 3);
-        if (!m_selectedMemberId && !list.isEmpty())
+        if (!m_state->selectedMemberId() && !list.isEmpty())
             selectFirstMemberLater();
     } else if (members.hasError()) {
         m_membersError->setText(members.errorText);
@@ -235,7 +224,7 @@ void TeamsScreen::selectFirstMemberLater()
     QTimer::singleShot(0, this, [this] {
         m_selectionPending = false;
         const AsyncValue<QList<TeamMember>>& members = m_container.read(teamMembersProvider).state();
-        if (!m_selectedMemberId && members.value && !members.value->isEmpty())
+        if (!m_state->selectedMemberId() && members.value && !members.value->isEmpty())
             selectMember(members.value->first().id);
     });
 }
@@ -243,18 +232,19 @@ void TeamsScreen::selectFirstMemberLater()
 std::optional<TeamMember> TeamsScreen::selectedMember() const
 {
     const AsyncValue<QList<TeamMember>>& members = m_container.read(teamMembersProvider).state();
-    if (!m_selectedMemberId || !members.value)
+    const std::optional<QString>& selectedId = m_state->selectedMemberId();
+    if (!selectedId || !members.value)
         return std::nullopt;
     for (const TeamMember& member : *members.value)
-        if (member.id == *m_selectedMemberId)
+        if (member.id == *selectedId)
             return member;
     return std::nullopt;
 }
 
 void TeamsScreen::showMeetings()
 {
-    const AsyncValue<QList<Meeting>>& list = m_entry->state();
-    m_memberHeader->setModes(m_sortMode, m_viewMode);
+    const AsyncValue<QList<Meeting>>& list = m_state->meetings();
+    m_memberHeader->setModes(m_state->sortMode(), m_state->viewMode());
     if (list.value) {
         const std::optional<TeamMember> member = selectedMember();
         if (!member) {
@@ -263,7 +253,7 @@ void TeamsScreen::showMeetings()
         }
         const QList<Meeting> meetings = memberMeetings(*list.value, member->id);
         m_memberHeader->setTexts(member->name, meetingsListSubtitle(meetings.size()));
-        m_list->setData({meetings, {}, m_viewMode, false, false});
+        m_list->setData({meetings, {}, m_state->viewMode(), false, false});
         m_meetingsPane->setCurrentWidget(m_memberView);
     } else if (list.hasError()) {
         m_meetingsError->setText(list.errorText);
@@ -271,24 +261,6 @@ void TeamsScreen::showMeetings()
     } else {
         m_meetingsPane->setCurrentIndex(0);
     }
-}
-
-void TeamsScreen::selectMember(const QString& memberId)
-{
-    m_selectedMemberId = memberId;
-    showMembers();
-}
-
-void TeamsScreen::setSortMode(SortMode mode)
-{
-    m_sortMode = mode;
-    rebuild();
-}
-
-void TeamsScreen::setViewMode(MeetingsViewMode mode)
-{
-    m_viewMode = mode;
-    showMeetings();
 }
 
 void TeamsScreen::addMember()

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "vorlen_client/library/meetings_provider.h"
-#include "vorlen_client/library/meetings_query.h"
-#include "vorlen_client/library/meetings_view_mode.h"
-#include "vorlen_models/sort_mode.h"
+#include "vorlen_client/screens/teams/teams_screen_state.h"
 
 #include <QList>
 #include <QWidget>
@@ -37,14 +34,15 @@ public:
     TeamsScreen(ProviderContainer& container, Router& router, QWidget* parent = nullptr);
     ~TeamsScreen() override;
 
-    const std::optional<QString>& selectedMemberId() const { return m_selectedMemberId; }
-    SortMode sortMode() const { return m_sortMode; }
-    MeetingsViewMode viewMode() const { return m_viewMode; }
-    const MeetingsQuery& currentQuery() const { return m_query; }
+    TeamsScreenState& state() const { return *m_state; }
+    const std::optional<QString>& selectedMemberId() const { return m_state->selectedMemberId(); }
+    SortMode sortMode() const { return m_state->sortMode(); }
+    MeetingsViewMode viewMode() const { return m_state->viewMode(); }
+    const MeetingsQuery& currentQuery() const { return m_state->currentQuery(); }
 
-    void selectMember(const QString& memberId);
-    void setSortMode(SortMode mode);
-    void setViewMode(MeetingsViewMode mode);
+    void selectMember(const QString& memberId) { m_state->selectMember(memberId); }
+    void setSortMode(SortMode mode) { m_state->setSortMode(mode); }
+    void setViewMode(MeetingsViewMode mode) { m_state->setViewMode(mode); }
     void addMember();
 
     // Null for a sub-account, whose screen is empty.
@@ -59,7 +57,6 @@ private:
     void build();
     QWidget* buildSidebar();
     QWidget* buildBody();
-    void rebuild();
     void showMembers();
     void showMeetings();
     void selectFirstMemberLater();
@@ -68,12 +65,7 @@ private:
 
     ProviderContainer& m_container;
     Router& m_router;
-    std::optional<QString> m_selectedMemberId;
-    SortMode m_sortMode = SortMode::date;
-    MeetingsViewMode m_viewMode = MeetingsViewMode::list;
-    MeetingsQuery m_query;
-    MeetingsFamily::Handle m_entry;
-    QMetaObject::Connection m_entryConnection;
+    TeamsScreenState* m_state;
     bool m_selectionPending = false;
 
     DesktopAppShell* m_shell = nullptr;
