@@ -43,6 +43,14 @@ QWidget* centredPage(QWidget* child)
     return page;
 }
 
+QVBoxLayout* tightColumn(QWidget* owner)
+{
+    auto* layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
 QLabel* paneLabel(const char* objectName, const char* role)
 {
     auto* label = new QLabel;

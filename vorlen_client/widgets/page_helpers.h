@@ -4,6 +4,7 @@
 
 class QLabel;
 class QScrollArea;
+class QVBoxLayout;
 class QWidget;
 
 namespace vorlen {
@@ -13,6 +14,9 @@ inline constexpr int libraryContentMargin = 24;
 
 // A page that holds the child in its middle (a spinner while something loads).
 QWidget* centredPage(QWidget* child);
+
+// A column on `owner` whose parts lie edge to edge: no margins, no spacing.
+QVBoxLayout* tightColumn(QWidget* owner);
 
 // A centred, wrapping text for a pane's failure or empty state, in the given theme role.
 QLabel* paneLabel(const char* objectName, const char* role);

@@ -102,9 +102,7 @@ QWidget* HomeScreen::buildSidebar()
 QWidget* HomeScreen::buildBody()
 {
     auto* body = new QWidget;
-    auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = tightColumn(body);
 
     m_search = new LibrarySearchField;
     connect(m_search->lineEdit(), &QLineEdit::textChanged, m_state, &HomeScreenState::setSearchText);

@@ -182,9 +182,7 @@ QWidget* ReviewScreen::buildBody()
     m_bodyPages->addWidget(m_bodyError);
 
     auto* page = new QWidget;
-    auto* pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->setSpacing(0);
+    auto* pageLayout = tightColumn(page);
 
     auto* search = new LibrarySearchField;
     search->setReadOnly(true);
@@ -254,9 +252,7 @@ QWidget* ReviewScreen::buildBody()
 QWidget* ReviewScreen::buildTabPages()
 {
     auto* area = new QWidget;
-    auto* layout = new QVBoxLayout(area);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = tightColumn(area);
     m_tabPages = new QStackedWidget;
     layout->addWidget(m_tabPages, 1);
 

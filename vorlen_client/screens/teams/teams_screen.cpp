@@ -123,9 +123,7 @@ QWidget* TeamsScreen::buildSidebar()
 QWidget* TeamsScreen::buildBody()
 {
     auto* body = new QWidget;
-    auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = tightColumn(body);
 
     m_topTitle = new QLabel;
     m_topTitle->setObjectName(QStringLiteral("teamsTitle"));
@@ -140,9 +138,7 @@ QWidget* TeamsScreen::buildBody()
     layout->addLayout(planRow);
 
     m_memberView = new QWidget;
-    auto* memberColumn = new QVBoxLayout(m_memberView);
-    memberColumn->setContentsMargins(0, 0, 0, 0);
-    memberColumn->setSpacing(0);
+    auto* memberColumn = tightColumn(m_memberView);
     m_memberHeader = new LibraryListHeader(
         {"memberHeader", "memberName", "memberCount"}, 0, m_state->sortMode(), m_state->viewMode(),
         [this](SortMode mode) { setSortMode(mode); }, [this](MeetingsViewMode mode) { setViewMode(mode); });
