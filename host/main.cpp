@@ -4,6 +4,7 @@
 #include "host/host_services_library.h"
 #include "host/main_window.h"
 #include "host/single_instance.h"
+#include "host/window_activation.h"
 #include "host/window_theme_bridge.h"
 #include "vorlen_channels/in_process_messenger.h"
 
@@ -18,20 +19,6 @@ QByteArray activationToken()
 {
     QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
     return token.isEmpty() ? qgetenv("DESKTOP_STARTUP_ID") : token;
-}
-
-void raise(QWidget& window, const QByteArray& token)
-{
-    // Qt's Wayland and X11 back ends take the token of the activation from the environment.
-    if (!token.isEmpty()) {
-        qputenv("XDG_ACTIVATION_TOKEN", token);
-        qputenv("DESKTOP_STARTUP_ID", token);
-    }
-    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    window.show();
-    window.raise();
-    window.activateWindow();
-    vorlen::FirstFrameMarker::reportIfRequested(vorlen::FirstFrameMarker::raiseLine);
 }
 
 } // namespace
@@ -65,7 +52,10 @@ int main(int argc, char** argv)
     vorlen::MainWindow window;
     const vorlen::WindowThemeBridge windowTheme(messenger);
     QObject::connect(&instance, &vorlen::SingleInstance::activationRequested, &window,
-                     [&window](const QByteArray& token) { raise(window, token); });
+                     [&window](const QByteArray& token) {
+                         vorlen::activateForLaterStart(window, token);
+                         vorlen::FirstFrameMarker::reportIfRequested(vorlen::FirstFrameMarker::raiseLine);
+                     });
     instance.listen();
 
     // The first frame needs none of the app library's libraries (network, D-Bus, the sound

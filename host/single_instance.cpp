@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
+#include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -28,7 +30,10 @@ constexpr int kMaxRequestBytes = 4096;
 // The running instance may be between taking the lock and listening, or busy painting.
 constexpr auto kConnectPatience = std::chrono::seconds(3);
 constexpr int kAnswerPatienceMs = 5000;
-constexpr int kRequestPatienceMs = 1000;
+// For the whole request, however it is cut up: a peer that sends a byte now and then is dropped.
+constexpr int kRequestPatienceMs = 2000;
+// Same-user peers only, but a flood of idle connections must not use up this process's files.
+constexpr std::size_t kMaxPendingRequests = 8;
 
 bool fillAddress(const QString& path, sockaddr_un& address)
 {
@@ -88,12 +93,25 @@ QString SingleInstance::defaultDirectory()
         .filePath(QStringLiteral("%1-%2").arg(QLatin1String(kFolderName)).arg(::getuid()));
 }
 
+struct SingleInstance::PendingRequest
+{
+    int fd = -1;
+    QByteArray received;
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::unique_ptr<QTimer> deadline;
+};
+
 SingleInstance::SingleInstance(QString directory, QObject* parent)
     : QObject(parent), m_directory(std::move(directory))
 {}
 
 SingleInstance::~SingleInstance()
 {
+    for (const std::unique_ptr<PendingRequest>& request : m_pending) {
+        request->notifier.reset();
+        ::close(request->fd);
+    }
+    m_pending.clear();
     if (m_listenFd >= 0) {
         ::close(m_listenFd);
         QFile::remove(QDir(m_directory).filePath(QLatin1String(kSocketName)));
@@ -191,26 +209,89 @@ void SingleInstance::listen()
     if (m_listenFd < 0 || m_notifier)
         return;
     m_notifier = new QSocketNotifier(qintptr(m_listenFd), QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &SingleInstance::acceptOne);
+    connect(m_notifier, &QSocketNotifier::activated, this, &SingleInstance::acceptAll);
 }
 
-void SingleInstance::acceptOne()
+// Runs on the window's thread: nothing here may wait for a peer.
+void SingleInstance::acceptAll()
 {
-    const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0)
-        return;
-    ucred peer{};
-    socklen_t peerSize = sizeof peer;
-    const bool sameUser =
-        ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peerSize) == 0 && peer.uid == ::getuid();
-    const QByteArray line = sameUser ? readLine(fd, kRequestPatienceMs) : QByteArray();
-    if (!line.startsWith(kRequest)) {
-        ::close(fd);
+    while (true) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        ucred peer{};
+        socklen_t peerSize = sizeof peer;
+        const bool sameUser =
+            ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peerSize) == 0 && peer.uid == ::getuid();
+        if (!sameUser || m_pending.size() >= kMaxPendingRequests) {
+            ::close(fd);
+            continue;
+        }
+        auto request = std::make_unique<PendingRequest>();
+        PendingRequest* raw = request.get();
+        raw->fd = fd;
+        raw->notifier = std::make_unique<QSocketNotifier>(qintptr(fd), QSocketNotifier::Read);
+        connect(raw->notifier.get(), &QSocketNotifier::activated, this, [this, raw] { readFrom(*raw); });
+        raw->deadline = std::make_unique<QTimer>();
+        raw->deadline->setSingleShot(true);
+        connect(raw->deadline.get(), &QTimer::timeout, this, [this, raw] { drop(*raw); });
+        raw->deadline->start(kRequestPatienceMs);
+        m_pending.push_back(std::move(request));
+    }
+}
+
+void SingleInstance::readFrom(PendingRequest& request)
+{
+    char buffer[512];
+    while (true) {
+        const ssize_t got = ::recv(request.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return; // the rest comes later, or the deadline ends it
+        if (got <= 0) {
+            drop(request);
+            return;
+        }
+        request.received.append(buffer, got);
+        const qsizetype end = request.received.indexOf('\n');
+        if (end < 0) {
+            if (request.received.size() <= kMaxRequestBytes)
+                continue;
+            drop(request);
+            return;
+        }
+        const QByteArray line = request.received.left(end);
+        if (!line.startsWith(kRequest)) {
+            drop(request);
+            return;
+        }
+        // Three bytes into an empty socket buffer: this does not block either.
+        ::send(request.fd, kAnswer.data(), std::size_t(kAnswer.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        drop(request);
+        emit activationRequested(line.sliced(kRequest.size()));
         return;
     }
-    writeAll(fd, kAnswer);
-    ::close(fd);
-    emit activationRequested(line.sliced(kRequest.size()).chopped(1));
+}
+
+void SingleInstance::drop(PendingRequest& request)
+{
+    const auto found =
+        std::find_if(m_pending.begin(), m_pending.end(),
+                     [&](const std::unique_ptr<PendingRequest>& held) { return held.get() == &request; });
+    if (found == m_pending.end())
+        return;
+    std::unique_ptr<PendingRequest> owned = std::move(*found);
+    m_pending.erase(found);
+    owned->notifier->setEnabled(false);
+    owned->deadline->stop();
+    ::close(owned->fd);
+    // Called from the notifier's or the timer's own signal: they go once it has returned.
+    owned->notifier.release()->deleteLater();
+    owned->deadline.release()->deleteLater();
 }
 
 } // namespace vorlen

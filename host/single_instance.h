@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <memory>
+#include <vector>
 
 class QSocketNotifier;
 
@@ -43,12 +45,18 @@ signals:
     void activationRequested(const QByteArray& activationToken);
 
 private:
+    struct PendingRequest;
+
     bool prepareDirectory() const;
     Role askRunning(const QByteArray& activationToken) const;
     bool bindSocket();
-    void acceptOne();
+    void acceptAll();
+    void readFrom(PendingRequest& request);
+    void drop(PendingRequest& request);
 
     QString m_directory;
+    // Connections whose request has not arrived in full; read as bytes come, never waited for.
+    std::vector<std::unique_ptr<PendingRequest>> m_pending;
     int m_lockFd = -1;
     int m_listenFd = -1;
     QSocketNotifier* m_notifier = nullptr;

@@ -1,5 +1,7 @@
 #include "host/x11_window_appearance.h"
 
+#include "host/x11_atom.h"
+
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QWidget>
@@ -8,21 +10,7 @@
 
 namespace vorlen {
 
-namespace {
-
-xcb_atom_t internAtom(xcb_connection_t* connection, const QByteArray& name)
-{
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.constData());
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t atom = reply->atom;
-    std::free(reply);
-    return atom;
-}
-
-} // namespace
+namespace {} // namespace
 
 void X11WindowAppearance::setDarkVariant(QWidget& window, bool dark)
 {
@@ -30,8 +18,8 @@ void X11WindowAppearance::setDarkVariant(QWidget& window, bool dark)
     if (!x11 || !x11->connection())
         return;
     xcb_connection_t* connection = x11->connection();
-    const xcb_atom_t property = internAtom(connection, QByteArrayLiteral("_GTK_THEME_VARIANT"));
-    const xcb_atom_t utf8String = internAtom(connection, QByteArrayLiteral("UTF8_STRING"));
+    const xcb_atom_t property = internAtom(connection, "_GTK_THEME_VARIANT");
+    const xcb_atom_t utf8String = internAtom(connection, "UTF8_STRING");
     if (property == XCB_ATOM_NONE || utf8String == XCB_ATOM_NONE)
         return;
     const QByteArray value = dark ? QByteArrayLiteral("dark") : QByteArrayLiteral("light");

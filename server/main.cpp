@@ -12,8 +12,10 @@
 
 namespace {
 
-const char* kUsage = "usage: vorlen-devserver [--host 127.0.0.1] [--port 8787] --data DIR [--test-hooks]\n"
-                     "                        [--demo-account EMAIL --demo-password-file FILE]\n";
+const char* kUsage =
+    "usage: vorlen-devserver [--host 127.0.0.1] [--port 8787] --data DIR [--test-hooks]\n"
+    "                        [--demo-account EMAIL --demo-password-file FILE]\n"
+    "                        [--apertium PATH] [--pocketsphinx PATH] [--child-time-floor-ms N]\n";
 
 bool parse(int argc, char** argv, vorlen::server::ServerConfig& config)
 {
@@ -48,6 +50,20 @@ bool parse(int argc, char** argv, vorlen::server::ServerConfig& config)
         } else if (arg == "--demo-password-file") {
             if (!value(config.demoPasswordFile))
                 return false;
+        } else if (arg == "--apertium") {
+            if (!value(config.apertiumProgram))
+                return false;
+        } else if (arg == "--pocketsphinx") {
+            if (!value(config.pocketsphinxProgram))
+                return false;
+        } else if (arg == "--child-time-floor-ms") {
+            if (!value(text))
+                return false;
+            char* end = nullptr;
+            const long ms = std::strtol(text.c_str(), &end, 10);
+            if (text.empty() || *end != '\0' || ms < 1 || ms > 3'600'000)
+                return false;
+            config.childTimeFloorMs = static_cast<int>(ms);
         } else {
             return false;
         }

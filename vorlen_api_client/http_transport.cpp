@@ -8,6 +8,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 
 namespace vorlen {
@@ -46,6 +47,39 @@ struct ReplyDeleter
 {
     void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
 };
+
+// Set on a reply that its deadline aborted, so that its failure reads as a time-out, not as a
+// cancellation.
+constexpr const char* kTimedOutProperty = "vorlenTimedOut";
+
+enum class Deadline {
+    whole, // the whole answer within the time
+    stall, // some byte moving, in either direction, within the time
+};
+
+// The HTTP layer itself waits as long as the platform lets a socket wait, which for a peer that
+// accepted and went quiet is for ever.
+void armDeadline(QNetworkReply* reply, std::chrono::milliseconds limit, Deadline deadline)
+{
+    if (limit.count() <= 0)
+        return;
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    timer->setInterval(limit);
+    QObject::connect(timer, &QTimer::timeout, reply, [reply] {
+        if (!reply->isRunning())
+            return;
+        reply->setProperty(kTimedOutProperty, true);
+        reply->abort();
+    });
+    if (deadline == Deadline::stall) {
+        const auto restart = [timer] { timer->start(); };
+        QObject::connect(reply, &QNetworkReply::uploadProgress, timer, restart);
+        QObject::connect(reply, &QNetworkReply::downloadProgress, timer, restart);
+    }
+    QObject::connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
+    timer->start();
+}
 
 } // namespace
 
@@ -100,18 +134,27 @@ QCoro::Task<HttpResponse> HttpTransport::send(QByteArray verb, QString path, Que
         // for a body that never comes.
         reply = m_manager->sendCustomRequest(request, verb, QByteArray());
     }
+    armDeadline(reply, m_timeouts.request, Deadline::whole);
     return finish(reply);
+}
+
+QCoro::Task<HttpResponse> HttpTransport::download(QString path)
+{
+    return finish(startGet(path));
 }
 
 QNetworkReply* HttpTransport::startGet(const QString& path)
 {
-    return m_manager->get(makeRequest(path, {}));
+    QNetworkReply* reply = m_manager->get(makeRequest(path, {}));
+    armDeadline(reply, m_timeouts.stall, Deadline::stall);
+    return reply;
 }
 
 QCoro::Task<HttpResponse> HttpTransport::postMultipart(QString path, QHttpMultiPart* multipart)
 {
     QNetworkReply* reply = m_manager->post(makeRequest(path, {}), multipart);
     multipart->setParent(reply);
+    armDeadline(reply, m_timeouts.stall, Deadline::stall);
     return finish(reply);
 }
 
@@ -151,6 +194,11 @@ QCoro::Task<HttpResponse> HttpTransport::finish(QNetworkReply* rawReply)
 void HttpTransport::throwIfFailed(QNetworkReply& reply, int status, const QByteArray& body, qint64 received)
 {
     const bool responded = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    if (reply.property(kTimedOutProperty).toBool()) {
+        // What arrived of a response cut short is no answer.
+        throw VorlenApiException::fromTransport(
+            Kind::timedOut, QStringLiteral("The server did not answer in time"), std::nullopt, {}, {});
+    }
     if (reply.error() != QNetworkReply::NoError || status < 200 || status > 299) {
         throw VorlenApiException::fromTransport(
             kindOf(reply.error(), responded), withoutAddressSecrets(reply.errorString(), reply.url()),

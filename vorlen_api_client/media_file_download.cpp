@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QNetworkReply>
 #include <QRandomGenerator>
+#include <QStorageInfo>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -35,9 +36,15 @@ QString reason(int error)
 
 } // namespace
 
+qint64 MediaFileDownload::freeSpaceOf(const QString& folder)
+{
+    const QStorageInfo storage(folder);
+    return storage.isValid() && storage.isReady() ? storage.bytesAvailable() : -1;
+}
+
 MediaFileDownload::MediaFileDownload(const QString& folder, const QString& baseName,
-                                     std::function<bool()> stillWanted)
-    : m_stillWanted(std::move(stillWanted))
+                                     std::function<bool()> stillWanted, FreeSpaceProbe freeSpace)
+    : m_stillWanted(std::move(stillWanted)), m_freeSpace(std::move(freeSpace)), m_folder(folder)
 {
     // A fresh name each time (O_EXCL): never a file that someone else prepared.
     for (int attempt = 0; attempt < kTempNameAttempts && m_fd < 0; ++attempt) {
@@ -92,6 +99,11 @@ void MediaFileDownload::onReadyRead()
             stop();
             return;
         }
+        if (!announcedBodyFits()) {
+            m_noSpace = true;
+            stop();
+            return;
+        }
     }
     if (m_stillWanted && !m_stillWanted()) {
         m_abandoned = true;
@@ -119,6 +131,7 @@ bool MediaFileDownload::writeAll(const char* data, qint64 length)
         if (written < 0) {
             if (errno == EINTR)
                 continue;
+            m_noSpace = errno == ENOSPC || errno == EDQUOT || errno == EFBIG;
             m_writeFailure = QStringLiteral("Cannot write %1: %2").arg(m_tempPath, reason(errno));
             return false;
         }
@@ -126,6 +139,17 @@ bool MediaFileDownload::writeAll(const char* data, qint64 length)
         length -= written;
     }
     return true;
+}
+
+bool MediaFileDownload::announcedBodyFits() const
+{
+    bool announced = false;
+    const qint64 length = m_reply->rawHeader("Content-Length").trimmed().toLongLong(&announced);
+    if (!announced || length <= 0 || !m_freeSpace)
+        return true;
+    const qint64 available = m_freeSpace(m_folder);
+    // An unknown count is no reason to refuse: a full disk still fails the write.
+    return available < 0 || length <= available - kReserveBytes;
 }
 
 void MediaFileDownload::stop()

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 
 class QNetworkReply;
@@ -16,9 +17,18 @@ namespace vorlen {
 class MediaFileDownload : public QObject
 {
 public:
+    // Bytes free in a folder, for the caller who stores there.
+    using FreeSpaceProbe = std::function<qint64(const QString& folder)>;
+    // What must stay free besides the file itself: a download never fills the disk to the brim.
+    static constexpr qint64 kReserveBytes = 32ll << 20;
+
+    // The file system's own count (QStorageInfo), -1 when unknown.
+    static qint64 freeSpaceOf(const QString& folder);
+
     // Creates the temporary file "<baseName>-<n>.part" in folder. Throws VorlenApiException
-    // (invalidRequest) when it cannot.
-    MediaFileDownload(const QString& folder, const QString& baseName, std::function<bool()> stillWanted);
+    // (invalidRequest) when it cannot. freeSpace is asked once the body's length is announced.
+    MediaFileDownload(const QString& folder, const QString& baseName, std::function<bool()> stillWanted,
+                      FreeSpaceProbe freeSpace);
     ~MediaFileDownload() override;
 
     // Follows `reply`, which must not have delivered data yet, and becomes its child. Success
@@ -30,6 +40,9 @@ public:
     // The reply was aborted because stillWanted said no, or its content type was repeated.
     bool abandoned() const { return m_abandoned; }
     bool repeatedContentType() const { return m_repeatedContentType; }
+    // The announced body does not fit in the folder, or the disk filled while writing (the reply
+    // was aborted).
+    bool noSpace() const { return m_noSpace; }
     // A local write failed (the reply was aborted); the text names the file and the reason.
     const QString& writeFailure() const { return m_writeFailure; }
     const QByteArray& errorBody() const { return m_errorBody; }
@@ -46,9 +59,12 @@ private:
     void onReadyRead();
     bool writeAll(const char* data, qint64 length);
     void stop();
+    bool announcedBodyFits() const;
 
     QNetworkReply* m_reply = nullptr;
     std::function<bool()> m_stillWanted;
+    FreeSpaceProbe m_freeSpace;
+    QString m_folder;
     QString m_tempPath;
     int m_fd = -1;
     qint64 m_size = 0;
@@ -56,6 +72,7 @@ private:
     QByteArray m_errorBody;
     QString m_writeFailure;
     bool m_abandoned = false;
+    bool m_noSpace = false;
     bool m_repeatedContentType = false;
     bool m_checkedHeaders = false;
 };

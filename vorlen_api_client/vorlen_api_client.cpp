@@ -36,7 +36,12 @@
 #include <QHttpMultiPart>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vorlen {
 
@@ -152,6 +157,11 @@ VorlenApiException repeatedContentType(int status)
         status);
 }
 
+VorlenApiException noSpaceIn(const QString& folder)
+{
+    return VorlenApiException(Kind::noSpace, QStringLiteral("Not enough free disk space in %1").arg(folder));
+}
+
 // What a media download holds in memory at most before it is written out.
 constexpr qint64 kMediaReadBufferBytes = 1 << 20;
 
@@ -171,7 +181,7 @@ QByteArray quotedFileName(const QString& fileName)
 } // namespace
 
 VorlenApiClient::VorlenApiClient(const QString& baseUrl)
-    : m_transport(std::make_unique<HttpTransport>(baseUrl))
+    : m_transport(std::make_unique<HttpTransport>(baseUrl)), m_freeSpace(&MediaFileDownload::freeSpaceOf)
 {}
 
 VorlenApiClient::~VorlenApiClient() = default;
@@ -189,6 +199,21 @@ void VorlenApiClient::setToken(std::optional<QString> token)
 const QString& VorlenApiClient::baseUrl() const
 {
     return m_transport->baseUrl();
+}
+
+const TransferTimeouts& VorlenApiClient::timeouts() const
+{
+    return m_transport->timeouts();
+}
+
+void VorlenApiClient::setTimeouts(const TransferTimeouts& timeouts)
+{
+    m_transport->setTimeouts(timeouts);
+}
+
+void VorlenApiClient::setFreeSpaceProbe(std::function<qint64(const QString& folder)> probe)
+{
+    m_freeSpace = probe ? std::move(probe) : &MediaFileDownload::freeSpaceOf;
 }
 
 // ---- Account and sign-in ----
@@ -445,10 +470,27 @@ QCoro::Task<void> VorlenApiClient::uploadMedia(QString filePath, QString fileNam
     if (!isValidMediaType(contentType))
         throw VorlenApiException(Kind::invalidRequest,
                                  QStringLiteral("Invalid content type: %1").arg(contentType));
-    auto file = std::make_unique<QFile>(filePath);
-    if (!file->open(QIODevice::ReadOnly))
+    // Opened as it is: a link put in a recording's place, a device or another user's file is
+    // refused, never read.
+    const int fd = ::open(QFile::encodeName(filePath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        throw VorlenApiException(
+            Kind::invalidRequest,
+            QStringLiteral("Cannot read %1: %2").arg(filePath, QString::fromLocal8Bit(std::strerror(error))));
+    }
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        ::close(fd);
+        throw VorlenApiException(Kind::invalidRequest,
+                                 QStringLiteral("Cannot read %1: not a file of this user").arg(filePath));
+    }
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         throw VorlenApiException(Kind::invalidRequest,
                                  QStringLiteral("Cannot read %1: %2").arg(filePath, file->errorString()));
+    }
 
     auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QHttpPart kindPart;
@@ -468,7 +510,7 @@ QCoro::Task<void> VorlenApiClient::uploadMedia(QString filePath, QString fileNam
 
 QCoro::Task<DownloadedMedia> VorlenApiClient::downloadMedia(QString meetingId, MediaKind kind)
 {
-    auto response = co_await mapped(m_transport->send("GET", mediaPath(meetingId, kind)));
+    auto response = co_await mapped(m_transport->download(mediaPath(meetingId, kind)));
     if (response.hasContentType && hasSeveralMediaTypes(response.contentType))
         throw repeatedContentType(response.status);
     DownloadedMedia media;
@@ -487,7 +529,11 @@ QCoro::Task<DownloadedMediaFile> VorlenApiClient::downloadMediaToFile(QString me
         throw VorlenApiException(
             Kind::invalidRequest,
             QStringLiteral("Not a usable file name: %1").arg(baseName + fallbackExtension));
-    auto download = std::make_unique<MediaFileDownload>(folder, baseName, stillWanted);
+    // A folder that could not take even a small file is not worth asking the server for one.
+    const qint64 available = m_freeSpace(folder);
+    if (available >= 0 && available < MediaFileDownload::kReserveBytes)
+        throw noSpaceIn(folder);
+    auto download = std::make_unique<MediaFileDownload>(folder, baseName, stillWanted, m_freeSpace);
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_transport->startGet(mediaPath(meetingId, kind)));
     // Qt stops reading the socket when this much is waiting: memory stays bounded however
     // large the file.
@@ -500,6 +546,8 @@ QCoro::Task<DownloadedMediaFile> VorlenApiClient::downloadMediaToFile(QString me
 
     DownloadedMediaFile result;
     try {
+        if (body->noSpace())
+            throw noSpaceIn(folder);
         if (!body->writeFailure().isEmpty())
             throw VorlenApiException(Kind::invalidRequest, body->writeFailure());
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorlen_api_client/transfer_timeouts.h"
+
 #include <QCoroFwd>
 #include <QList>
 #include <QString>
@@ -49,6 +51,12 @@ public:
     const std::optional<QString>& token() const;
     void setToken(std::optional<QString> token);
     const QString& baseUrl() const;
+    // For requests sent from now on.
+    const TransferTimeouts& timeouts() const;
+    void setTimeouts(const TransferTimeouts& timeouts);
+    // How downloads to disk learn the free space of their folder (the file system's count unless
+    // set); -1 means unknown.
+    void setFreeSpaceProbe(std::function<qint64(const QString& folder)> probe);
 
     // Account and sign-in
     QCoro::Task<AuthSession> login(QString email, QString password);                  // mapped
@@ -62,6 +70,8 @@ public:
     QCoro::Task<GoogleBrowserLoginPoll> pollGoogleBrowserLogin(QString state);
 
     // Google connection and sync
+    // Carries the session token in its query, where browsers, histories and access logs keep
+    // it: the app never opens it. Connecting goes through createGoogleAuthSession only.
     QString googleAuthUrl(const QString& sessionToken) const;
     // A one-time consent address that carries no session token; servers without it answer 404.
     QCoro::Task<QString> createGoogleAuthSession(); // mapped
@@ -101,7 +111,9 @@ public:
     // replacing a file of that name. The extension is suggestedMediaExtension's, else
     // fallbackExtension. baseName + fallbackExtension must be a plain file name (checked before
     // anything is sent). stillWanted, when given, is asked as data arrives and before the rename;
-    // a no abandons the download (kind cancelled). On any failure nothing is left behind. Mapped.
+    // a no abandons the download (kind cancelled). A folder without room for the announced body
+    // and a reserve, or a disk that fills meanwhile, fails it with kind noSpace; with less than
+    // the reserve free nothing is sent. On any failure nothing is left behind. Mapped.
     QCoro::Task<DownloadedMediaFile> downloadMediaToFile(QString meetingId, MediaKind kind, QString folder,
                                                          QString baseName, QString fallbackExtension = {},
                                                          std::function<bool()> stillWanted = {});
@@ -130,6 +142,7 @@ public:
 
 private:
     std::unique_ptr<HttpTransport> m_transport;
+    std::function<qint64(const QString& folder)> m_freeSpace;
 };
 
 } // namespace vorlen

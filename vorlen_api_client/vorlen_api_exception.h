@@ -21,6 +21,7 @@ public:
         badBody,        // a success response that is not of the expected shape
         cancelled,      // the request was aborted before it finished
         invalidRequest, // the request could not be sent as asked (argument, local file)
+        noSpace,        // the local disk has no room for what a download brings
         other,
     };
 

@@ -31,13 +31,16 @@ void validatePassword(const std::string& password)
         throw badRequest("Password is too long", "INVALID_FIELD");
 }
 
-std::string createAccount(Database& db, const NewAccount& account)
+std::string createAccount(Database& db, const NewAccount& account,
+                          const std::function<void(Database&)>& precondition)
 {
     // Hashing is slow on purpose; do it before taking the database lock.
     std::optional<std::string> hash;
     if (account.password)
         hash = crypto::hashPassword(*account.password);
     Transaction tx(db);
+    if (precondition)
+        precondition(db);
     if (db.queryOne("SELECT 1 FROM users WHERE email = ?", {account.email}))
         throw ApiError(409, "EMAIL_TAKEN", "An account with this email already exists");
     const std::string id = crypto::newId();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,8 +24,11 @@ struct NewAccount
 std::string validatedEmail(const std::string& raw);
 void validatePassword(const std::string& password); // at least 8 characters, at most 1024 bytes
 
-// Inserts the account (409 EMAIL_TAKEN when the address is in use) and returns its id.
-std::string createAccount(Database& db, const NewAccount& account);
+// Inserts the account (409 EMAIL_TAKEN when the address is in use) and returns its id. `precondition`
+// runs in the same transaction as the insert, so what it checks still holds when the row lands;
+// whatever it throws leaves nothing inserted.
+std::string createAccount(Database& db, const NewAccount& account,
+                          const std::function<void(Database&)>& precondition = {});
 
 // Stores a fresh code (replacing any earlier one, but keeping its count of wrong tries unless it had
 // expired) and mails it through the outbox.

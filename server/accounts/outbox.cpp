@@ -25,6 +25,18 @@ Outbox::Outbox(std::string dir) : m_dir(std::move(dir))
         m_lastStamp = std::max(m_lastStamp, std::strtoll(entry.path().filename().c_str(), nullptr, 10));
 }
 
+namespace {
+
+// A header value on one line whatever it was given: control characters become spaces.
+std::string headerValue(std::string text)
+{
+    std::replace_if(
+        text.begin(), text.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }, ' ');
+    return text;
+}
+
+} // namespace
+
 void Outbox::send(const std::string& kind, const std::string& to, const std::string& subject,
                   const std::string& body)
 {
@@ -36,7 +48,9 @@ void Outbox::send(const std::string& kind, const std::string& to, const std::str
     std::snprintf(name, sizeof name, "%013lld-%04u-%s.txt", m_lastStamp, ++m_sequence % 10000, kind.c_str());
     const fs::path path = fs::path(m_dir) / name;
     std::ofstream out(path, std::ios::binary);
-    out << "Kind: " << kind << "\nTo: " << to << "\nSubject: " << subject << "\n\n" << body << "\n";
+    out << "Kind: " << headerValue(kind) << "\nTo: " << headerValue(to)
+        << "\nSubject: " << headerValue(subject) << "\n\n"
+        << body << "\n";
     out.close();
     std::error_code ignored;
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ignored);

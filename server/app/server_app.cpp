@@ -1,5 +1,6 @@
 #include "server/app/server_app.h"
 
+#include "server/accounts/account.h"
 #include "server/accounts/auth_routes.h"
 #include "server/accounts/outbox.h"
 #include "server/app/server_context.h"
@@ -9,6 +10,7 @@
 #include "server/demo/demo_seed.h"
 #include "server/google/google_routes.h"
 #include "server/http/api_error.h"
+#include "server/http/guarded_server.h"
 #include "server/http/json_body.h"
 #include "server/http/request_limits.h"
 #include "server/http/responses.h"
@@ -19,6 +21,9 @@
 #include "server/meetings/meeting_ai_routes.h"
 #include "server/meetings/meeting_routes.h"
 #include "server/processing/processing_worker.h"
+#include "server/processing/recogniser.h"
+#include "server/processing/subprocess.h"
+#include "server/processing/translator.h"
 #include "server/team/team_routes.h"
 #include "server/testhooks/fault_injector.h"
 #include "server/testhooks/request_log.h"
@@ -63,13 +68,20 @@ struct ServerApp::Parts
     ServerContext ctx;
     FaultInjector faults;
     RequestLog requests;
-    httplib::Server http;
+    GuardedServer http;
 };
 
 ServerApp::ServerApp(ServerConfig config) : m_parts(std::make_unique<Parts>(std::move(config)))
 {
     auto& p = *m_parts;
     crypto::initialise();
+    {
+        using std::chrono::milliseconds;
+        const auto floor = milliseconds(p.config.childTimeFloorMs);
+        Translator::configure(p.config.apertiumProgram, floor.count() > 0 ? floor : std::chrono::seconds(20));
+        Recogniser::configure(p.config.pocketsphinxProgram,
+                              floor.count() > 0 ? floor : std::chrono::seconds(60));
+    }
     // Test runs hash many passwords; Argon2id's minimum limits keep them fast and small.
     crypto::setFastPasswordHashing(p.config.testHooks);
     applySchema(p.db);
@@ -90,15 +102,36 @@ ServerApp::ServerApp(ServerConfig config) : m_parts(std::make_unique<Parts>(std:
             sendError(res, 500, "INTERNAL", "The server could not complete the request");
         }
     });
-    p.http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    p.http.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+        GuardedServer::noteErrorAnswer(req, res);
         if (!res.body.empty())
             return;
-        if (res.status == 404)
+        if (res.status == 408)
+            sendError(res, 408, "REQUEST_TIMEOUT", "The request did not arrive in time");
+        else if (res.status == 431)
+            sendError(res, 431, "HEADERS_TOO_LARGE", "The request's headers are too large or too many");
+        else if (res.status == 404)
             sendError(res, 404, "NOT_FOUND", "Not found");
         else if (res.status == 413)
             sendError(res, 413, "PAYLOAD_TOO_LARGE", "The request body is too large");
         else
             sendError(res, res.status, "BAD_REQUEST", "The request could not be handled");
+    });
+    // A peer that waits for "100 Continue" before sending its body hears a refusal first instead,
+    // and sends nothing the server would not read.
+    p.http.set_expect_100_continue_handler([this](const httplib::Request& req, httplib::Response& res) {
+        auto& parts = *m_parts;
+        try {
+            if (auto refused = limits::rejection(req, parts.config.host))
+                throw *refused;
+            if (limits::isMediaUpload(req))
+                authenticate(parts.db, req);
+        } catch (const ApiError& e) {
+            res.set_header("Connection", "close");
+            sendError(res, e.status(), e.code(), e.what());
+            return e.status();
+        }
+        return 100;
     });
     p.http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         auto& parts = *m_parts;
@@ -107,6 +140,14 @@ ServerApp::ServerApp(ServerConfig config) : m_parts(std::make_unique<Parts>(std:
             res.set_header("Connection", "close");
             sendError(res, refused->status(), refused->code(), refused->what());
             return httplib::Server::HandlerResponse::Handled;
+        }
+        // Only these methods have their body read; any other's would be taken for a next request.
+        if (!(req.method == "POST" || req.method == "PUT" || req.method == "PATCH" ||
+              req.method == "DELETE") &&
+            (req.has_header("Transfer-Encoding") ||
+             (req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0"))) {
+            res.set_header("Connection", "close");
+            GuardedServer::closeAfterAnswer();
         }
         if (!parts.config.testHooks || req.path.rfind("/__test/", 0) == 0)
             return httplib::Server::HandlerResponse::Unhandled;
@@ -182,6 +223,8 @@ bool ServerApp::isListening() const
 
 void ServerApp::stop()
 {
+    // Handlers waiting on a translator end at once, so the listener's threads can be joined.
+    stopAllPrograms();
     m_parts->http.stop();
     m_parts->worker.stop();
 }

@@ -12,6 +12,11 @@ struct ServerConfig
     bool testHooks = false;
     std::string demoEmail;
     std::string demoPasswordFile;
+    // The child programs (empty: the installed ones) and, when above 0, the least time a run of
+    // either is given instead of their own floors; tests point these at stand-ins.
+    std::string apertiumProgram;
+    std::string pocketsphinxProgram;
+    int childTimeFloorMs = 0;
 };
 
 } // namespace vorlen::server

@@ -63,6 +63,16 @@ std::optional<ApiError> rejection(const httplib::Request& req, const std::string
 {
     if (req.get_header_value_count("Host") != 1 || !isAllowedHost(req.get_header_value("Host"), listenHost))
         return ApiError(421, "MISDIRECTED_REQUEST", "This server answers only on its loopback address");
+    // Two framings, two lengths or a length that is not a number: peers could disagree where the
+    // body ends, and whatever one of them takes for a next request would be smuggled in.
+    const size_t lengths = req.get_header_value_count("Content-Length");
+    if (lengths > 1 || (lengths == 1 && req.has_header("Transfer-Encoding")))
+        return badRequest("The request's body framing is ambiguous");
+    if (lengths == 1) {
+        const std::string length = req.get_header_value("Content-Length");
+        if (length.empty() || length.find_first_not_of("0123456789") != std::string::npos)
+            return badRequest("The Content-Length is not a number");
+    }
     if (isMediaUpload(req))
         return std::nullopt;
     // Only a declared length can be checked before reading; a chunked body or one that runs until

@@ -22,6 +22,9 @@ constexpr std::uint64_t maxMediaBytes = 16ULL * 1024 * 1024 * 1024;
 // What the HTTP library may read at all: an upload's file plus its multipart framing.
 constexpr std::uint64_t maxPayload = maxMediaBytes + maxJsonBody;
 
+// Uploads received at once; the workers beyond them stay free for other requests.
+constexpr int maxConcurrentUploads = 24;
+
 // POST /v1/meetings/{id}/media, the one route that streams its body.
 bool isMediaUpload(const httplib::Request& req);
 

@@ -12,6 +12,7 @@
 #include "server/testhooks/request_log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <httplib.h>
@@ -61,36 +62,33 @@ std::uint64_t contentLength(const Req& req)
     return std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10);
 }
 
-// Reads and discards the rest of a rejected upload, so the client gets to read the answer.
-void drain(const Req& req, Res& res, const httplib::ContentReader& reader)
+// Uploads run long; a few workers always stay free for everything else.
+std::atomic<int> g_uploads{0};
+
+struct UploadSlot
 {
-    // A body without a declared length could run on for ever: leave it unread and end the connection.
-    if (!req.has_header("Content-Length") || contentLength(req) > limits::maxMediaBytes) {
-        res.set_header("Connection", "close");
-        return;
-    }
-    if (req.is_multipart_form_data())
-        reader([](const httplib::MultipartFormData&) { return true; },
-               [](const char*, size_t) { return true; });
-    else
-        reader([](const char*, size_t) { return true; });
-}
+    UploadSlot() : taken(g_uploads.fetch_add(1) < limits::maxConcurrentUploads) {}
+    ~UploadSlot() { g_uploads.fetch_sub(1); }
+    UploadSlot(const UploadSlot&) = delete;
+    UploadSlot& operator=(const UploadSlot&) = delete;
+    const bool taken;
+};
 
 void handleUpload(ServerContext& ctx, const Req& req, Res& res, const httplib::ContentReader& reader)
 {
-    std::string meetingId;
-    try {
-        const Account caller = authenticate(ctx.db, req);
-        meetingId = writableMeeting(ctx.db, caller, req.matches[1]).text(mcol::Id);
-        if (!req.is_multipart_form_data())
-            throw badRequest("Upload the file as multipart/form-data with the fields \"kind\" and \"file\"",
-                             "INVALID_UPLOAD");
-        if (contentLength(req) > limits::maxMediaBytes)
-            throw ApiError(413, "PAYLOAD_TOO_LARGE", "The file is too large");
-    } catch (const ApiError&) {
-        drain(req, res, reader);
-        throw;
-    }
+    // A refused upload's body is left unread: the answer goes out and the connection closes.
+    res.set_header("Connection", "close");
+    const Account caller = authenticate(ctx.db, req);
+    const std::string meetingId = writableMeeting(ctx.db, caller, req.matches[1]).text(mcol::Id);
+    if (!req.is_multipart_form_data())
+        throw badRequest("Upload the file as multipart/form-data with the fields \"kind\" and \"file\"",
+                         "INVALID_UPLOAD");
+    if (contentLength(req) > limits::maxMediaBytes)
+        throw ApiError(413, "PAYLOAD_TOO_LARGE", "The file is too large");
+    const UploadSlot slot;
+    if (!slot.taken)
+        throw ApiError(503, "SERVER_BUSY", "The server is receiving too many uploads; try again in a moment");
+    res.headers.erase("Connection");
 
     // Written in the scratch folder and moved into place only once complete, so a failed or
     // interrupted upload never touches the meeting's earlier file; a start clears what a killed

@@ -93,7 +93,8 @@ void handleTranslate(ServerContext& ctx, const Req& req, Res& res)
     if (!Translator::canTranslate(source, locale))
         throw ApiError(422, "LANGUAGE_NOT_AVAILABLE",
                        "Translation into \"" + locale + "\" is not available on this development server");
-    consumeAiRequest(ctx.db, row.text(mcol::UserId));
+    // Counted only once the translation has succeeded, with the result it paid for.
+    requireAiRequestLeft(ctx.db, row.text(mcol::UserId));
 
     std::vector<std::string> texts;
     for (const auto& s : transcript["segments"])
@@ -120,6 +121,7 @@ void handleTranslate(ServerContext& ctx, const Req& req, Res& res)
     auto stored = ctx.db.queryOne("SELECT translations FROM meetings WHERE id = ?", {row.text(mcol::Id)});
     if (!stored)
         throw notFound("Meeting not found", "MEETING_NOT_FOUND");
+    consumeAiRequest(ctx.db, row.text(mcol::UserId));
     ojson translations = ojson::parse(stored->text(0), nullptr, false);
     if (!translations.is_object())
         translations = ojson::object();
@@ -147,7 +149,7 @@ void handleTranslateSegment(ServerContext& ctx, const Req& req, Res& res)
     if (!Translator::canTranslate(source, locale))
         throw ApiError(422, "LANGUAGE_NOT_AVAILABLE",
                        "Translation into \"" + locale + "\" is not available on this development server");
-    consumeAiRequest(ctx.db, row.text(mcol::UserId));
+    requireAiRequestLeft(ctx.db, row.text(mcol::UserId));
     const std::string text = Translator::translate({segment->value("text", "")}, source, locale).front();
 
     Transaction tx(ctx.db);
@@ -155,6 +157,7 @@ void handleTranslateSegment(ServerContext& ctx, const Req& req, Res& res)
         ctx.db.queryOne("SELECT segment_translations FROM meetings WHERE id = ?", {row.text(mcol::Id)});
     if (!stored)
         throw notFound("Meeting not found", "MEETING_NOT_FOUND");
+    consumeAiRequest(ctx.db, row.text(mcol::UserId));
     ojson all = ojson::parse(stored->text(0), nullptr, false);
     if (!all.is_object())
         all = ojson::object();

@@ -102,6 +102,9 @@ std::string displayNameArgument(const nlohmann::json& in)
     std::string name = body::trimmed(body::requiredString(in, "displayName"));
     if (name.size() > 300)
         throw badRequest("Field \"displayName\" is too long", "INVALID_FIELD");
+    // The name heads the notes' e-mail subject; a line break there would start a header of its own.
+    if (name.find_first_of("\r\n") != std::string::npos)
+        throw badRequest("Field \"displayName\" must be on one line", "INVALID_FIELD");
     return name.empty() ? "Untitled meeting" : name;
 }
 

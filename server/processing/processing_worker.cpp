@@ -15,7 +15,9 @@ namespace vorlen::server {
 
 namespace {
 struct RecogniserFailed
-{};
+{
+    bool timedOut = false;
+};
 // The server is stopping: the meeting keeps its job and is processed again at the next start.
 struct Abandoned
 {};
@@ -145,17 +147,20 @@ void ProcessingWorker::process(const Job& job)
                     t.words = std::vector<RecognisedWord>{};
                     continue;
                 }
-                t.words = Recogniser::recognise(t.track.speechWavPath, &m_cancel);
+                bool timedOut = false;
+                t.words = Recogniser::recognise(t.track.speechWavPath, &m_cancel, &timedOut);
                 if (m_cancel)
                     throw Abandoned();
                 if (!t.words)
-                    throw RecogniserFailed();
+                    throw RecogniserFailed{timedOut};
             }
         }
         writeReady(m_db, job.meetingId, job.jobId, TranscriptBuilder::build(tracks));
     } catch (const Abandoned&) {
-    } catch (const RecogniserFailed&) {
-        writeError(m_db, job.meetingId, job.jobId, "The speech recogniser failed on this recording.");
+    } catch (const RecogniserFailed& e) {
+        writeError(m_db, job.meetingId, job.jobId,
+                   e.timedOut ? "The speech recogniser did not finish in time on this recording."
+                              : "The speech recogniser failed on this recording.");
     } catch (const WavError& e) {
         writeError(m_db, job.meetingId, job.jobId,
                    std::string("The recording could not be processed: ") + e.what() +

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,10 +22,15 @@ struct RecognisedWord
 class Recogniser
 {
 public:
+    // The program to run (empty: the installed one) and the least time a run is given; a run gets
+    // that plus three times the length of its audio. Set once, before processing starts.
+    static void configure(const std::string& program, std::chrono::milliseconds timeFloor);
     static bool available();
-    // Words with their times in a 16 kHz mono WAV file; none when the program failed.
+    // Words with their times in a 16 kHz mono WAV file; none when the program failed, ran over its
+    // time (then `timedOut` is set) or was cancelled.
     static std::optional<std::vector<RecognisedWord>> recognise(const std::string& speechWavPath,
-                                                                const std::atomic<bool>* cancel = nullptr);
+                                                                const std::atomic<bool>* cancel = nullptr,
+                                                                bool* timedOut = nullptr);
     // Parses the program's "-time yes" output.
     static std::vector<RecognisedWord> parseTimedOutput(const std::string& output);
 };

@@ -4,8 +4,10 @@
 #include "server/processing/subprocess.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -46,6 +48,33 @@ constexpr Pair kPairs[] = {
 // The languages a missing pair may go through, in order of preference.
 constexpr const char* kPivots[] = {"en", "es"};
 
+struct Settings
+{
+    std::string program; // empty: the installed apertium
+    std::chrono::milliseconds timeFloor{std::chrono::seconds(20)};
+};
+
+Settings& settings()
+{
+    static Settings s;
+    return s;
+}
+
+std::optional<std::string> apertiumProgram()
+{
+    if (!settings().program.empty())
+        return settings().program;
+    return findProgram("apertium");
+}
+
+using Clock = std::chrono::steady_clock;
+
+// What one run of `bytes` of text may take: the floor, and a second per 8 KiB on top.
+std::chrono::milliseconds runBudget(size_t bytes)
+{
+    return settings().timeFloor + std::chrono::milliseconds(bytes / 8);
+}
+
 std::string baseLanguage(std::string locale)
 {
     locale = locale.substr(0, locale.find_first_of("-_"));
@@ -59,11 +88,14 @@ const std::set<std::string>& installedModes()
     static std::once_flag once;
     static std::set<std::string> modes;
     std::call_once(once, [] {
-        const auto program = findProgram("apertium");
+        const auto program = apertiumProgram();
         if (!program)
             return;
-        const auto listed = runProgram({*program, "-l"});
-        if (!listed)
+        SubprocessLimits limits;
+        limits.timeLimit = runBudget(0);
+        limits.maxOutput = 1024 * 1024;
+        const auto listed = runProgram({*program, "-l"}, {}, nullptr, limits);
+        if (!listed || !listed->succeeded())
             return;
         std::istringstream in(listed->out);
         std::string mode;
@@ -98,11 +130,26 @@ std::vector<std::string> modesFor(const std::string& fromLocale, const std::stri
     return {};
 }
 
-std::string runApertium(const std::string& mode, const std::string& input)
+ApiError tooSlow()
 {
-    const auto program = findProgram("apertium");
-    auto result = program ? runProgram({*program, "-u", mode}, input) : std::nullopt;
-    if (!result || result->exitCode != 0)
+    return ApiError(502, "TRANSLATION_FAILED", "The translator did not finish in time on this text");
+}
+
+// One run, bounded by its own budget and by what is left of the whole translation's.
+std::string runApertium(const std::string& mode, const std::string& input, Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0)
+        throw tooSlow();
+    const auto program = apertiumProgram();
+    SubprocessLimits limits;
+    limits.timeLimit = std::min(runBudget(input.size()), left);
+    // Translations are about as long as their source; far more is a runaway program.
+    limits.maxOutput = 16 * input.size() + 1024 * 1024;
+    auto result = program ? runProgram({*program, "-u", mode}, input, nullptr, limits) : std::nullopt;
+    if (result && result->ending == SubprocessResult::Ending::TimedOut)
+        throw tooSlow();
+    if (!result || !result->succeeded())
         throw ApiError(502, "TRANSLATION_FAILED", "The translator failed on this text");
     return result->out;
 }
@@ -116,6 +163,12 @@ std::string trimmed(const std::string& text)
 }
 
 } // namespace
+
+void Translator::configure(const std::string& program, std::chrono::milliseconds timeFloor)
+{
+    settings().program = program;
+    settings().timeFloor = timeFloor;
+}
 
 bool Translator::canTranslate(const std::string& from, const std::string& to)
 {
@@ -138,8 +191,11 @@ std::vector<std::string> Translator::translate(const std::vector<std::string>& t
         std::replace(line.begin(), line.end(), '\n', ' ');
         joined += line + "\n";
     }
+    // The whole translation, the one-line-per-segment fallback included, holds the request for
+    // at most twice what a run of all of it through every mode may take.
+    const auto deadline = Clock::now() + 2 * static_cast<int>(modes.size()) * runBudget(joined.size());
     for (const std::string& mode : modes)
-        joined = runApertium(mode, joined);
+        joined = runApertium(mode, joined, deadline);
     std::vector<std::string> out;
     std::istringstream lines(joined);
     std::string line;
@@ -151,7 +207,7 @@ std::vector<std::string> Translator::translate(const std::vector<std::string>& t
     for (const auto& text : texts) {
         std::string line = text + "\n";
         for (const std::string& mode : modes)
-            line = runApertium(mode, line);
+            line = runApertium(mode, line, deadline);
         out.push_back(trimmed(line));
     }
     return out;

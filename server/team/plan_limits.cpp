@@ -20,15 +20,29 @@ void requireRecordingMinutesLeft(Database& db, const std::string& userId)
                            std::to_string(PlanLimits::recordingMinutes) + " minutes)");
 }
 
+namespace {
+ApiError aiRequestsUsedUp()
+{
+    return ApiError(403, "PLAN_LIMIT",
+                    "Your plan's AI requests are used up (" + std::to_string(PlanLimits::aiRequests) +
+                        " requests)");
+}
+} // namespace
+
+void requireAiRequestLeft(Database& db, const std::string& userId)
+{
+    auto row = db.queryOne("SELECT ai_requests_used FROM users WHERE id = ?", {userId});
+    if (!row || row->integer(0) >= PlanLimits::aiRequests)
+        throw aiRequestsUsedUp();
+}
+
 void consumeAiRequest(Database& db, const std::string& userId)
 {
     const int changed = db.exec("UPDATE users SET ai_requests_used = ai_requests_used + 1 "
                                 "WHERE id = ? AND ai_requests_used < ?",
                                 {userId, PlanLimits::aiRequests});
     if (changed == 0)
-        throw ApiError(403, "PLAN_LIMIT",
-                       "Your plan's AI requests are used up (" + std::to_string(PlanLimits::aiRequests) +
-                           " requests)");
+        throw aiRequestsUsedUp();
 }
 
 } // namespace vorlen::server

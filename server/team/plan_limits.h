@@ -21,6 +21,8 @@ struct PlanLimits
 std::int64_t recordingMinutesUsed(Database& db, const std::string& userId);
 // 403 PLAN_LIMIT when the account has used all its recording minutes.
 void requireRecordingMinutesLeft(Database& db, const std::string& userId);
+// 403 PLAN_LIMIT when the account has no AI request left; counts nothing.
+void requireAiRequestLeft(Database& db, const std::string& userId);
 // Counts one AI request (processing, question, translation); 403 PLAN_LIMIT when none are left.
 void consumeAiRequest(Database& db, const std::string& userId);
 

@@ -56,10 +56,15 @@ void handleCreate(ServerContext& ctx, const Req& req, Res& res)
     member.verified = true; // the owner vouches for the address
     member.role = "subaccount";
     member.parentUserId = owner.id;
-    if (memberCount(ctx.db, owner.id) >= PlanLimits::subaccounts)
-        throw ApiError(403, "PLAN_LIMIT",
-                       "Your plan allows " + std::to_string(PlanLimits::subaccounts) + " team members");
-    const std::string id = createAccount(ctx.db, member);
+    auto limitHolds = [&owner](Database& db) {
+        if (memberCount(db, owner.id) >= PlanLimits::subaccounts)
+            throw ApiError(403, "PLAN_LIMIT",
+                           "Your plan allows " + std::to_string(PlanLimits::subaccounts) + " team members");
+    };
+    // Checked before the slow password hash and again with the insert, where parallel adds
+    // cannot both pass it.
+    limitHolds(ctx.db);
+    const std::string id = createAccount(ctx.db, member, limitHolds);
     sendJson(res, Account::byId(ctx.db, id)->toTeamMemberJson(), 201);
 }
 

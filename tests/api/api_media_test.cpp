@@ -2,6 +2,7 @@
 
 #include "api_test_fixture.h"
 #include "run_task.h"
+#include "vorlen_api_client/media_file_download.h"
 #include "vorlen_api_client/media_kind.h"
 #include "vorlen_api_client/vorlen_api_client.h"
 #include "vorlen_api_client/vorlen_api_exception.h"
@@ -14,6 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
 
 namespace vorlen::test {
 namespace {
@@ -118,6 +122,27 @@ TEST_F(ApiMediaTest, MissingFileFailsWithItsPathBeforeSending)
     } catch (const VorlenApiException& e) {
         EXPECT_EQ(e.kind(), VorlenApiException::Kind::invalidRequest);
         EXPECT_THAT(e.what(), ::testing::HasSubstr("gone.wav"));
+    }
+    EXPECT_TRUE(m_peer.requests().empty());
+}
+
+TEST_F(ApiMediaTest, ALinkOrAFolderInARecordingsPlaceIsRefusedBeforeSending)
+{
+    const QString target = m_dir.filePath(QStringLiteral("elsewhere.wav"));
+    writePatternFile(target, 10);
+    const QString link = m_dir.filePath(QStringLiteral("link.wav"));
+    ASSERT_TRUE(QFile::link(target, link));
+    const QString folder = m_dir.filePath(QStringLiteral("folder.wav"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& path : {link, folder}) {
+        try {
+            runTask(m_client->uploadMedia(path, QStringLiteral("a.wav"), MediaKind::microphone,
+                                          QStringLiteral("m1"), QStringLiteral("audio/wav")));
+            ADD_FAILURE() << "no failure for " << path.toStdString();
+        } catch (const VorlenApiException& e) {
+            EXPECT_EQ(e.kind(), VorlenApiException::Kind::invalidRequest) << path.toStdString();
+            EXPECT_THAT(e.what(), ::testing::HasSubstr(path.toStdString()));
+        }
     }
     EXPECT_TRUE(m_peer.requests().empty());
 }
@@ -382,6 +407,90 @@ TEST_F(ApiDownloadToFileTest, ADownloadNoLongerWantedIsCancelledAndLeavesNothing
     EXPECT_EQ(failure.kind(), VorlenApiException::Kind::cancelled);
     EXPECT_GE(asked, 1);
     EXPECT_TRUE(files().isEmpty());
+}
+
+// A disk without room: the download fails as noSpace, before anything is sent when not even the
+// reserve is free, and leaves nothing of its own behind; a file from before stays as it was.
+struct NoRoomCase
+{
+    const char* name;
+    qint64 freeBeyondReserve; // what the folder reports free, less the reserve
+    bool sent;
+};
+
+void PrintTo(const NoRoomCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ApiDownloadNoRoomTest : public ApiDownloadToFileTest, public ::testing::WithParamInterface<NoRoomCase>
+{};
+
+TEST_P(ApiDownloadNoRoomTest, FailsAsNoSpaceAndLeavesOnlyTheOlderFile)
+{
+    const std::string body = patternBody(1u << 20);
+    m_peer.on("GET", "/v1/meetings/m1/media/webcam", {200, body, {"video/mp4"}});
+    QFile older(QDir(m_out.path()).filePath(QStringLiteral("m1-webcam.mp4")));
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+    older.write("older");
+    older.close();
+    QStringList askedFor;
+    const qint64 reported = MediaFileDownload::kReserveBytes + GetParam().freeBeyondReserve;
+    m_client->setFreeSpaceProbe([&](const QString& folder) {
+        askedFor << folder;
+        return reported;
+    });
+
+    const VorlenApiException failure = downloadFailure();
+    EXPECT_EQ(failure.kind(), VorlenApiException::Kind::noSpace) << failure.message().toStdString();
+    EXPECT_FALSE(askedFor.isEmpty());
+    for (const QString& folder : askedFor)
+        EXPECT_EQ(folder, m_out.path());
+    EXPECT_EQ(m_peer.requests().size(), GetParam().sent ? 1u : 0u);
+    EXPECT_EQ(files(), QStringList{QStringLiteral("m1-webcam.mp4")});
+    EXPECT_EQ(contentOf(QStringLiteral("m1-webcam.mp4")), "older");
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, ApiDownloadNoRoomTest,
+                         ::testing::Values(NoRoomCase{"NotEvenTheReserve", -1, false},
+                                           NoRoomCase{"NothingBeyondTheReserve", 0, true},
+                                           NoRoomCase{"LessThanTheBody", 512 * 1024, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ApiDownloadToFileTest, RoomForTheBodyAndTheReserveIsEnough)
+{
+    const std::string body = patternBody(1u << 20);
+    m_peer.on("GET", "/v1/meetings/m1/media/webcam", {200, body, {"video/mp4"}});
+    m_client->setFreeSpaceProbe(
+        [&](const QString&) { return MediaFileDownload::kReserveBytes + qint64(body.size()); });
+    const DownloadedMediaFile file = download();
+    EXPECT_EQ(file.size, qint64(body.size()));
+    EXPECT_EQ(files(), QStringList{QStringLiteral("m1-webcam.mp4")});
+}
+
+// The disk fills while the body arrives (here: the file-size limit of this process, which a
+// normal user may lower too): the download stops as noSpace and leaves nothing.
+TEST_F(ApiDownloadToFileTest, ADiskThatFillsMidwayStopsTheDownloadAndLeavesNothing)
+{
+    m_peer.on("GET", "/v1/meetings/m1/media/webcam", {200, patternBody(4u << 20), {"video/mp4"}});
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = previous;
+    limited.rlim_cur = 256 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    std::optional<VorlenApiException> failure;
+    try {
+        download();
+    } catch (const VorlenApiException& e) {
+        failure = e;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousSignal);
+
+    ASSERT_TRUE(failure) << "the download did not fail";
+    EXPECT_EQ(failure->kind(), VorlenApiException::Kind::noSpace) << failure->message().toStdString();
+    EXPECT_TRUE(files().isEmpty()) << files().join(u' ').toStdString();
 }
 
 TEST_F(ApiDownloadToFileTest, ANameThatLeavesTheFolderIsRefusedBeforeAnyRequest)

@@ -100,7 +100,10 @@ protected:
         m_container->read(authUserProvider).set(User::fromJson(nlohmann::ordered_json::parse(me.raw)));
         m_container->read(authTokenProvider).set(QString::fromStdString(m_token));
     }
-    void fault(const json& injected) { ASSERT_EQ(m_server.call("POST", "/__test/faults", {}, injected).status, 201); }
+    void fault(const json& injected)
+    {
+        ASSERT_EQ(m_server.call("POST", "/__test/faults", {}, injected).status, 201);
+    }
 
     // The home screen's drawer, opened.
     AppProfileDrawer& drawer()
@@ -295,6 +298,29 @@ TEST_F(AccountDrawerTest, AppSettingsApplyAndRelabelAtOnce)
     dialog->closeButton()->click();
 }
 
+TEST_F(AccountDrawerTest, AppSettingsFollowChangesMadeWithoutAClick)
+{
+    signInOwner();
+    AppProfileDrawer& shown = drawer();
+    QTest::mouseClick(shown.findChild<QAbstractButton*>(QStringLiteral("drawerAppSettings")), Qt::LeftButton);
+    Router& router = m_container->read(appRouterProvider).router();
+    AppSettingsDialog* dialog = nullptr;
+    ASSERT_TRUE(
+        waitUntil([&] { return (dialog = router.view()->findChild<AppSettingsDialog*>()) != nullptr; }));
+
+    // A screen reader picks an item of the box's list: the current index changes, nothing is activated.
+    dialog->languageBox()->setCurrentIndex(1);
+    EXPECT_EQ(m_container->read(localeProvider).locale().language(), QLocale::Swedish);
+
+    const bool wasDark = m_container->read(themeModeProvider).themeMode() == ThemeMode::dark;
+    toggleAsAssistiveTechnology(dialog->darkThemeSwitch());
+    EXPECT_EQ(m_container->read(themeModeProvider).themeMode() == ThemeMode::dark, !wasDark);
+    EXPECT_EQ(dialog->darkThemeSwitch()->isChecked(), !wasDark);
+    toggleAsAssistiveTechnology(dialog->darkThemeSwitch());
+    EXPECT_EQ(m_container->read(themeModeProvider).themeMode() == ThemeMode::dark, wasDark);
+    dialog->closeButton()->click();
+}
+
 TEST_F(AccountDrawerTest, ConnectingGoogleOpensAOneTimeAddressAndPollsUntilConnected)
 {
     signInOwner();
@@ -346,18 +372,58 @@ TEST_F(AccountDrawerTest, WithoutConsentThePollGivesUpQuietlyAfterThirtyRequests
     EXPECT_EQ(section.row()->title(), l10n().connectGoogle());
 }
 
-TEST_F(AccountDrawerTest, AServerWithoutOneTimeAddressesGetsTheTokenAddress)
+struct ConsentAnswer
+{
+    const char* name;
+    int status;
+    json body;
+    bool unsupported; // the message says the server cannot connect Google from here
+};
+
+void PrintTo(const ConsentAnswer& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class GoogleConsentAnswerTest : public AccountDrawerTest, public ::testing::WithParamInterface<ConsentAnswer>
+{};
+
+// Whatever the server answers in place of a one-time address, the session token never goes to
+// the browser, and the user is told why nothing opened.
+TEST_P(GoogleConsentAnswerTest, TheBrowserNeverGetsTheSessionToken)
 {
     signInOwner();
     FakeBrowser browser(m_server);
     browser.consentAs = "old@gmail.test";
-    fault({{"method", "POST"}, {"path", "^/v1/google/auth/session$"}, {"status", 404}});
+    json injected = {
+        {"method", "POST"}, {"path", "^/v1/google/auth/session$"}, {"status", GetParam().status}};
+    if (!GetParam().body.is_null())
+        injected["body"] = GetParam().body;
+    fault(injected);
     ProfileConnectionsSection& section = connections();
+    m_container->read(messageBarProvider).show(QString());
     section.row()->click();
-    ASSERT_TRUE(waitUntil([&] { return section.row()->title() == u"Google connected (old@gmail.test)"; }));
-    ASSERT_EQ(browser.opened.size(), 1);
-    EXPECT_TRUE(browser.opened[0].contains(u"/v1/google/auth?token="));
+
+    ASSERT_TRUE(waitUntil([&] { return !message().isEmpty() && !section.isBusy(); }));
+    for (const QString& address : browser.opened)
+        EXPECT_FALSE(address.contains(QString::fromStdString(m_token))) << address.toStdString();
+    EXPECT_TRUE(browser.opened.isEmpty());
+    EXPECT_FALSE(section.isPolling());
+    if (GetParam().unsupported)
+        EXPECT_EQ(message(), l10n().googleConnectUnsupported());
+    else
+        EXPECT_NE(message(), l10n().googleConnectUnsupported());
+    EXPECT_EQ(section.row()->title(), l10n().connectGoogle());
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, GoogleConsentAnswerTest,
+                         ::testing::Values(ConsentAnswer{"NoConsentAddress", 404, nullptr, true},
+                                           ConsentAnswer{"NotAllowed", 405, nullptr, true},
+                                           ConsentAnswer{"EmptyAddress", 200, json{{"url", ""}}, true},
+                                           ConsentAnswer{"EmptyObject", 200, json::object(), false},
+                                           ConsentAnswer{"ErrorStatus", 500, nullptr, false},
+                                           ConsentAnswer{"Unauthorized", 401, nullptr, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AccountDrawerTest, OnlyWebAddressesGoToTheBrowserAndFailuresAreSaid)
 {
@@ -394,8 +460,10 @@ TEST_F(AccountDrawerTest, NeitherAddressNorTokenIsWrittenAnywhere)
     ASSERT_TRUE(
         waitUntil([&] { return !section.isPolling() && section.row()->title() != l10n().connectGoogle(); }));
     fault({{"method", "POST"}, {"path", "^/v1/google/auth/session$"}, {"status", 404}});
+    m_container->read(messageBarProvider).show(QString());
     section.row()->click();
-    ASSERT_TRUE(waitUntil([&] { return browser.opened.size() == 2 && !section.isBusy(); }));
+    ASSERT_TRUE(waitUntil([&] { return !message().isEmpty() && !section.isBusy(); }));
+    EXPECT_EQ(browser.opened.size(), 1);
 
     QList<QByteArray> secrets = {QByteArray::fromStdString(m_token)};
     for (const QString& address : browser.opened)

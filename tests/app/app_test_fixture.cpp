@@ -6,6 +6,8 @@
 #include "vorlen_client/providers/auth_providers.h"
 #include "vorlen_models/user.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QDeadlineTimer>
 #include <QSettings>
 #include <QTest>
@@ -64,6 +66,17 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
     while (!condition() && !deadline.hasExpired())
         QTest::qWait(20);
     return condition();
+}
+
+void toggleAsAssistiveTechnology(QWidget* control)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    ASSERT_NE(accessible, nullptr);
+    QAccessibleActionInterface* actions = accessible->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    ASSERT_TRUE(actions->actionNames().contains(toggle)) << actions->actionNames().join(u',').toStdString();
+    actions->doAction(toggle);
 }
 
 } // namespace vorlen::test

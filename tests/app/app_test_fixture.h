@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+class QWidget;
+
 namespace vorlen {
 class ProviderContainer;
 }
@@ -33,5 +35,9 @@ protected:
 };
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
+
+// What a screen reader does with a switch, check box or checkable row: its Toggle action, which
+// calls toggle() (toggled is emitted, clicked is not).
+void toggleAsAssistiveTechnology(QWidget* control);
 
 } // namespace vorlen::test

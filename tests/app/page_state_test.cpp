@@ -126,6 +126,8 @@ TEST_F(PageStateTest, AnotherLanguageRelabelsThePageInPlace)
         {child<QLineEdit>("searchField")->placeholderText(), english.searchMeetingsExtended(),
          swedish.searchMeetingsExtended()},
         {child<QWidget>("newFolderButton")->accessibleName(), english.newFolder(), swedish.newFolder()},
+        {child<QWidget>("folderMenuButton")->accessibleName(),
+         english.folderActionsFor(QStringLiteral("Team")), swedish.folderActionsFor(QStringLiteral("Team"))},
         {child<QWidget>("profileButton")->toolTip(), english.account(), swedish.account()},
         {child<QWidget>("startMeetingButton")->accessibleName(), english.startMeeting(),
          swedish.startMeeting()},

@@ -16,6 +16,7 @@
 #include "vorlen_client/screens/record/record_screen.h"
 #include "vorlen_client/screens/record/record_screen_state.h"
 #include "vorlen_client/services/camera/camera_controller.h"
+#include "vorlen_client/widgets/toggle_switch.h"
 #include "vorlen_models/meeting.h"
 #include "wav_test_support.h"
 
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -321,6 +323,87 @@ TEST_F(RecordScreenTest, APauseHoldsTheClockWhileMeetingAudioRecordsOn)
     EXPECT_GT(wavSeconds(system), wavSeconds(mic) + 1.5) << wavSeconds(system) << " " << wavSeconds(mic);
 }
 
+struct SetupChange
+{
+    const char* name;
+    // Changes the control without a click; returns the control.
+    std::function<QWidget*(RecordSetupPanel&)> change;
+    // The state's value after the change, and what the control shows.
+    std::function<bool(const RecordScreenState&)> stateTookIt;
+    std::function<bool(const RecordSetupPanel&)> controlShowsIt;
+};
+
+void PrintTo(const SetupChange& change, std::ostream* out)
+{
+    *out << change.name;
+}
+
+class SetupChangedWithoutAClick : public RecordScreenTest, public ::testing::WithParamInterface<SetupChange>
+{};
+
+TEST_P(SetupChangedWithoutAClick, ReachesTheStateAndTheControlShowsIt)
+{
+    const auto folder =
+        m_server.call("POST", "/v1/folders", m_token, json{{"name", "Team"}, {"parentId", nullptr}});
+    ASSERT_LT(folder.status, 300) << folder.raw;
+    RecordScreen& screen = openNewRecording(false);
+    RecordScreenState* state = screen.state();
+    RecordSetupPanel* panel = screen.setupPanel();
+    ASSERT_TRUE(waitForIdle(screen));
+    ASSERT_TRUE(waitUntil([&] { return panel->folderBox()->count() == 2; }));
+
+    GetParam().change(*panel);
+    EXPECT_TRUE(GetParam().stateTookIt(*state));
+    EXPECT_TRUE(GetParam().controlShowsIt(*panel));
+}
+
+TEST_F(RecordScreenTest, MeetingAudioSwitchedOnByAssistiveTechnologyIsRecorded)
+{
+    RecordScreen& screen = openNewRecording(false);
+    ASSERT_TRUE(waitForIdle(screen));
+    toggleAsAssistiveTechnology(screen.setupPanel()->systemAudioSwitch());
+    ASSERT_TRUE(screen.state()->includeSystemAudio());
+    recordFor(screen, 1000);
+    EXPECT_TRUE(screen.state()->systemAudioPath().has_value()) << "the recording asked for meeting audio";
+}
+
+TEST_F(RecordScreenTest, ASwitchChangedWhileRecordingShowsTheStatesValueAgain)
+{
+    RecordScreen& screen = openNewRecording(false);
+    recordFor(screen, 1000);
+    ToggleSwitch* meetingAudio = screen.setupPanel()->systemAudioSwitch();
+    meetingAudio->toggle(); // the panel is disabled, but a program can still flip it
+    EXPECT_FALSE(screen.state()->includeSystemAudio());
+    EXPECT_FALSE(meetingAudio->isChecked()) << "the switch shows what the recording does";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, SetupChangedWithoutAClick,
+    ::testing::Values(
+        SetupChange{"MeetingAudioToggleAction",
+                    [](RecordSetupPanel& panel) {
+                        toggleAsAssistiveTechnology(panel.systemAudioSwitch());
+                        return panel.systemAudioSwitch();
+                    },
+                    [](const RecordScreenState& state) { return state.includeSystemAudio(); },
+                    [](const RecordSetupPanel& panel) { return panel.systemAudioSwitch()->isChecked(); }},
+        SetupChange{"CameraToggleAction",
+                    [](RecordSetupPanel& panel) {
+                        toggleAsAssistiveTechnology(panel.cameraSwitch());
+                        return panel.cameraSwitch();
+                    },
+                    [](const RecordScreenState& state) { return state.includeCamera(); },
+                    [](const RecordSetupPanel& panel) { return panel.cameraSwitch()->isChecked(); }},
+        SetupChange{"FolderChosenProgrammatically",
+                    [](RecordSetupPanel& panel) {
+                        // A screen reader selecting an item of the box's list sets its current index.
+                        panel.folderBox()->setCurrentIndex(1);
+                        return panel.folderBox();
+                    },
+                    [](const RecordScreenState& state) { return state.folderId().has_value(); },
+                    [](const RecordSetupPanel& panel) { return panel.folderBox()->currentIndex() == 1; }}),
+    [](const ::testing::TestParamInfo<SetupChange>& info) { return std::string(info.param.name); });
+
 TEST_F(RecordScreenTest, ReopenedMeetingIsRecordedIntoWithoutCreatingAnother)
 {
     const QString id = createServerMeeting("Left open");
@@ -349,14 +432,14 @@ TEST_F(RecordScreenTest, NameEditsSendOneUpdateAndNoFolderSendsNothing)
     ASSERT_TRUE(waitUntil([&] { return meeting(id)["meeting"]["displayName"] == "Plans"; }));
     EXPECT_EQ(countRequests("PATCH", path), 1);
 
-    emit screen.setupPanel()->folderChosen(std::nullopt);
+    emit screen.setupPanel()->folderChanged(std::nullopt);
     EXPECT_EQ(screen.state()->folderId(), std::nullopt);
     // Whatever the choice sent would have been sent by now: the name's one update is still all.
     const auto folder =
         m_server.call("POST", "/v1/folders", m_token, json{{"name", "Team"}, {"parentId", nullptr}});
     ASSERT_LT(folder.status, 300) << folder.raw;
     EXPECT_EQ(countRequests("PATCH", path), 1);
-    emit screen.setupPanel()->folderChosen(QString::fromStdString(folder.body["id"].get<std::string>()));
+    emit screen.setupPanel()->folderChanged(QString::fromStdString(folder.body["id"].get<std::string>()));
     ASSERT_TRUE(waitUntil([&] { return meeting(id)["meeting"]["folderId"] == folder.body["id"]; }));
     EXPECT_EQ(countRequests("PATCH", path), 2);
 }

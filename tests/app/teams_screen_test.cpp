@@ -237,6 +237,31 @@ TEST_F(TeamsScreenTest, AddingAMemberShowsRefusalsInTheDialogAndRefetchesMembers
     EXPECT_EQ(teams().selectedMemberId(), teams().memberRows()[0]->member().id);
 }
 
+TEST_F(TeamsScreenTest, CancellingWhileTheMemberIsCreatedStillRefetchesMembersAndUsage)
+{
+    AsyncProvider<QList<TeamMember>>& members = m_container->read(teamMembersProvider);
+    teams();
+    ASSERT_TRUE(waitUntil([&] { return members.state().value && !members.state().isLoading(); }));
+    AsyncProvider<AccountUsage>& usage = m_container->read(accountUsageProvider);
+    ASSERT_TRUE(waitUntil([&] { return usage.state().value && usage.state().value->subaccountCount == 0; }));
+
+    QTest::mouseClick(teams().findChild<QAbstractButton*>(QStringLiteral("addTeamMemberButton")),
+                      Qt::LeftButton);
+    AddTeamMemberDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = teams().findChild<AddTeamMemberDialog*>()) != nullptr; }));
+    QTest::keyClicks(dialog->nameField(), QStringLiteral("Late Person"));
+    QTest::keyClicks(dialog->emailField(), QStringLiteral("late@example.test"));
+    QTest::keyClicks(dialog->passwordField(), QStringLiteral("password1"));
+    QPointer<AddTeamMemberDialog> watched(dialog);
+    dialog->createButton()->click();
+    dialog->cancelButton()->click(); // in the same turn: the request has not been answered
+    ASSERT_TRUE(waitUntil([&] { return watched.isNull() || !watched->isVisible(); }));
+
+    ASSERT_TRUE(waitUntil([&] { return memberNames() == QStringList{"Late Person"}; }))
+        << memberNames().join(u", ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return usage.state().value && usage.state().value->subaccountCount == 1; }));
+}
+
 TEST_F(TeamsScreenTest, ThePlansLimitIsTheServersRefusalInTheDialog)
 {
     for (const char* name : {"m0", "m1", "m2"})

@@ -1,8 +1,11 @@
 #include "app_test_fixture.h"
 #include "fake_desktop_services.h"
 #include "private_bus.h"
+#include "quiet_tcp_peer.h"
+#include "vorlen_api_client/vorlen_api_client.h"
 #include "vorlen_client/framework/provider_container.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
+#include "vorlen_client/providers/api_client_provider.h"
 #include "vorlen_client/services/desktop/processing_notifier.h"
 
 #include <QDBusConnection>
@@ -166,6 +169,21 @@ TEST_P(ChoiceTest, ChoosingTheNotificationOpensTheReviewAndRaisesTheWindow)
     EXPECT_EQ(opened, QStringList{QStringLiteral("/review/") + id});
     EXPECT_FALSE(window.isMinimized());
     EXPECT_TRUE(window.isVisible());
+}
+
+// A server that takes the connection and never answers: each round ends at the client's
+// time-out and the next round asks again, the meeting still watched.
+TEST_F(ProcessingNotifierTest, ARoundWithoutAnAnswerEndsAndTheNextRoundAsksAgain)
+{
+    using namespace std::chrono_literals;
+    test::QuietTcpPeer peer;
+    container->read(apiBaseUrlProvider).set(peer.baseUrl());
+    apiClient(*container).setTimeouts({200ms, 200ms});
+    notifier->watch(QStringLiteral("m-silent"), QStringLiteral("Silent"));
+
+    ASSERT_TRUE(test::waitUntil([&] { return peer.requests() >= 3; })) << "rounds asked: " << peer.requests();
+    EXPECT_TRUE(notifier->isWatching(QStringLiteral("m-silent")));
+    EXPECT_TRUE(notifications->posted().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ChoiceTest, ::testing::Values("default", "open"));

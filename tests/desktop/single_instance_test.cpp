@@ -6,11 +6,14 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <atomic>
 #include <cstring>
 #include <future>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace vorlen {
@@ -81,6 +84,71 @@ TEST_F(SingleInstanceTest, ASocketLeftByACrashedInstanceIsReplaced)
     ASSERT_EQ(first.claim({}), Role::primary);
     first.listen();
     EXPECT_EQ(claimFromAnotherStart("t"), Role::secondary);
+}
+
+// A peer of the same user that connects and sends its request a byte now and then, never ending
+// it: the window keeps running, a proper second start is answered meanwhile, and the slow peer is
+// dropped at the one deadline of its whole request.
+TEST_F(SingleInstanceTest, APeerThatTricklesCannotFreezeTheWindow)
+{
+    using namespace std::chrono_literals;
+    SingleInstance first(folder());
+    ASSERT_EQ(first.claim("first"), Role::primary);
+    first.listen();
+    QSignalSpy requests(&first, &SingleInstance::activationRequested);
+
+    std::promise<void> connected;
+    std::atomic<bool> trickling{true};
+    const QByteArray socketPath =
+        QFile::encodeName(QDir(folder()).filePath(QStringLiteral("instance.socket")));
+    // Gives up by itself well after any deadline the instance should set.
+    auto trickler = std::async(std::launch::async, [&] {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, socketPath.constData(), std::size_t(socketPath.size()));
+        const bool joined = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        connected.set_value();
+        bool droppedByTheInstance = false;
+        const auto giveUp = std::chrono::steady_clock::now() + 12s;
+        for (const char* piece = "activate slow"; joined && std::chrono::steady_clock::now() < giveUp;) {
+            if (::send(fd, piece, 1, MSG_NOSIGNAL) != 1) {
+                droppedByTheInstance = true;
+                break;
+            }
+            if (piece[1] != '\0')
+                ++piece;
+            char answer = 0;
+            if (::recv(fd, &answer, 1, MSG_DONTWAIT) == 0) {
+                droppedByTheInstance = true;
+                break;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        ::close(fd);
+        trickling = false;
+        return droppedByTheInstance;
+    });
+    connected.get_future().wait();
+
+    int ticksWhileTrickling = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (trickling)
+            ++ticksWhileTrickling;
+    });
+    timer.start();
+    // The proper start comes while the slow one is still sending.
+    auto second =
+        std::async(std::launch::async, [this] { return SingleInstance(folder()).claim("second-token"); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.wait_for(0ms) == std::future_status::ready; }, 30000));
+    EXPECT_EQ(second.get(), Role::secondary);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trickler.wait_for(0ms) == std::future_status::ready; }, 30000));
+    EXPECT_TRUE(trickler.get()) << "the slow peer was kept until it gave up itself";
+    EXPECT_GE(ticksWhileTrickling, 10) << "the event loop stood still";
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0][0].toByteArray(), "second-token");
 }
 
 TEST_F(SingleInstanceTest, AFolderOthersMayWriteIntoIsNotTrusted)

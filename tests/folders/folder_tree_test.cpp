@@ -338,6 +338,18 @@ TEST_F(FolderTreeTest, RenameHandsOnTheTrimmedNameEvenWhenUnchangedAndIgnoresABl
     EXPECT_EQ(host.renamed, expected);
 }
 
+TEST_F(FolderTreeTest, AFoldersMenuButtonIsNamedForItsActionsNotJustTheFolder)
+{
+    setFolders({makeFolder("a", "Team")});
+    SidebarRow* row = tree->folderRow("a");
+    auto* button = row->findChild<QWidget*>(QStringLiteral("folderMenuButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(row->accessibleName(), u"Team");
+    EXPECT_EQ(button->accessibleName(), u"Actions for Team");
+    setFolders({makeFolder("a", "Board")});
+    EXPECT_EQ(button->accessibleName(), u"Actions for Board");
+}
+
 TEST_F(FolderTreeTest, DeleteActsAtOnceWithoutADialog)
 {
     setFolders({makeFolder("a", "A"), makeFolder("b", "B")});

@@ -8,6 +8,8 @@
 #include "vorlen_client/meeting_list/meeting_menu_button.h"
 #include "vorlen_client/theme/current_colors.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
 #include <QDialog>
@@ -217,6 +219,48 @@ TEST_F(MeetingListTest, KeyboardOpensMeetingsAndTheirMenus)
     choose(menu, "trash");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !m_calls.deleted.isEmpty(); }));
     EXPECT_EQ(m_calls.deleted, QStringList{"b"});
+}
+
+// What a screen reader does with a meeting: its item's default action opens it, the other shows
+// its menu, and the item says it is focused only while the list has the focus.
+TEST_F(MeetingListTest, AMeetingsAccessibleItemOpensItAndIsFocusedOnlyWithTheList)
+{
+    show({makeMeeting("a", QStringLiteral("Planning")), makeMeeting("b", QStringLiteral("Retro"))});
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->text(QAccessible::Name), u"Meetings");
+    ASSERT_EQ(list->childCount(), 2);
+    QAccessibleInterface* item = list->child(1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->role(), QAccessible::ListItem);
+    EXPECT_EQ(item->text(QAccessible::Name), u"Retro");
+    EXPECT_EQ(list->indexOfChild(item), 1);
+    QAccessibleActionInterface* actions = item->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_FALSE(actions->actionNames().isEmpty());
+    EXPECT_EQ(actions->actionNames().first(), QAccessibleActionInterface::pressAction())
+        << "the default action";
+    EXPECT_FALSE(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(m_calls.opened, QStringList{"b"});
+
+    actions->doAction(QAccessibleActionInterface::showMenuAction());
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = m_list.findChild<QMenu*>("meetingMenu")) != nullptr; }));
+    menu->close();
+
+    QLineEdit elsewhere(&m_list);
+    elsewhere.show();
+    m_list.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_list.window()));
+    view()->setFocus();
+    view()->setCurrentIndex(view()->model()->index(1, 0));
+    EXPECT_TRUE(item->state().focused);
+    EXPECT_EQ(list->focusChild(), item);
+    elsewhere.setFocus();
+    EXPECT_FALSE(item->state().focused) << "the focus has left the list";
+    EXPECT_EQ(list->focusChild(), nullptr);
 }
 
 TEST_F(MeetingListTest, MenuOffersRenameMoveAndTrashOutsideTheTrash)

@@ -5,6 +5,7 @@
 #include "run_task.h"
 #include "vorlen_api_client/media_kind.h"
 #include "vorlen_api_client/vorlen_api_client.h"
+#include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/services/playback/media_player.h"
 #include "vorlen_client/services/playback/meeting_media_files.h"
 #include "vorlen_client/services/playback/meeting_playback_controller.h"
@@ -251,6 +252,20 @@ INSTANTIATE_TEST_SUITE_P(
         FileNameCase{"application/octet-stream", QByteArray("????"), MediaKind::microphone, "microphone.mp3"},
         FileNameCase{nullptr, QByteArray("????"), MediaKind::webcam, "webcam.mp4"},
         FileNameCase{"video/mp4", QByteArray("????"), MediaKind::webcam, "webcam.mp4"}));
+
+// A disk without room is said in the user's words, and the download leaves nothing behind.
+TEST_F(MeetingMediaFilesTest, ADiskWithoutRoomIsSaidInTheCatalogsWords)
+{
+    serve("microphone", "audio/wav", QByteArray(256 * 1024, 'w'));
+    m_client.setFreeSpaceProbe([](const QString&) { return qint64(1024); });
+    try {
+        download(QStringLiteral("m42"), MediaKind::microphone);
+        ADD_FAILURE() << "the download did not fail";
+    } catch (const StateError& failure) {
+        EXPECT_EQ(QString::fromUtf8(failure.what()), l10n().downloadNoSpace());
+    }
+    EXPECT_TRUE(QDir(m_dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
 
 TEST_F(MeetingMediaFilesTest, ReplacesAFileOfTheSameNameAndRefusesIdsThatAreNotFileNames)
 {

@@ -69,9 +69,9 @@ protected:
     }
 
     RecordSetupPanel panel;
-    QSignalSpy folders{&panel, &RecordSetupPanel::folderChosen};
-    QSignalSpy camera{&panel, &RecordSetupPanel::includeCameraToggled};
-    QSignalSpy systemAudio{&panel, &RecordSetupPanel::includeSystemAudioToggled};
+    QSignalSpy folders{&panel, &RecordSetupPanel::folderChanged};
+    QSignalSpy camera{&panel, &RecordSetupPanel::includeCameraChanged};
+    QSignalSpy systemAudio{&panel, &RecordSetupPanel::includeSystemAudioChanged};
 };
 
 TEST_F(RecordSetupPanelTest, ListsNoFolderFirstThenTheTree)

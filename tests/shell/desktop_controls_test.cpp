@@ -94,6 +94,24 @@ TEST_F(DesktopControlsTest, ViewToggleReportsTheChosenSegment)
     EXPECT_EQ(chosen, (QList<MeetingsViewMode>{MeetingsViewMode::grid, MeetingsViewMode::list}));
 }
 
+TEST_F(DesktopControlsTest, ViewToggleSegmentsChooseThroughTheirToggleAction)
+{
+    QList<MeetingsViewMode> chosen;
+    DesktopViewModeToggle toggle(MeetingsViewMode::list, [&](MeetingsViewMode mode) { chosen.append(mode); });
+    toggle.show();
+    auto* list = toggle.findChild<ViewModeChip*>(QStringLiteral("viewModeList"));
+    auto* grid = toggle.findChild<ViewModeChip*>(QStringLiteral("viewModeGrid"));
+    ASSERT_TRUE(list && grid);
+
+    test::toggleAsAssistiveTechnology(grid);
+    EXPECT_EQ(chosen, QList<MeetingsViewMode>{MeetingsViewMode::grid});
+    EXPECT_FALSE(grid->isChecked()) << "shows the screen's mode until the screen sets another";
+    EXPECT_TRUE(list->isChecked());
+    toggle.setMode(MeetingsViewMode::grid);
+    EXPECT_TRUE(grid->isChecked());
+    EXPECT_FALSE(list->isChecked());
+}
+
 TEST_F(DesktopControlsTest, StartMeetingRowStartsOnceWhereverPressed)
 {
     int starts = 0;

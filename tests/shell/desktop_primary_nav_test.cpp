@@ -69,6 +69,20 @@ TEST_F(DesktopPrimaryNavTest, TeamsRowLeadsToTeams)
     EXPECT_FALSE(m_router.canPop());
 }
 
+TEST_F(DesktopPrimaryNavTest, ToggleActionOfARowNavigatesAndTheHighlightStaysTheScreens)
+{
+    DesktopPrimaryNav nav(m_router, DesktopNavDestination::meetings, /*showTeams=*/true);
+    nav.show();
+    test::toggleAsAssistiveTechnology(row(nav, "navTeams"));
+    EXPECT_EQ(m_router.location(), QStringLiteral("/teams"));
+    EXPECT_FALSE(row(nav, "navTeams")->isChecked()) << "this screen still has meetings selected";
+    EXPECT_TRUE(row(nav, "navMeetings")->isChecked());
+
+    test::toggleAsAssistiveTechnology(row(nav, "navMeetings")); // the selected row leads there too
+    EXPECT_EQ(m_router.location(), QStringLiteral("/"));
+    EXPECT_TRUE(row(nav, "navMeetings")->isChecked());
+}
+
 TEST_F(DesktopPrimaryNavTest, HighlightsOnlyTheSelectedDestination)
 {
     DesktopPrimaryNav nav(m_router, DesktopNavDestination::teams, /*showTeams=*/true);

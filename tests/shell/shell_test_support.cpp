@@ -2,9 +2,12 @@
 
 #include "vorlen_client/resources/vorlen_fonts.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <gtest/gtest.h>
 
 namespace vorlen::test {
 
@@ -36,6 +39,17 @@ void clickInWindow(QWidget* widget, QPoint at)
 {
     QWidget* window = widget->window();
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget->mapTo(window, at));
+}
+
+void toggleAsAssistiveTechnology(QWidget* control)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    ASSERT_NE(accessible, nullptr);
+    QAccessibleActionInterface* actions = accessible->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    ASSERT_TRUE(actions->actionNames().contains(toggle)) << actions->actionNames().join(u',').toStdString();
+    actions->doAction(toggle);
 }
 
 } // namespace vorlen::test

@@ -22,4 +22,8 @@ void click(QWidget* widget, QPoint at = {-1, -1});
 // widget under the point.
 void clickInWindow(QWidget* widget, QPoint at);
 
+// What a screen reader does with a switch, check box or checkable row: its Toggle action, which
+// calls toggle() (toggled is emitted, clicked is not).
+void toggleAsAssistiveTechnology(QWidget* control);
+
 } // namespace vorlen::test

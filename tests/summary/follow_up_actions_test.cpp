@@ -5,6 +5,8 @@
 #include "qt_printers.h"
 #include "run_task.h"
 #include "summary_test_fixture.h"
+#include "vorlen_client/framework/owned_task.h"
+#include "vorlen_client/framework/signal_gate.h"
 #include "vorlen_client/library/meetings_provider.h"
 #include "vorlen_client/providers/api_client_provider.h"
 #include "vorlen_client/providers/auth_providers.h"
@@ -15,6 +17,7 @@
 #include "vorlen_models/user.h"
 
 #include <QCheckBox>
+#include <QCoroTask>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
@@ -203,6 +206,39 @@ TEST_F(FollowUpServerTest, APressWhileAGoogleRequestRunsIsIgnored)
     EXPECT_TRUE(outbox("sheets").empty());
     EXPECT_EQ(m_messages->texts(), QStringList{QStringLiteral("Synced 2 file(s) to Drive")});
     EXPECT_TRUE(drive->isEnabled());
+}
+
+// A calendar sync whose editor answers while a Drive sync runs cannot be sent then: the user is told
+// so, and the date just picked is kept for the next press.
+TEST_F(FollowUpServerTest, ACalendarSyncWhileAnotherGoogleRequestRunsSaysSoAndKeepsTheEdit)
+{
+    connectGoogle();
+    SignalGate answer;
+    const CalendarEventInput picked = allDayInput(QStringLiteral("One"), QDate(2030, 3, 4));
+    m_panel = std::make_unique<FollowUpActions>(*m_container,
+                                                [&answer, picked](QString, std::optional<CalendarEventDraft>)
+                                                    -> QCoro::Task<std::optional<CalendarEventInput>> {
+                                                    co_await gateOpened(answer);
+                                                    co_return picked;
+                                                });
+    m_panel->show();
+    feedFromBundle(summaryWith({proposal("One", "", "")}));
+    auto* syncCalendar = child<FollowUpButton>(*m_panel, "syncCalendarButton");
+    QTest::mouseClick(syncCalendar, Qt::LeftButton); // the editor is open
+    QTest::mouseClick(child<FollowUpButton>(*m_panel, "syncDriveButton"), Qt::LeftButton);
+    ASSERT_TRUE(m_panel->googleBusy());
+
+    answer.open();
+    EXPECT_EQ(m_messages->texts(),
+              QStringList{QStringLiteral(
+                  "Another Google request is still running. Try again when it has finished.")});
+    EXPECT_EQ(m_panel->editedProposals().value(0), picked);
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(outbox("calendar").empty());
+
+    QTest::mouseClick(syncCalendar, Qt::LeftButton);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(outbox("calendar").size(), 1u);
 }
 
 TEST_F(FollowUpServerTest, AFailedRequestShowsItsTextAndFreesTheButtons)

@@ -77,10 +77,13 @@ AppSettingsDialog::AppSettingsDialog(ProviderContainer& container, QWidget* pare
 
     LocaleController& locale = container.read(localeProvider);
     ThemeModeController& theme = container.read(themeModeProvider);
-    connect(m_language, &QComboBox::activated, this, [this, &locale](int index) {
+    // The controls act on their shown value changing, however it changed; showChoices() sets them
+    // with signals blocked.
+    connect(m_language, &QComboBox::currentIndexChanged, this, [this, &locale](int index) {
         locale.setLocale(QLocale(m_language->itemData(index).toString()));
     });
-    connect(m_dark, &QAbstractButton::clicked, this, [&theme] { theme.toggleDarkLight(); });
+    connect(m_dark, &QAbstractButton::toggled, this,
+            [&theme](bool dark) { theme.setThemeMode(dark ? ThemeMode::dark : ThemeMode::light); });
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
     connect(&locale, &LocaleController::localeChanged, this, [this] { relabel(); });
     connect(&theme, &ThemeModeController::themeModeChanged, this, [this] { showChoices(); });

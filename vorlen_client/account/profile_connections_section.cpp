@@ -142,17 +142,22 @@ QCoro::Task<void> ProfileConnectionsSection::connectFlow()
     std::optional<QString> address;
     std::optional<QString> failure;
     try {
-        // The one-time address keeps the session token out of the browser and its history.
+        // Only a one-time address goes to the browser: the session token must never reach its
+        // history, its processes' argv or the server's access logs. A server that offers none
+        // cannot be connected from here.
         address = co_await whileAlive(this, apiClient(m_container).createGoogleAuthSession());
+        if (address->isEmpty())
+            failure = l10n().googleConnectUnsupported();
     } catch (const VorlenApiException& error) {
-        if (error.statusCode() == 404)
-            address = apiClient(m_container).googleAuthUrl(*token);
+        const std::optional<int> status = error.statusCode();
+        if (status == 404 || status == 405 || status == 501)
+            failure = l10n().googleConnectUnsupported();
         else
             failure = error.message();
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }
-    if (address) {
+    if (address && !failure) {
         if (openInBrowser(*address))
             startPoll();
         else

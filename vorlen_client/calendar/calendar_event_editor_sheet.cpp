@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace vorlen {
@@ -67,7 +68,11 @@ CalendarEventEditorSheet::CalendarEventEditorSheet(const QString& title,
         setThemeRole(button, "chip");
         button->setCheckable(true);
         group->addButton(button);
-        connect(button, &QPushButton::clicked, this, [this, mode] { setMode(mode); });
+        // toggled: a click, Space and an assistive technology's Toggle all choose the mode.
+        connect(button, &QPushButton::toggled, this, [this, mode](bool on) {
+            if (on)
+                setMode(mode);
+        });
         modeRow->addWidget(button);
         m_modes.append(button);
     }
@@ -152,7 +157,10 @@ void CalendarEventEditorSheet::refresh()
     const QString modeTexts[] = {texts.calendarAllDay(), texts.calendarTimed(), texts.calendarDateSpan()};
     for (qsizetype i = 0; i < m_modes.size(); ++i) {
         const bool current = kModes[i] == m_input.mode;
-        m_modes[i]->setChecked(current);
+        {
+            const QSignalBlocker blocker(m_modes[i]);
+            m_modes[i]->setChecked(current);
+        }
         m_modes[i]->setText((current ? QStringLiteral("\u2713 ") : QString()) + modeTexts[i]);
         m_modes[i]->setAccessibleName(modeTexts[i]);
     }

@@ -172,6 +172,46 @@ void FolderTree::refreshRows()
     m_trashRow->setCount(m_trashCount);
     FolderTreeNode::syncNodes(m_folderLayout, m_nodes, folderChildren(m_inputs.folders, std::nullopt), 0, {},
                               m_inputs);
+    keepReadingOrder();
+}
+
+namespace {
+
+// The widgets Tab stops at under `layout`, in the order they are laid out; a row's own buttons
+// follow the row.
+void appendTabStopsInLayoutOrder(QLayout* layout, QList<QWidget*>& stops)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QLayout* inner = item->layout()) {
+            appendTabStopsInLayoutOrder(inner, stops);
+            continue;
+        }
+        QWidget* widget = item->widget();
+        if (!widget)
+            continue;
+        if (widget->focusPolicy() & Qt::TabFocus) {
+            stops.append(widget);
+            for (QWidget* own : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (own->focusPolicy() & Qt::TabFocus)
+                    stops.append(own);
+        }
+        if (widget->layout())
+            appendTabStopsInLayoutOrder(widget->layout(), stops);
+    }
+}
+
+} // namespace
+
+void FolderTree::keepReadingOrder()
+{
+    // Rows made after the sidebar was built would otherwise come last in the window's Tab chain,
+    // after the recent meetings: Tab walks "All Meetings", the folders as shown, then "Trash".
+    QList<QWidget*> stops{m_allMeetingsRow};
+    appendTabStopsInLayoutOrder(m_folderLayout, stops);
+    stops.append(m_trashRow);
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
 }
 
 void FolderTree::select(const std::optional<QString>& folderId)
@@ -223,11 +263,8 @@ QCoro::Task<void> FolderTree::renameFolder(QString folderId)
     const auto found = m_inputs.index.constFind(folderId);
     auto* dialog = new RenameFolderDialog(found != m_inputs.index.cend() ? found->name : QString(), this);
     m_renameDialog = dialog;
-    dialog->open();
-    const std::optional<QString> name =
-        co_await whileAlive(this, dialogAnswer<RenameFolderDialog, QString>(dialog));
-    if (m_renameDialog)
-        m_renameDialog->deleteLater();
+    QCoro::Task<std::optional<QString>> answer = askPrompt(dialog);
+    const std::optional<QString> name = co_await whileAlive(this, std::move(answer));
     m_renameDialog = nullptr;
     if (!name || name->isEmpty() || !m_callbacks.onRename)
         co_return;

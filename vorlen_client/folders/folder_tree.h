@@ -60,6 +60,7 @@ public:
 
 private:
     void refreshRows();
+    void keepReadingOrder();
     void select(const std::optional<QString>& folderId);
 
     FolderTreeCallbacks m_callbacks;

@@ -1,8 +1,10 @@
 #include "vorlen_client/folders/sidebar_row.h"
 
 #include "vorlen_client/folders/sidebar_row_accessible.h"
+#include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/theme/current_colors.h"
 #include "vorlen_client/theme/vorlen_text_theme.h"
+#include "vorlen_client/widgets/language_change.h"
 #include "vorlen_client/widgets/material_icon.h"
 
 #include <QAccessible>
@@ -71,8 +73,7 @@ void SidebarRow::setLabel(const QString& label)
         return;
     m_label = label;
     setAccessibleName(label);
-    if (m_menuButton)
-        m_menuButton->setAccessibleName(label);
+    nameMenuButton();
     update();
 }
 
@@ -119,6 +120,15 @@ void SidebarRow::setExpanded(bool expanded)
     update();
 }
 
+void SidebarRow::nameMenuButton()
+{
+    if (!m_menuButton)
+        return;
+    const QString name = l10n().folderActionsFor(m_label);
+    m_menuButton->setAccessibleName(name);
+    m_menuButton->setToolTip(name);
+}
+
 QToolButton* SidebarRow::addMenuButton(const QString& objectName)
 {
     if (!m_menuButton) {
@@ -126,8 +136,9 @@ QToolButton* SidebarRow::addMenuButton(const QString& objectName)
         m_menuButton->setText(QStringLiteral("more_horiz"));
         m_menuButton->setFont(materialIconFont(18));
         m_menuButton->setFixedSize(kMenuButtonSize, kMenuButtonSize);
-        m_menuButton->setAccessibleName(m_label);
         m_menuButton->setCursor(Qt::PointingHandCursor);
+        // Not the row's own name: a screen reader would read the folder's name twice.
+        relabelOnLanguageChange(m_menuButton, [this] { nameMenuButton(); });
         placeMenuButton();
     }
     m_menuButton->setObjectName(objectName);

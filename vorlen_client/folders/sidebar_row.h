@@ -65,6 +65,7 @@ protected:
 
 private:
     void placeMenuButton();
+    void nameMenuButton();
     // Tells assistive technology that the row's selection or expansion changed.
     void announceState();
 

@@ -273,6 +273,19 @@ constexpr L10nEntry kEnglish[] = {
     {"hintCheckConnection", "Check your internet connection and try again from the meeting list once you are back online."},
     {"hintProcessNow", "The audio may have uploaded. Open the meeting from the home screen and choose Process now if prompted."},
     {"hintTryAgain", "Try again. If the problem continues, contact support with the meeting ID above."},
+    {"microphoneNotOpened", "The microphone could not be opened"},
+    {"microphoneReadFailed", "Reading from the microphone failed"},
+    {"microphoneStalled", "The microphone stopped delivering audio"},
+    {"audioSystemFailed", "The audio system failed"},
+    {"microphoneNotAvailable", "The microphone \"{name}\" is not available"},
+    {"noMicrophone", "No microphone is available"},
+    {"recordingNotStarted", "Recording was not started"},
+    {"recordingFileEmpty", "Recording file is empty"},
+    {"recordingStreamFailed", "Recording stream failed: "},
+    {"microphoneStopTimedOut", "The microphone did not stop within {seconds} seconds"},
+    {"recordingFinishTimedOut", "The recording file could not be finished within {seconds} seconds"},
+    {"meetingIdNotAFileName", "The meeting id cannot name a local file"},
+    {"meetingAudioUnavailable", "Meeting audio cannot be recorded on this computer"},
     // camera
     {"cameraPermissionRequired", "Camera permission is required to use video."},
     {"cameraUnavailable", "Camera unavailable. You can still record audio-only."},
@@ -283,6 +296,12 @@ constexpr L10nEntry kEnglish[] = {
     {"pictureInPicture", "Picture in picture"},
     {"meetingCountOne", "1 meeting"},
     {"meetingCountOther", "{count} meetings"},
+    // client safety
+    {"googleConnectUnsupported", "This server does not support connecting Google from the desktop app"},
+    {"downloadNoSpace", "Not enough free disk space to download the recording"},
+    // controls and access
+    {"folderActionsFor", "Actions for {folder}"},
+    {"googleRequestRunning", "Another Google request is still running. Try again when it has finished."},
 };
 // clang-format on
 

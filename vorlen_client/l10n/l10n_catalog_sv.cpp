@@ -272,6 +272,19 @@ constexpr L10nEntry kSwedish[] = {
     {"hintCheckConnection", "Kontrollera internetanslutningen och försök igen från möteslistan när du är uppkopplad igen."},
     {"hintProcessNow", "Ljudet kan ha laddats upp. Öppna mötet från startsidan och välj Bearbeta nu om du blir ombedd."},
     {"hintTryAgain", "Försök igen. Om problemet kvarstår, kontakta supporten med mötes-ID:t ovan."},
+    {"microphoneNotOpened", "Mikrofonen kunde inte öppnas"},
+    {"microphoneReadFailed", "Det gick inte att läsa från mikrofonen"},
+    {"microphoneStalled", "Mikrofonen slutade leverera ljud"},
+    {"audioSystemFailed", "Ljudsystemet slutade fungera"},
+    {"microphoneNotAvailable", "Mikrofonen ”{name}” är inte tillgänglig"},
+    {"noMicrophone", "Ingen mikrofon är tillgänglig"},
+    {"recordingNotStarted", "Inspelningen hade inte startat"},
+    {"recordingFileEmpty", "Inspelningsfilen är tom"},
+    {"recordingStreamFailed", "Inspelningen avbröts: "},
+    {"microphoneStopTimedOut", "Mikrofonen stannade inte inom {seconds} sekunder"},
+    {"recordingFinishTimedOut", "Inspelningsfilen kunde inte slutföras inom {seconds} sekunder"},
+    {"meetingIdNotAFileName", "Mötets id kan inte användas som filnamn"},
+    {"meetingAudioUnavailable", "Mötesljud kan inte spelas in på den här datorn"},
     // camera
     {"cameraPermissionRequired", "Kamerabehörighet krävs för att använda video."},
     {"cameraUnavailable", "Kameran är inte tillgänglig. Du kan fortfarande spela in enbart ljud."},
@@ -282,6 +295,12 @@ constexpr L10nEntry kSwedish[] = {
     {"pictureInPicture", "Bild i bild"},
     {"meetingCountOne", "1 möte"},
     {"meetingCountOther", "{count} möten"},
+    // client safety
+    {"googleConnectUnsupported", "Den här servern stöder inte att Google ansluts från skrivbordsappen"},
+    {"downloadNoSpace", "Det finns inte tillräckligt med ledigt diskutrymme för att ladda ned inspelningen"},
+    // controls and access
+    {"folderActionsFor", "Åtgärder för {folder}"},
+    {"googleRequestRunning", "En annan Google-förfrågan pågår fortfarande. Försök igen när den är klar."},
 };
 // clang-format on
 

@@ -270,6 +270,19 @@
     X(hintCheckConnection)                                                                                   \
     X(hintProcessNow)                                                                                        \
     X(hintTryAgain)                                                                                          \
+    X(microphoneNotOpened)                                                                                   \
+    X(microphoneReadFailed)                                                                                  \
+    X(microphoneStalled)                                                                                     \
+    X(audioSystemFailed)                                                                                     \
+    F(microphoneNotAvailable)                                                                                \
+    X(noMicrophone)                                                                                          \
+    X(recordingNotStarted)                                                                                   \
+    X(recordingFileEmpty)                                                                                    \
+    X(recordingStreamFailed)                                                                                 \
+    F(microphoneStopTimedOut)                                                                                \
+    F(recordingFinishTimedOut)                                                                               \
+    X(meetingIdNotAFileName)                                                                                 \
+    X(meetingAudioUnavailable)                                                                               \
     /* camera */                                                                                             \
     X(cameraPermissionRequired)                                                                              \
     X(cameraUnavailable)                                                                                     \
@@ -279,4 +292,10 @@
     X(collapseVideoStage)                                                                                    \
     X(pictureInPicture)                                                                                      \
     F(meetingCountOne)                                                                                       \
-    F(meetingCountOther)
+    F(meetingCountOther)                                                                                     \
+    /* client safety */                                                                                      \
+    X(googleConnectUnsupported)                                                                              \
+    X(downloadNoSpace)                                                                                       \
+    /* controls and access */                                                                                \
+    F(folderActionsFor)                                                                                      \
+    X(googleRequestRunning)

@@ -175,6 +175,21 @@ QString VorlenL10n::meetingNotFinishedDuring(const QString& stage) const
     return filled(t(u"meetingNotFinishedDuring"_s), {{"{stage}"_L1, stage}});
 }
 
+QString VorlenL10n::microphoneNotAvailable(const QString& name) const
+{
+    return filled(t(u"microphoneNotAvailable"_s), {{"{name}"_L1, name}});
+}
+
+QString VorlenL10n::microphoneStopTimedOut(qint64 seconds) const
+{
+    return filled(t(u"microphoneStopTimedOut"_s), {{"{seconds}"_L1, QString::number(seconds)}});
+}
+
+QString VorlenL10n::recordingFinishTimedOut(qint64 seconds) const
+{
+    return filled(t(u"recordingFinishTimedOut"_s), {{"{seconds}"_L1, QString::number(seconds)}});
+}
+
 QString VorlenL10n::notifyMeetingReady(const QString& title) const
 {
     return filled(t(u"notifyMeetingReady"_s), {{"{title}"_L1, title}});
@@ -195,6 +210,11 @@ QString VorlenL10n::meetingCount(qint64 count) const
     if (count == 1)
         return t(u"meetingCountOne"_s);
     return filled(t(u"meetingCountOther"_s), {{"{count}"_L1, number(count)}});
+}
+
+QString VorlenL10n::folderActionsFor(const QString& folderName) const
+{
+    return filled(t(u"folderActionsFor"_s), {{"{folder}"_L1, folderName}});
 }
 
 QString VorlenL10n::sortModeLabel(SortMode mode) const

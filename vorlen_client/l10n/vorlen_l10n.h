@@ -60,7 +60,12 @@ public:
     QString alreadyInLanguage(const QString& languageName) const;
     QString notifyMeetingReady(const QString& title) const;
     QString meetingNotFinishedDuring(const QString& stage) const;
+    QString microphoneNotAvailable(const QString& name) const;
+    QString microphoneStopTimedOut(qint64 seconds) const;
+    QString recordingFinishTimedOut(qint64 seconds) const;
     QString notifyMeetingFailed(const QString& title) const;
+    // The name of a folder's menu button for assistive technology.
+    QString folderActionsFor(const QString& folderName) const;
     QString sortModeLabel(SortMode mode) const;
     // "Source: " and the transcript's language.
     QString translateSourceLabel(const QString& language) const;

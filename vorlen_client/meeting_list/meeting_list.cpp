@@ -52,6 +52,7 @@ MeetingList::MeetingList(MeetingListActions actions, QWidget* parent)
     applyViewMode();
     relabelOnLanguageChange(this, [this] {
         updateEmptyText();
+        m_view->setAccessibleName(l10n().meetings());
         // Cards are measured and painted with the texts of the moment.
         m_listCard->forgetMeasurements();
         m_view->doItemsLayout();

@@ -1,5 +1,7 @@
 #include "vorlen_client/meeting_list/meeting_list_view.h"
 
+#include "vorlen_client/meeting_list/meeting_list_accessible.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -9,6 +11,7 @@ namespace vorlen {
 
 MeetingListView::MeetingListView(QWidget* parent) : QListView(parent)
 {
+    MeetingListAccessible::install();
     setVerticalScrollMode(ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A scroll bar that came and went would change the width, and with it every row's height

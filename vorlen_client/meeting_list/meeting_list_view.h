@@ -8,7 +8,8 @@ namespace vorlen {
 
 // The scrolling view under a meeting list or grid. A click on a card opens its meeting, a click
 // on a row's menu glyph asks for its menu; Return opens and the menu key asks for the menu of
-// the current row.
+// the current row. For assistive technology each meeting is an item whose default action opens it
+// (MeetingListAccessible).
 class MeetingListView : public QListView
 {
     Q_OBJECT
@@ -27,6 +28,9 @@ public:
     // In viewport coordinates; empty for an invalid row or without menus.
     QRect cardRect(int row) const;
     QRect menuButtonRect(int row) const;
+    bool hasMenus() const { return bool(m_menuRect); }
+    // Asks for the menu of `row`, placed under its menu glyph.
+    void requestMenu(int row);
 
 signals:
     void openRequested(int row);
@@ -40,8 +44,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void requestMenu(int row);
-
     RectFor m_cardRect;
     RectFor m_menuRect;
     QPersistentModelIndex m_pressed;

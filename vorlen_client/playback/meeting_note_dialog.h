@@ -1,28 +1,21 @@
 #pragma once
 
-#include <QCoroTask>
-#include <QDialog>
-#include <optional>
+#include "vorlen_client/widgets/prompt_dialog.h"
 
-class QPlainTextEdit;
-class QPushButton;
+#include <QCoroFwd>
+#include <optional>
 
 namespace vorlen {
 
 // "Add note": one text field of up to four lines (Return starts a new line), Cancel and Save.
-class MeetingNoteDialog : public QDialog
+class MeetingNoteDialog : public PromptDialog
 {
+    Q_OBJECT
+
 public:
     explicit MeetingNoteDialog(QWidget* parent = nullptr);
 
-    QPlainTextEdit* field() const { return m_field; }
-    QPushButton* cancelButton() const { return m_cancel; }
-    QPushButton* saveButton() const { return m_save; }
-
-private:
-    QPlainTextEdit* m_field;
-    QPushButton* m_cancel;
-    QPushButton* m_save;
+    QPlainTextEdit* field() const { return textField(); }
 };
 
 // The note's text, trimmed; none when dismissed, or when saved empty or blank.

@@ -7,7 +7,6 @@
 #include "vorlen_client/providers/meeting_cues_provider.h"
 #include "vorlen_models/meeting_cue_kind.h"
 
-#include <QPointer>
 #include <QSettings>
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -98,29 +97,25 @@ QCoro::Task<MeetingCue> MeetingCuesController::addNote(qint64 positionMs, QStrin
 QCoro::Task<MeetingCue> MeetingCuesController::add(MeetingCueKind kind, qint64 positionMs,
                                                    std::optional<QString> text)
 {
-    // The client is read before the wait; the created cue is kept only if this controller still is.
-    QPointer<MeetingCuesController> self(this);
-    const QString meetingId = m_meetingId;
-    MeetingCue created =
-        co_await apiClient(m_container).createMeetingCue(meetingId, kind, positionMs, std::move(text));
-    if (self) {
-        QList<MeetingCue> cues = m_cues;
-        cues.append(created);
-        setCues(std::move(cues));
-    }
+    // The cue is created whatever becomes of this controller; it is listed only while it lives.
+    MeetingCue created = co_await finishThenReport(
+        this, apiClient(m_container).createMeetingCue(m_meetingId, kind, positionMs, std::move(text)),
+        [this](const MeetingCue& cue) {
+            QList<MeetingCue> cues = m_cues;
+            cues.append(cue);
+            setCues(std::move(cues));
+        });
     co_return created;
 }
 
 QCoro::Task<void> MeetingCuesController::remove(QString cueId)
 {
-    QPointer<MeetingCuesController> self(this);
-    const QString meetingId = m_meetingId;
-    co_await apiClient(m_container).deleteMeetingCue(meetingId, cueId);
-    if (self) {
-        QList<MeetingCue> cues = m_cues;
-        cues.removeIf([&cueId](const MeetingCue& cue) { return cue.id == cueId; });
-        setCues(std::move(cues));
-    }
+    co_await finishThenReport(this, apiClient(m_container).deleteMeetingCue(m_meetingId, cueId),
+                              [this, &cueId] {
+                                  QList<MeetingCue> cues = m_cues;
+                                  cues.removeIf([&cueId](const MeetingCue& cue) { return cue.id == cueId; });
+                                  setCues(std::move(cues));
+                              });
 }
 
 std::unique_ptr<MeetingCuesFamily> createMeetingCuesFamily(ProviderContainer& container,

@@ -57,19 +57,20 @@ RecordSetupPanel::RecordSetupPanel(QWidget* parent)
     m_folder->setMinimumContentsLength(12);
     m_folder->addItem(QString());
     folderLabel->setBuddy(m_folder);
-    // activated: only the user's choice, never a value set from here.
-    connect(m_folder, &QComboBox::activated, this, [this](int index) {
+    // Any change of the shown choice (mouse, keys, assistive technology) is the user's: values set
+    // from here block the box's signals.
+    connect(m_folder, &QComboBox::currentIndexChanged, this, [this](int index) {
         const QVariant id = m_folder->itemData(index);
         m_selectedFolder = id.isValid() ? std::optional<QString>(id.toString()) : std::nullopt;
-        emit folderChosen(m_selectedFolder);
+        emit folderChanged(m_selectedFolder);
     });
 
     m_camera->setObjectName(QStringLiteral("includeCameraSwitch"));
     auto* cameraHint = hintLabel(QStringLiteral("includeCameraHint"));
-    connect(m_camera, &QAbstractButton::clicked, this, &RecordSetupPanel::includeCameraToggled);
+    connect(m_camera, &QAbstractButton::toggled, this, &RecordSetupPanel::includeCameraChanged);
     m_systemAudio->setObjectName(QStringLiteral("includeSystemAudioSwitch"));
     auto* systemAudioHint = hintLabel(QStringLiteral("includeMeetingAudioHint"));
-    connect(m_systemAudio, &QAbstractButton::clicked, this, &RecordSetupPanel::includeSystemAudioToggled);
+    connect(m_systemAudio, &QAbstractButton::toggled, this, &RecordSetupPanel::includeSystemAudioChanged);
 
     auto* tip = hintLabel(QStringLiteral("recordNameTip"));
 

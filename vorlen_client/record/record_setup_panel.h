@@ -13,7 +13,8 @@ struct Folder;
 class ToggleSwitch;
 
 // The idle recording screen's choices: meeting name, folder, camera and meeting-audio switches.
-// Values set from outside never emit; only the user's choices do.
+// Values set from outside never emit; every change of a shown value by the user does, however it was
+// made (click, key, or an assistive technology's Toggle), so what a control shows is what is asked.
 class RecordSetupPanel : public QFrame
 {
     Q_OBJECT
@@ -33,9 +34,9 @@ public:
     void setIncludeSystemAudio(bool include);
 
 signals:
-    void folderChosen(std::optional<QString> folderId);
-    void includeCameraToggled(bool include);
-    void includeSystemAudioToggled(bool include);
+    void folderChanged(std::optional<QString> folderId);
+    void includeCameraChanged(bool include);
+    void includeSystemAudioChanged(bool include);
 
 private:
     void showSelectedFolder();

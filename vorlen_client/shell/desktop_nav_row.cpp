@@ -5,6 +5,7 @@
 #include "vorlen_client/widgets/material_icon.h"
 
 #include <QPainter>
+#include <QSignalBlocker>
 
 namespace vorlen {
 
@@ -26,10 +27,13 @@ void DesktopNavRow::setLabel(const QString& label)
 
 void DesktopNavRow::setSelected(bool selected)
 {
+    {
+        const QSignalBlocker blocker(this);
+        setChecked(selected);
+    }
     if (m_selected == selected)
         return;
     m_selected = selected;
-    setChecked(selected);
     update();
 }
 

@@ -37,8 +37,14 @@ DesktopNavRow* DesktopPrimaryNav::addRow(DesktopNavDestination destination, cons
     auto* row = new DesktopNavRow(icon, QString(), this);
     row->setObjectName(objectName);
     layout()->addWidget(row);
-    connect(row, &QAbstractButton::clicked, this,
-            [this, destination] { m_router.replace(routeOf(destination)); });
+    // A click never checks a row (only the screen's selection does), but an assistive technology's
+    // Toggle does: both go there, and the row shows this screen's selection again.
+    const auto go = [this, row, destination] {
+        row->setSelected(row->isSelected());
+        m_router.replace(routeOf(destination));
+    };
+    connect(row, &QAbstractButton::clicked, this, go);
+    connect(row, &QAbstractButton::toggled, this, go);
     return row;
 }
 

@@ -35,12 +35,19 @@ DesktopViewModeToggle::DesktopViewModeToggle(MeetingsViewMode current, ChangeAct
     row->addWidget(m_list);
     row->addWidget(m_grid);
 
+    // A click never checks a segment (only the screen's mode does), but an assistive technology's
+    // Toggle does: both choose, and the segments show the screen's mode again until it sets another.
     const auto choose = [this](MeetingsViewMode mode) {
+        setMode(m_mode);
         if (m_onChanged)
             m_onChanged(mode);
     };
-    connect(m_list, &QAbstractButton::clicked, this, [choose] { choose(MeetingsViewMode::list); });
-    connect(m_grid, &QAbstractButton::clicked, this, [choose] { choose(MeetingsViewMode::grid); });
+    for (QAbstractButton* segment :
+         {static_cast<QAbstractButton*>(m_list), static_cast<QAbstractButton*>(m_grid)}) {
+        const MeetingsViewMode mode = segment == m_list ? MeetingsViewMode::list : MeetingsViewMode::grid;
+        connect(segment, &QAbstractButton::clicked, this, [choose, mode] { choose(mode); });
+        connect(segment, &QAbstractButton::toggled, this, [choose, mode] { choose(mode); });
+    }
     setMode(current);
     relabelOnLanguageChange(this, [this] {
         const VorlenL10n texts = l10n();

@@ -4,6 +4,7 @@
 #include "vorlen_client/widgets/material_icon.h"
 
 #include <QPainter>
+#include <QSignalBlocker>
 
 namespace vorlen {
 
@@ -25,10 +26,13 @@ void ViewModeChip::setLabel(const QString& label)
 
 void ViewModeChip::setCurrent(bool current)
 {
+    {
+        const QSignalBlocker blocker(this);
+        setChecked(current);
+    }
     if (m_current == current)
         return;
     m_current = current;
-    setChecked(current);
     update();
 }
 

@@ -22,7 +22,6 @@
 #include <QCoroTask>
 #include <QDesktopServices>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -110,40 +109,60 @@ QString displayLocaleName()
 // The requests below are not bound to the panel: once the server has made a change, the bundle
 // is marked stale whether or not the panel is still there; only the message needs the panel.
 
-QCoro::Task<void> mailRequest(ProviderContainer& container, QPointer<QObject> panel, QString meetingId,
-                              QString email)
-{
-    co_await apiClient(container).emailMeeting(meetingId);
-    if (panel)
-        container.read(messageBarProvider).show(l10n().meetingEmailed(email));
-}
-
-QCoro::Task<void> driveRequest(ProviderContainer& container, QPointer<QObject> panel, QString meetingId,
-                               MeetingBundleQuery query)
+QCoro::Task<int> driveWork(ProviderContainer& container, QString meetingId, MeetingBundleQuery query)
 {
     const int uploaded = co_await apiClient(container).syncMeetingToDrive(meetingId);
     markBundleStale(container, query);
-    if (panel)
-        container.read(messageBarProvider).show(l10n().syncedFilesToDrive(uploaded));
+    co_return uploaded;
 }
 
-QCoro::Task<void> sheetRequest(ProviderContainer& container, QPointer<QObject> panel, QString meetingId,
-                               MeetingBundleQuery query)
+QCoro::Task<qint64> sheetWork(ProviderContainer& container, QString meetingId, MeetingBundleQuery query)
 {
     const qint64 appended = co_await apiClient(container).syncActionItemsToSheet(meetingId);
     markBundleStale(container, query);
-    if (panel)
-        container.read(messageBarProvider).show(l10n().syncedActionsToSheet(appended));
+    co_return appended;
 }
 
-QCoro::Task<void> calendarRequest(ProviderContainer& container, QPointer<QObject> panel, QString meetingId,
-                                  MeetingBundleQuery query, Json events)
+QCoro::Task<CalendarEventsResult> calendarWork(ProviderContainer& container, QString meetingId,
+                                               MeetingBundleQuery query, Json events)
 {
-    const CalendarEventsResult result =
+    CalendarEventsResult result =
         co_await apiClient(container).createCalendarEvents(meetingId, std::move(events));
     markBundleStale(container, query);
-    if (panel)
-        container.read(messageBarProvider).show(proposalsCalendarMessage(result));
+    co_return result;
+}
+
+QCoro::Task<void> mailRequest(ProviderContainer& container, const QObject* panel, QString meetingId,
+                              QString email)
+{
+    co_await finishThenReport(panel, apiClient(container).emailMeeting(meetingId), [&container, &email] {
+        container.read(messageBarProvider).show(l10n().meetingEmailed(email));
+    });
+}
+
+QCoro::Task<void> driveRequest(ProviderContainer& container, const QObject* panel, QString meetingId,
+                               MeetingBundleQuery query)
+{
+    co_await finishThenReport(panel, driveWork(container, meetingId, query), [&container](int uploaded) {
+        container.read(messageBarProvider).show(l10n().syncedFilesToDrive(uploaded));
+    });
+}
+
+QCoro::Task<void> sheetRequest(ProviderContainer& container, const QObject* panel, QString meetingId,
+                               MeetingBundleQuery query)
+{
+    co_await finishThenReport(panel, sheetWork(container, meetingId, query), [&container](qint64 appended) {
+        container.read(messageBarProvider).show(l10n().syncedActionsToSheet(appended));
+    });
+}
+
+QCoro::Task<void> calendarRequest(ProviderContainer& container, const QObject* panel, QString meetingId,
+                                  MeetingBundleQuery query, Json events)
+{
+    co_await finishThenReport(panel, calendarWork(container, meetingId, query, std::move(events)),
+                              [&container](const CalendarEventsResult& result) {
+                                  container.read(messageBarProvider).show(proposalsCalendarMessage(result));
+                              });
 }
 
 } // namespace
@@ -240,7 +259,8 @@ void FollowUpActions::setData(QString meetingId, MeetingBundleQuery query,
     if (reset) {
         m_selectedProposals.clear();
         m_editedProposals.clear();
-        ++m_resets;
+        // An editor opened for the proposals that were replaced answers into nothing.
+        m_editorFlows.cancel();
     }
     refresh();
 }
@@ -365,54 +385,52 @@ void FollowUpActions::mailMeeting()
 
 QCoro::Task<void> FollowUpActions::mailGuarded(QString meetingId, QString email)
 {
-    QPointer<FollowUpActions> self(this);
     ProviderContainer& container = m_container;
-    co_await reportFailures(this, mailRequest(container, QPointer<QObject>(this), meetingId, email),
-                            showInMessageBar(container));
-    if (!self)
-        co_return;
+    // The request runs on if the panel goes; the busy flag belongs to the panel.
+    co_await whileAlive(this, reportFailures(this, mailRequest(container, this, meetingId, email),
+                                             showInMessageBar(container)));
     m_emailing = false;
     refresh();
 }
 
-void FollowUpActions::runGoogleRequest(const std::function<QCoro::Task<void>()>& request)
+bool FollowUpActions::runGoogleRequest(const std::function<QCoro::Task<void>()>& request)
 {
-    if (m_googleBusy)
-        return;
+    if (m_googleBusy) {
+        // One Google request at a time; the user hears why nothing was sent, and edits are kept.
+        m_container.read(messageBarProvider).show(l10n().googleRequestRunning());
+        return false;
+    }
     m_googleBusy = true;
     refresh();
     runOwned(this, guarded(request()));
+    return true;
 }
 
 QCoro::Task<void> FollowUpActions::guarded(QCoro::Task<void> request)
 {
-    QPointer<FollowUpActions> self(this);
     ProviderContainer& container = m_container;
-    co_await reportFailures(this, std::move(request), showInMessageBar(container));
-    if (!self)
-        co_return;
+    co_await whileAlive(this, reportFailures(this, std::move(request), showInMessageBar(container)));
     m_googleBusy = false;
     refresh();
 }
 
 void FollowUpActions::syncToDrive()
 {
-    runGoogleRequest(
-        [this] { return driveRequest(m_container, QPointer<QObject>(this), m_meetingId, m_query); });
+    runGoogleRequest([this] { return driveRequest(m_container, this, m_meetingId, m_query); });
 }
 
 void FollowUpActions::syncToSheet()
 {
-    runGoogleRequest(
-        [this] { return sheetRequest(m_container, QPointer<QObject>(this), m_meetingId, m_query); });
+    runGoogleRequest([this] { return sheetRequest(m_container, this, m_meetingId, m_query); });
 }
 
 void FollowUpActions::syncSelectedEvents()
 {
-    runOwned(this, syncSelectedFlow(), showInMessageBar(m_container));
+    m_editorFlows.run([this](QObject* scope) { return syncSelectedFlow(scope); },
+                      showInMessageBar(m_container));
 }
 
-QCoro::Task<void> FollowUpActions::syncSelectedFlow()
+QCoro::Task<void> FollowUpActions::syncSelectedFlow(QObject* scope)
 {
     const QList<CalendarEventDraft> drafts = proposals();
     QList<int> chosen;
@@ -420,9 +438,12 @@ QCoro::Task<void> FollowUpActions::syncSelectedFlow()
         if (isTicked(i))
             chosen.append(i);
     }
-    if (chosen.isEmpty() || m_googleBusy)
+    if (chosen.isEmpty())
         co_return;
-    const quint64 resets = m_resets;
+    if (m_googleBusy) {
+        m_container.read(messageBarProvider).show(l10n().googleRequestRunning());
+        co_return;
+    }
     const QString meetingId = m_meetingId;
     const MeetingBundleQuery query = m_query;
     Json events = Json::array();
@@ -433,11 +454,11 @@ QCoro::Task<void> FollowUpActions::syncSelectedFlow()
         } else if (hasBothDates(draft)) {
             events.push_back(proposalAsReceived(draft));
         } else {
-            // Ends the flow quietly if the panel goes meanwhile.
+            // Ends the flow quietly if the panel goes or the proposals are replaced meanwhile.
             const std::optional<CalendarEventInput> input =
-                co_await whileAlive(this, openCalendarEditor(m_editor, draft.title, draft));
-            // Dismissed, or the proposals were replaced meanwhile: nothing is sent.
-            if (!input || m_resets != resets)
+                co_await whileAlive(scope, openCalendarEditor(m_editor, draft.title, draft));
+            // Dismissed: nothing is sent.
+            if (!input)
                 co_return;
             m_editedProposals[index] = *input;
             refresh();
@@ -445,7 +466,7 @@ QCoro::Task<void> FollowUpActions::syncSelectedFlow()
         }
     }
     runGoogleRequest([this, meetingId, query, events = std::move(events)] {
-        return calendarRequest(m_container, QPointer<QObject>(this), meetingId, query, events);
+        return calendarRequest(m_container, this, meetingId, query, events);
     });
 }
 
@@ -453,16 +474,16 @@ void FollowUpActions::editProposal(int index)
 {
     if (m_googleBusy || index >= proposals().size())
         return;
-    runOwned(this, editProposalFlow(index), showInMessageBar(m_container));
+    m_editorFlows.run([this, index](QObject* scope) { return editProposalFlow(scope, index); },
+                      showInMessageBar(m_container));
 }
 
-QCoro::Task<void> FollowUpActions::editProposalFlow(int index)
+QCoro::Task<void> FollowUpActions::editProposalFlow(QObject* scope, int index)
 {
     const CalendarEventDraft draft = proposals().at(index);
-    const quint64 resets = m_resets;
     const std::optional<CalendarEventInput> input =
-        co_await whileAlive(this, openCalendarEditor(m_editor, draft.title, draft));
-    if (!input || m_resets != resets)
+        co_await whileAlive(scope, openCalendarEditor(m_editor, draft.title, draft));
+    if (!input)
         co_return;
     m_editedProposals[index] = *input;
     refresh();

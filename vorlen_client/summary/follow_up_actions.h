@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorlen_client/framework/latest_flow_runner.h"
 #include "vorlen_client/library/meeting_bundle_query.h"
 #include "vorlen_client/models/calendar_event_input.h"
 #include "vorlen_client/summary/calendar_editor_entry.h"
@@ -65,11 +66,12 @@ private:
     void editProposal(int index);
     // The one-Google-request guard: ignored while busy; clears the flag when done.
     // `request` is called at once, only when not busy, and must not touch the panel after a wait.
-    void runGoogleRequest(const std::function<QCoro::Task<void>()>& request);
+    // Starts the request unless another Google request runs, which the user is told.
+    bool runGoogleRequest(const std::function<QCoro::Task<void>()>& request);
     QCoro::Task<void> guarded(QCoro::Task<void> request);
     QCoro::Task<void> mailGuarded(QString meetingId, QString email);
-    QCoro::Task<void> syncSelectedFlow();
-    QCoro::Task<void> editProposalFlow(int index);
+    QCoro::Task<void> syncSelectedFlow(QObject* scope);
+    QCoro::Task<void> editProposalFlow(QObject* scope, int index);
 
     ProviderContainer& m_container;
     CalendarEditorEntry m_editor;
@@ -79,8 +81,9 @@ private:
     std::optional<MeetingSummary> m_summary;
     Meeting m_meeting;
     bool m_hasData = false;
-    // Counts resets, so that an editor answering after one does not edit a different proposal.
-    quint64 m_resets = 0;
+    // The calendar editor's flows: new proposals cancel them, so that an editor answering after a
+    // reset does not edit a different proposal.
+    LatestFlowRunner m_editorFlows{this};
 
     QMap<int, bool> m_selectedProposals;
     QMap<int, CalendarEventInput> m_editedProposals;

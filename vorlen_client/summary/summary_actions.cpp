@@ -12,17 +12,24 @@
 #include <QClipboard>
 #include <QCoroTask>
 #include <QGuiApplication>
-#include <QPointer>
 #include <nlohmann/json.hpp>
 
 namespace vorlen {
 
 namespace {
 
+QCoro::Task<CalendarEventsResult> createdAndMarked(ProviderContainer& container, MeetingBundleQuery query,
+                                                   int actionIndex, CalendarEventInput input)
+{
+    CalendarEventsResult result =
+        co_await apiClient(container).createActionCalendarEvent(query.meetingId, actionIndex, input.toJson());
+    markBundleStale(container, query);
+    co_return result;
+}
+
 QCoro::Task<void> addActionFlow(ProviderContainer& container, QObject* owner, MeetingBundleQuery query,
                                 int actionIndex, QString actionText, CalendarEditorEntry editor)
 {
-    QPointer<QObject> alive(owner);
     const AsyncValue<GoogleStatus>& status = container.read(googleStatusProvider).state();
     if (!status.value || !status.value->connected) {
         container.read(messageBarProvider).show(l10n().connectGoogleForCalendar());
@@ -32,14 +39,13 @@ QCoro::Task<void> addActionFlow(ProviderContainer& container, QObject* owner, Me
         co_await whileAlive(owner, openCalendarEditor(std::move(editor), actionText, std::nullopt));
     if (!input)
         co_return;
-    // Not bound to the owner: once the server has the event, the bundle must refetch anyway.
-    const CalendarEventsResult result = co_await apiClient(container).createActionCalendarEvent(
-        query.meetingId, actionIndex, input->toJson());
-    markBundleStale(container, query);
-    if (!alive)
-        co_return;
-    if (const std::optional<QString> message = actionCalendarMessage(result))
-        container.read(messageBarProvider).show(*message);
+    // Not bound to the owner: once the server has the event, the bundle must refetch anyway; only
+    // the message needs the owner.
+    co_await finishThenReport(owner, createdAndMarked(container, query, actionIndex, *input),
+                              [&container](const CalendarEventsResult& result) {
+                                  if (const std::optional<QString> message = actionCalendarMessage(result))
+                                      container.read(messageBarProvider).show(*message);
+                              });
 }
 
 } // namespace

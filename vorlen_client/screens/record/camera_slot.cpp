@@ -5,9 +5,9 @@
 #include "vorlen_client/framework/with_timeout.h"
 #include "vorlen_client/services/camera/camera_controller.h"
 #include "vorlen_client/services/camera/camera_directory.h"
+#include "vorlen_client/services/camera/camera_error.h"
 
 #include <QCoroTask>
-#include <stdexcept>
 
 namespace vorlen {
 
@@ -67,7 +67,7 @@ QCoro::Task<bool> CameraSlot::open(CameraDirectory& directory)
         finishCamera(std::move(m_opening));
     m_opening = directory.createController(cameras.first());
     if (!m_opening)
-        throw std::runtime_error("Camera unavailable");
+        throw CameraError(CameraErrorKind::unavailable, QStringLiteral("Camera unavailable"));
     const TaskFailure failure = co_await whileAlive(m_owner, failureOf(m_opening->initialize()));
     if (failure) {
         if (m_opening)

@@ -104,11 +104,19 @@ RecordScreen::RecordScreen(ProviderContainer& container, Router& router, RecordS
 
     m_setupPanel->nameEdit()->setText(m_state->meetingName());
     connect(m_setupPanel->nameEdit(), &QLineEdit::textEdited, m_state, &RecordScreenState::setMeetingName);
-    connect(m_setupPanel, &RecordSetupPanel::folderChosen, m_state, &RecordScreenState::onFolderChanged);
-    connect(m_setupPanel, &RecordSetupPanel::includeCameraToggled, m_state,
-            &RecordScreenState::onIncludeCameraChanged);
-    connect(m_setupPanel, &RecordSetupPanel::includeSystemAudioToggled, m_state,
-            &RecordScreenState::onIncludeSystemAudioChanged);
+    // The state may refuse a change (while recording): showing its value again keeps the control true.
+    connect(m_setupPanel, &RecordSetupPanel::folderChanged, m_state, [this](std::optional<QString> folderId) {
+        m_state->onFolderChanged(std::move(folderId));
+        sync();
+    });
+    connect(m_setupPanel, &RecordSetupPanel::includeCameraChanged, m_state, [this](bool include) {
+        m_state->onIncludeCameraChanged(include);
+        sync();
+    });
+    connect(m_setupPanel, &RecordSetupPanel::includeSystemAudioChanged, m_state, [this](bool include) {
+        m_state->onIncludeSystemAudioChanged(include);
+        sync();
+    });
     connect(m_inputControls, &RecordInputControls::deviceChosen, m_state,
             [this](const AudioInputDevice& device) { m_state->selectInputDevice(device); });
     connect(m_setupCamera, &RecordCameraArea::tryAgainRequested, m_state, &RecordScreenState::startCamera);

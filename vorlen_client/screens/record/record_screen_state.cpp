@@ -307,7 +307,7 @@ QCoro::Task<QString> RecordScreenState::ensureMeetingCreated()
 QCoro::Task<void> RecordScreenState::prepareSources(QString meetingId)
 {
     if (!isRecordingMeetingId(meetingId))
-        throw std::runtime_error("The meeting id cannot name a local file");
+        throw std::runtime_error(l10n().meetingIdNotAFileName().toStdString());
     const QDir folder(privateRecordingsFolder());
     // One number for every file of the take, known up front, so that every message names the file
     // really written and a kept take never mixes with another.
@@ -322,7 +322,7 @@ QCoro::Task<void> RecordScreenState::prepareSources(QString meetingId)
         planned.systemAudioPath = fileOf("system");
         BinaryMessenger* messenger = m_container.read(hostMessengerProvider).value();
         if (!messenger)
-            throw std::runtime_error("Meeting audio cannot be recorded on this computer");
+            throw std::runtime_error(l10n().meetingAudioUnavailable().toStdString());
         systemAudio = co_await whileAlive(this, createSystemAudioCapture(*messenger));
     }
     CameraController* camera = m_camera->controller();

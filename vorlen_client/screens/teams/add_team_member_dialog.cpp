@@ -95,20 +95,47 @@ void AddTeamMemberDialog::create()
     runOwned(this, createFlow(email, name, password));
 }
 
+namespace {
+
+// Creates the member and has the member list and the plan's usage fetched again: a member the
+// server created is listed whether or not the dialog is still there to say so.
+QCoro::Task<bool> createMemberAndRefresh(ProviderContainer& container, QString email, QString name,
+                                         QString password)
+{
+    co_await apiClient(container).createTeamMember(email, name, password);
+    container.read(teamMembersProvider).invalidate();
+    container.read(accountUsageProvider).invalidate();
+    co_return true;
+}
+
+// The text to show when `creation` failed, or none. A small coroutine of its own: GCC 12 mishandles
+// co_await in try blocks of longer ones.
+QCoro::Task<std::optional<QString>> failureTextOf(QCoro::Task<bool> creation)
+{
+    try {
+        co_await std::move(creation);
+    } catch (const VorlenApiException& error) {
+        co_return error.message();
+    } catch (const std::exception& error) {
+        co_return QString::fromUtf8(error.what());
+    }
+    co_return std::nullopt;
+}
+
+} // namespace
+
 QCoro::Task<void> AddTeamMemberDialog::createFlow(QString email, QString name, QString password)
 {
-    std::optional<QString> failure;
-    try {
-        co_await whileAlive(this, apiClient(m_container).createTeamMember(email, name, password));
-    } catch (const VorlenApiException& error) {
-        failure = error.message();
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-    }
+    // Cancelling while the request runs closes the dialog (and ends this flow at its wait), but the
+    // creation runs to its end.
+    QCoro::Task<bool> creation =
+        finishThenReport(this, createMemberAndRefresh(m_container, email, name, password), [this](bool) {
+            if (isVisible())
+                accept();
+        });
+    const std::optional<QString> failure = co_await whileAlive(this, failureTextOf(std::move(creation)));
     if (failure)
         setError(*failure);
-    else if (isVisible())
-        accept();
 }
 
 QCoro::Task<bool> showAddTeamMemberDialog(ProviderContainer& container, QWidget* parent)
@@ -119,12 +146,9 @@ QCoro::Task<bool> showAddTeamMemberDialog(ProviderContainer& container, QWidget*
     auto* dialog = new AddTeamMemberDialog(container, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
+    // The dialog accepts only once the member exists and the lists are stale.
     const std::optional<int> result = co_await dialogFinished(dialog);
-    if (result != QDialog::Accepted)
-        co_return false;
-    container.read(teamMembersProvider).invalidate();
-    container.read(accountUsageProvider).invalidate();
-    co_return true;
+    co_return result == QDialog::Accepted;
 }
 
 } // namespace vorlen

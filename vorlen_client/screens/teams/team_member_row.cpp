@@ -5,6 +5,7 @@
 #include "vorlen_client/theme/current_colors.h"
 
 #include <QPainter>
+#include <QSignalBlocker>
 
 namespace vorlen {
 
@@ -38,7 +39,10 @@ void TeamMemberRow::setMember(const TeamMember& member)
 void TeamMemberRow::setSelected(bool selected)
 {
     m_selected = selected;
-    setChecked(selected);
+    {
+        const QSignalBlocker blocker(this);
+        setChecked(selected);
+    }
     update();
 }
 

@@ -192,7 +192,11 @@ void TeamsScreen::showMembers()
         while (m_rows.size() < list.size()) {
             auto* row = new TeamMemberRow;
             row->setObjectName(QStringLiteral("teamMemberRow"));
-            connect(row, &QAbstractButton::clicked, this, [this, row] { selectMember(row->member().id); });
+            // toggled: a click, Space and an assistive technology's Toggle all select the member.
+            connect(row, &QAbstractButton::toggled, this, [this, row] {
+                row->setSelected(row->member().id == m_selectedMemberId);
+                selectMember(row->member().id);
+            });
             m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row);
             m_rows.append(row);
         }

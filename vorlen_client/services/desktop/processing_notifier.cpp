@@ -105,22 +105,27 @@ void ProcessingNotifier::poll()
     QList<QString> ids;
     for (const auto& entry : d->watched)
         ids.append(entry.first);
-    runOwned(this, [](ProcessingNotifier* self, QList<QString> ids) -> QCoro::Task<void> {
-        for (const QString& id : ids) {
-            try {
-                const MeetingBundle bundle =
-                    co_await whileAlive(self, apiClient(self->d->container).getMeeting(id));
-                const MeetingStatus status = bundle.meeting.status;
-                if (status == MeetingStatus::ready || status == MeetingStatus::error)
-                    self->finish(id, status == MeetingStatus::ready, bundle.meeting.displayName);
-            } catch (const OwnerGone&) {
-                throw;
-            } catch (...) {
-                // The server may be away for a moment: asked again at the next round.
+    // Every request of the round ends, answered, failed or timed out by the client, so the round
+    // ends too; whatever way it ends, the next round may start.
+    runOwned(
+        this,
+        [](ProcessingNotifier* self, QList<QString> ids) -> QCoro::Task<void> {
+            for (const QString& id : ids) {
+                try {
+                    const MeetingBundle bundle =
+                        co_await whileAlive(self, apiClient(self->d->container).getMeeting(id));
+                    const MeetingStatus status = bundle.meeting.status;
+                    if (status == MeetingStatus::ready || status == MeetingStatus::error)
+                        self->finish(id, status == MeetingStatus::ready, bundle.meeting.displayName);
+                } catch (const OwnerGone&) {
+                    throw;
+                } catch (...) {
+                    // The server may be away for a moment: asked again at the next round.
+                }
             }
-        }
-        self->d->polling = false;
-    }(this, ids));
+            self->d->polling = false;
+        }(this, ids),
+        [this](std::exception_ptr) { d->polling = false; });
 }
 
 void ProcessingNotifier::finish(const QString& meetingId, bool ready, const QString& serverName)

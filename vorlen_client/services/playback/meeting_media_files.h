@@ -20,7 +20,8 @@ QString directory();
 // "<meetingId>-webcam<ext>", streamed to disk, replacing a file of that name, readable by the
 // user only; returns its path. The extension is the download's suggested one, else ".mp3" or
 // ".mp4". A meeting id that is not a plain file name throws StateError before any request;
-// download failures are the client's VorlenApiException. stillWanted: see
+// download failures are the client's VorlenApiException, except that a disk without room for
+// the file fails with StateError and the catalog's text (nothing is left behind). stillWanted: see
 // VorlenApiClient::downloadMediaToFile. `api` must outlive the task.
 QCoro::Task<QString> download(VorlenApiClient& api, QString folder, QString meetingId, MediaKind kind,
                               std::function<bool()> stillWanted = {});

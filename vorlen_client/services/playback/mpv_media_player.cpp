@@ -5,9 +5,11 @@
 #include "vorlen_client/services/playback/mpv_video_output.h"
 #include "vorlen_client/utils/state_error.h"
 
+#include <QDir>
 #include <QMetaObject>
 #include <QPointer>
 #include <cmath>
+#include <utility>
 
 namespace vorlen {
 
@@ -48,6 +50,33 @@ MpvMediaPlayer::MpvMediaPlayer(Output output, QObject* parent) : MediaPlayer(par
     const auto option = [&](const char* name, const char* value) {
         mpv.setOptionString(m_handle, name, value);
     };
+    // A downloaded file is data from the server: it may only be played. Nothing in it, or next to
+    // it, may make the player run scripts, reach the network, open other files (playlists,
+    // references, external tracks) or hand the address to youtube-dl. These must hold, or the
+    // player does not start.
+    static constexpr std::pair<const char*, const char*> kFilesOnly[] = {
+        {"ytdl", "no"},
+        {"load-scripts", "no"},
+        {"osc", "no"},
+        {"load-stats-overlay", "no"},
+        {"load-osd-console", "no"},
+        {"load-auto-profiles", "no"},
+        {"input-ipc-server", ""},
+        {"access-references", "no"},
+        {"load-unsafe-playlists", "no"},
+        {"ordered-chapters", "no"},
+        {"demuxer-lavf-o", "protocol_whitelist=file"},
+        {"sub-auto", "no"},
+        {"audio-file-auto", "no"},
+        {"cover-art-auto", "no"},
+    };
+    for (const auto& [name, value] : kFilesOnly) {
+        if (mpv.setOptionString(m_handle, name, value) < 0) {
+            mpv.terminateDestroy(m_handle);
+            m_handle = nullptr;
+            throw StateError(QStringLiteral("The media player could not be started"));
+        }
+    }
     option("config", "no");
     option("terminal", "no");
     option("input-default-bindings", "no");
@@ -127,6 +156,10 @@ QCoro::Task<void> MpvMediaPlayer::open(QString path)
 {
     if (!m_handle)
         throw StateError(QStringLiteral("The media player was closed"));
+    // The player takes "scheme://..." and a few bare prefixes as addresses; a whole path names
+    // a file and nothing else.
+    if (!QDir::isAbsolutePath(path))
+        throw StateError(QStringLiteral("Only a local file can be played"));
     const QByteArray file = path.toUtf8();
     const char* command[] = {"loadfile", file.constData(), "replace", nullptr};
     finishOpen(QStringLiteral("Another file was opened"));

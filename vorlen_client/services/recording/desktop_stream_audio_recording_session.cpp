@@ -2,6 +2,7 @@
 
 #include "vorlen_client/framework/owned_task.h"
 #include "vorlen_client/framework/signal_gate.h"
+#include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/services/recording/capture_config.h"
 #include "vorlen_client/services/recording/microphone_recorder.h"
 #include "vorlen_client/services/recording/qt_microphone_recorder.h"
@@ -112,7 +113,7 @@ QCoro::Task<void> DesktopStreamAudioRecordingSession::start(QString path)
                                  &DesktopStreamAudioRecordingSession::writeChunk);
     m_errorSubscription =
         connect(m_recorder.get(), &MicrophoneRecorder::streamFailed, this, [this](const QString& reason) {
-            emit recordingStreamFailed(QString::fromUtf8("Recording stream failed: ") + reason);
+            emit recordingStreamFailed(l10n().recordingStreamFailed() + reason);
         });
 }
 
@@ -133,7 +134,7 @@ void DesktopStreamAudioRecordingSession::onWriteFailed(int take, const QString& 
     // and its header says so.
     m_writeFailed = true;
     m_bytesWritten = m_writer->bytesWritten();
-    emit recordingStreamFailed(QString::fromUtf8("Recording stream failed: ") + message);
+    emit recordingStreamFailed(l10n().recordingStreamFailed() + message);
 }
 
 void DesktopStreamAudioRecordingSession::cancelDataSubscription()
@@ -152,10 +153,10 @@ QCoro::Task<QString> DesktopStreamAudioRecordingSession::stop()
     const bool stopped = co_await whileAlive(this, stopRecorder(*m_recorder, m_stopLimit));
     cancelDataSubscription();
     if (!stopped)
-        throw TimeoutError(QString::fromUtf8("The microphone did not stop within %1 seconds")
-                               .arg(std::chrono::duration_cast<std::chrono::seconds>(m_stopLimit).count()));
+        throw TimeoutError(l10n().microphoneStopTimedOut(
+            std::chrono::duration_cast<std::chrono::seconds>(m_stopLimit).count()));
     if (!m_writer || !m_outputPath)
-        throw StateError(QString::fromUtf8("Recording was not started"));
+        throw StateError(l10n().recordingNotStarted());
 
     const QString path = *m_outputPath;
     m_outputPath.reset();
@@ -163,14 +164,14 @@ QCoro::Task<QString> DesktopStreamAudioRecordingSession::stop()
     const bool finished = co_await whileAlive(this, finishFile(m_writer, m_stopLimit));
     const std::shared_ptr<WavWriterThread> writer = std::move(m_writer);
     if (!finished)
-        throw TimeoutError(QString::fromUtf8("The recording file could not be finished within %1 seconds")
-                               .arg(std::chrono::duration_cast<std::chrono::seconds>(m_stopLimit).count()));
+        throw TimeoutError(l10n().recordingFinishTimedOut(
+            std::chrono::duration_cast<std::chrono::seconds>(m_stopLimit).count()));
     m_bytesWritten = writer->bytesWritten();
     if (!writer->finishError().isEmpty())
         throw std::runtime_error(writer->finishError().toStdString());
     if (m_bytesWritten > 0)
         co_return path;
-    throw StateError(QString::fromUtf8("Recording file is empty"));
+    throw StateError(l10n().recordingFileEmpty());
 }
 
 QCoro::Task<void> DesktopStreamAudioRecordingSession::pause()

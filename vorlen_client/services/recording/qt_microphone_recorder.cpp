@@ -1,5 +1,6 @@
 #include "vorlen_client/services/recording/qt_microphone_recorder.h"
 
+#include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/services/recording/capture_config.h"
 #include "vorlen_pulse/pulse_server_defaults.h"
 
@@ -36,13 +37,13 @@ QString describe(QAudio::Error error)
 {
     switch (error) {
     case QAudio::OpenError:
-        return QStringLiteral("The microphone could not be opened");
+        return l10n().microphoneNotOpened();
     case QAudio::IOError:
-        return QStringLiteral("Reading from the microphone failed");
+        return l10n().microphoneReadFailed();
     case QAudio::UnderrunError:
-        return QStringLiteral("The microphone stopped delivering audio");
+        return l10n().microphoneStalled();
     case QAudio::FatalError:
-        return QStringLiteral("The audio system failed");
+        return l10n().audioSystemFailed();
     case QAudio::NoError:
         break;
     }
@@ -76,14 +77,12 @@ void QtMicrophoneRecorder::startStream(const CaptureConfig& config)
             }
         }
         if (device.isNull())
-            throw std::runtime_error(QStringLiteral("The microphone \"%1\" is not available")
-                                         .arg(config.device->label)
-                                         .toStdString());
+            throw std::runtime_error(l10n().microphoneNotAvailable(config.device->label).toStdString());
     } else if (!inputs.isEmpty()) {
         device = inputs.first();
     }
     if (device.isNull())
-        throw std::runtime_error("No microphone is available");
+        throw std::runtime_error(l10n().noMicrophone().toStdString());
 
     QAudioFormat format;
     format.setSampleRate(CaptureConfig::kSampleRate);
@@ -97,8 +96,7 @@ void QtMicrophoneRecorder::startStream(const CaptureConfig& config)
     if (!input || source->error() != QAudio::NoError) {
         const QString reason = describe(source->error());
         delete source;
-        throw std::runtime_error(
-            (reason.isEmpty() ? QStringLiteral("The microphone could not be opened") : reason).toStdString());
+        throw std::runtime_error((reason.isEmpty() ? l10n().microphoneNotOpened() : reason).toStdString());
     }
     m_source = source;
     m_input = input;
@@ -210,7 +208,7 @@ void QtMicrophoneRecorder::checkForSilence()
         return;
     if (m_sinceData.elapsed() >= kStallLimitMs) {
         m_stallReported = true;
-        emit streamFailed(QStringLiteral("The microphone stopped delivering audio"));
+        emit streamFailed(l10n().microphoneStalled());
     }
 }
 
