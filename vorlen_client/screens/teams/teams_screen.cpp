@@ -194,7 +194,7 @@ void TeamsScreen::showMembers()
             row->setObjectName(QStringLiteral("teamMemberRow"));
             // toggled: a click, Space and an assistive technology's Toggle all select the member.
             connect(row, &QAbstractButton::toggled, this, [this, row] {
-                row->setSelected(row->member().id == m_selectedMemberId);
+                row->setSelected(row->member().id == m_state->selectedMemberId());
                 selectMember(row->member().id);
             });
             m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row);
