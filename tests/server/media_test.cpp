@@ -144,7 +144,9 @@ TEST_F(MediaTest, UploadToAnotherAccountsMeetingIsRefusedAndReadable)
 {
     const std::string other = server.signUp("other@example.test");
     const std::string path = dir + "/a.wav";
-    std::ofstream(path, std::ios::binary) << std::string(2 * 1024 * 1024, 'x');
+    // Within what the server reads past a refusal before it closes, so this client, which reads
+    // no answer before it has sent its whole body, sees the refusal.
+    std::ofstream(path, std::ios::binary) << std::string(256 * 1024, 'x');
     const auto reply =
         vorlen::test::uploadFile(server, other, meeting, "microphone", path, "a.wav", "audio/wav");
     EXPECT_EQ(reply.status, 404);

@@ -12,11 +12,15 @@ using TestApplication = QCoreApplication;
 #include VORLEN_TEST_ENVIRONMENT_HEADER
 #endif
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
 int main(int argc, char** argv)
 {
+    // A peer that answers and closes while a test still writes (a refused upload) fails that write;
+    // it must not end the test program, which would leave its servers running.
+    std::signal(SIGPIPE, SIG_IGN);
 #ifdef VORLEN_TEST_ENVIRONMENT_HEADER
     for (const char* const* entry = kVorlenTestEnvironment; *entry; ++entry) {
         const std::string assignment(*entry);

@@ -20,26 +20,25 @@
 #include "vorlen_client/screens/record/record_screen_state.h"
 #include "vorlen_client/screens/record_settings.h"
 #include "vorlen_client/shell/desktop_app_shell.h"
-#include "vorlen_client/shell/desktop_pill_sort_button.h"
 #include "vorlen_client/shell/desktop_primary_nav.h"
 #include "vorlen_client/shell/desktop_profile_button.h"
 #include "vorlen_client/shell/desktop_recent_meetings.h"
 #include "vorlen_client/shell/desktop_search_field.h"
 #include "vorlen_client/shell/desktop_top_bar.h"
-#include "vorlen_client/shell/desktop_view_mode_toggle.h"
 #include "vorlen_client/shell/home_record_footer.h"
-#include "vorlen_client/theme/vorlen_text_theme.h"
+#include "vorlen_client/shell/library_list_header.h"
+#include "vorlen_client/shell/library_search_field.h"
+#include "vorlen_client/shell/library_sidebar.h"
 #include "vorlen_client/widgets/busy_spinner.h"
 #include "vorlen_client/widgets/dialog_finished.h"
-#include "vorlen_client/widgets/form_column.h"
 #include "vorlen_client/widgets/language_change.h"
+#include "vorlen_client/widgets/page_helpers.h"
 #include "vorlen_models/folder.h"
 #include "vorlen_models/meeting_bundle.h"
 #include "vorlen_models/processing_start_result.h"
 #include "vorlen_models/user.h"
 
 #include <QCoroTask>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -51,35 +50,8 @@ namespace vorlen {
 
 namespace {
 
-constexpr int kHeaderHeight = 72;
-constexpr int kContentMargin = 24;
 // Room under the last row for the floating start-meeting footer.
 constexpr int kFooterClearance = 100;
-
-bool offersTeams(const std::optional<User>& user)
-{
-    return !user || !user->isSubaccount();
-}
-
-QWidget* centred(QWidget* child)
-{
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->addStretch();
-    layout->addWidget(child, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return page;
-}
-
-QLabel* failureLabel(const char* objectName)
-{
-    auto* label = new QLabel;
-    label->setObjectName(QString::fromLatin1(objectName));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    setThemeRole(label, "error");
-    return label;
-}
 
 } // namespace
 
@@ -95,27 +67,13 @@ HomeScreen::HomeScreen(ProviderContainer& container, Router& router, QWidget* pa
     m_shell->setEndDrawer(new AppProfileDrawer(container, router));
 
     connect(m_state, &HomeScreenState::changed, this, &HomeScreen::showData);
+    followShown(this, [this](bool shown) { m_state->setShown(shown); });
 
     showData();
-    relabelOnLanguageChange(this, [this] {
-        m_search->setHint(l10n().searchMeetingsExtended());
-        showData();
-    });
+    relabelOnLanguageChange(this, [this] { showData(); });
 }
 
 HomeScreen::~HomeScreen() = default;
-
-void HomeScreen::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    m_state->setShown(true);
-}
-
-void HomeScreen::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    m_state->setShown(false);
-}
 
 FolderTree* HomeScreen::folderTree() const
 {
@@ -129,81 +87,40 @@ AudioUploadedDialog* HomeScreen::audioUploadedDialog() const
 
 QWidget* HomeScreen::buildSidebar()
 {
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(12, 16, 12, 16);
-    layout->setSpacing(16);
-
-    m_nav = new DesktopPrimaryNav(m_router, DesktopNavDestination::meetings,
-                                  offersTeams(m_container.read(authUserProvider).value()));
-    layout->addWidget(m_nav);
-
-    FolderTreeCallbacks callbacks;
+    auto* sidebar =
+        new LibrarySidebar(m_router, DesktopNavDestination::meetings,
+                           LibrarySidebar::offersTeams(m_container.read(authUserProvider).value()));
+    m_nav = sidebar->nav();
+    FolderTreeCallbacks callbacks = LibrarySidebar::serverFolderCallbacks(m_container);
     callbacks.onSelect = [this](const std::optional<QString>& folderId) { selectFolder(folderId); };
-    ProviderContainer& container = m_container;
-    // A failed creation goes back to the tree, which then leaves the parent as it was.
-    callbacks.onCreate = [&container](const QString& name, const std::optional<QString>& parentId) {
-        return meeting_actions::createFolder(container, name, parentId);
-    };
-    callbacks.onRename = [&container](const QString& folderId, const QString& name) {
-        return meeting_actions::renameFolder(container, folderId, name);
-    };
     callbacks.onDelete = [this](const QString& folderId) { return m_state->deleteFolder(folderId); };
-    callbacks.showMessage = [this](const QString& text) { m_container.read(messageBarProvider).show(text); };
-    m_folderPane = new FolderPane(std::move(callbacks));
-    layout->addWidget(m_folderPane, 1);
-
-    m_recent = new DesktopRecentMeetings([this](const Meeting& meeting) { openMeeting(meeting); });
-    layout->addWidget(m_recent);
-    return column;
+    m_folderPane = sidebar->addFolderPane(std::move(callbacks));
+    m_recent = sidebar->addRecentMeetings([this](const Meeting& meeting) { openMeeting(meeting); });
+    return sidebar;
 }
 
 QWidget* HomeScreen::buildBody()
 {
     auto* body = new QWidget;
-    auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = tightColumn(body);
 
-    m_search = new DesktopSearchField(QString());
+    m_search = new LibrarySearchField;
     connect(m_search->lineEdit(), &QLineEdit::textChanged, m_state, &HomeScreenState::setSearchText);
     m_search->setOnSubmit([this] { m_state->submitSearch(); });
     auto* profile = new DesktopProfileButton([this] { m_shell->openEndDrawer(); });
     layout->addWidget(new DesktopTopBar(m_search, {profile}));
 
-    m_header = new QWidget;
-    m_header->setObjectName(QStringLiteral("listHeader"));
-    m_header->setFixedHeight(kHeaderHeight);
-    auto* headerRow = new QHBoxLayout(m_header);
-    headerRow->setContentsMargins(kContentMargin, 0, kContentMargin, 0);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    m_title = new QLabel;
-    m_title->setObjectName(QStringLiteral("listTitle"));
-    m_title->setFont(VorlenTextTheme::pageTitle({}).font());
-    m_count = new QLabel;
-    m_count->setObjectName(QStringLiteral("listCount"));
-    m_count->setFont(VorlenTextTheme::caption({}).font());
-    setThemeRole(m_count, "muted");
-    titles->addStretch();
-    titles->addWidget(m_title);
-    titles->addWidget(m_count);
-    titles->addStretch();
-    headerRow->addLayout(titles, 1);
-    m_sortButton =
-        new DesktopPillSortButton(m_state->sortMode(), l10n(), [this](SortMode mode) { setSortMode(mode); });
-    m_viewToggle =
-        new DesktopViewModeToggle(m_state->viewMode(), [this](MeetingsViewMode mode) { setViewMode(mode); });
-    headerRow->addWidget(m_sortButton, 0, Qt::AlignVCenter);
-    headerRow->addSpacing(8);
-    headerRow->addWidget(m_viewToggle, 0, Qt::AlignVCenter);
+    m_header = new LibraryListHeader(
+        {"listHeader", "listTitle", "listCount"}, libraryContentMargin, m_state->sortMode(),
+        m_state->viewMode(), [this](SortMode mode) { setSortMode(mode); },
+        [this](MeetingsViewMode mode) { setViewMode(mode); });
     layout->addWidget(m_header);
 
     m_list = new MeetingList;
-    m_listError = failureLabel("meetingsError");
+    m_listError = paneLabel("meetingsError", "error");
     m_listPane = new QStackedWidget;
-    m_listPane->setContentsMargins(kContentMargin, 0, kContentMargin, kFooterClearance);
-    m_listPane->addWidget(centred(new BusySpinner));
+    m_listPane->setContentsMargins(libraryContentMargin, 0, libraryContentMargin, kFooterClearance);
+    m_listPane->addWidget(centredPage(new BusySpinner));
     m_listPane->addWidget(m_listError);
     m_listPane->addWidget(m_list);
     layout->addWidget(m_listPane, 1);
@@ -221,15 +138,14 @@ void HomeScreen::showData()
     const QList<Folder> folderList = folders.value.value_or(QList<Folder>{});
     const int trashCount = trash.value ? int(trash.value->size()) : 0;
 
-    m_nav->setShowTeams(offersTeams(m_container.read(authUserProvider).value()));
+    m_nav->setShowTeams(LibrarySidebar::offersTeams(m_container.read(authUserProvider).value()));
     m_folderPane->setData(folders, selectedFolderId, meetings, trashCount);
     m_recent->setMeetings(meetings);
 
     m_header->setVisible(list.value && folders.value);
-    m_title->setText(meetingsListTitle(selectedFolderId, folderList, texts));
-    m_count->setText(meetingsListSubtitle(meetings.size()));
-    m_sortButton->setCurrentMode(m_state->sortMode());
-    m_viewToggle->setMode(m_state->viewMode());
+    m_header->setTexts(meetingsListTitle(selectedFolderId, folderList, texts),
+                       meetingsListSubtitle(meetings.size()));
+    m_header->setModes(m_state->sortMode(), m_state->viewMode());
 
     const bool trashView = isTrashFolder(selectedFolderId);
     if (m_listShowsTrash != trashView) {

@@ -14,13 +14,12 @@ namespace vorlen {
 
 class AudioUploadedDialog;
 class DesktopAppShell;
-class DesktopPillSortButton;
 class DesktopPrimaryNav;
 class DesktopRecentMeetings;
 class DesktopSearchField;
-class DesktopViewModeToggle;
 class FolderPane;
 class FolderTree;
+class LibraryListHeader;
 class MeetingList;
 class ProviderContainer;
 class Router;
@@ -62,10 +61,6 @@ public:
     // The "Audio already uploaded" question while it is open.
     AudioUploadedDialog* audioUploadedDialog() const;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
 private:
     QWidget* buildSidebar();
     QWidget* buildBody();
@@ -85,11 +80,7 @@ private:
     FolderPane* m_folderPane = nullptr;
     DesktopRecentMeetings* m_recent = nullptr;
     DesktopSearchField* m_search = nullptr;
-    QWidget* m_header = nullptr;
-    QLabel* m_title = nullptr;
-    QLabel* m_count = nullptr;
-    DesktopPillSortButton* m_sortButton = nullptr;
-    DesktopViewModeToggle* m_viewToggle = nullptr;
+    LibraryListHeader* m_header = nullptr;
     QStackedWidget* m_listPane = nullptr;
     QLabel* m_listError = nullptr;
     MeetingList* m_list = nullptr;

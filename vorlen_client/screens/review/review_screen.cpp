@@ -1,7 +1,6 @@
 #include "vorlen_client/screens/review/review_screen.h"
 
 #include "vorlen_api_client/vorlen_api_exception.h"
-#include "vorlen_client/screens/review/calendar/calendar_event_editor_sheet.h"
 #include "vorlen_client/folders/folder_pane.h"
 #include "vorlen_client/framework/owned_task.h"
 #include "vorlen_client/framework/router/router.h"
@@ -9,26 +8,21 @@
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/library/meeting_actions.h"
 #include "vorlen_client/library/meeting_formatters.h"
-#include "vorlen_client/screens/review/playback/meeting_note_dialog.h"
-#include "vorlen_client/screens/review/playback/meeting_playback_bar.h"
-#include "vorlen_client/screens/review/playback/meeting_video_picture_in_picture.h"
-#include "vorlen_client/screens/review/playback/meeting_video_stage.h"
-#include "vorlen_client/screens/review/playback/meeting_video_surface.h"
 #include "vorlen_client/providers/api_client_provider.h"
 #include "vorlen_client/providers/auth_providers.h"
 #include "vorlen_client/providers/message_bar.h"
+#include "vorlen_client/screens/review/calendar/calendar_event_editor_sheet.h"
 #include "vorlen_client/screens/review/chat_input.h"
 #include "vorlen_client/screens/review/chat_messages_view.h"
 #include "vorlen_client/screens/review/meeting_header_section.h"
 #include "vorlen_client/screens/review/meeting_review_tab_bar.h"
 #include "vorlen_client/screens/review/meeting_tools_panel.h"
+#include "vorlen_client/screens/review/playback/meeting_note_dialog.h"
+#include "vorlen_client/screens/review/playback/meeting_playback_bar.h"
+#include "vorlen_client/screens/review/playback/meeting_video_picture_in_picture.h"
+#include "vorlen_client/screens/review/playback/meeting_video_stage.h"
+#include "vorlen_client/screens/review/playback/meeting_video_surface.h"
 #include "vorlen_client/screens/review/processing_error_card.h"
-#include "vorlen_client/services/playback/meeting_playback_controller.h"
-#include "vorlen_client/shell/desktop_app_shell.h"
-#include "vorlen_client/shell/desktop_primary_nav.h"
-#include "vorlen_client/shell/desktop_recent_meetings.h"
-#include "vorlen_client/shell/desktop_search_field.h"
-#include "vorlen_client/shell/desktop_top_bar.h"
 #include "vorlen_client/screens/review/summary/follow_up_actions.h"
 #include "vorlen_client/screens/review/summary/insights_decisions_view.h"
 #include "vorlen_client/screens/review/summary/meeting_review_sidebar.h"
@@ -41,11 +35,19 @@
 #include "vorlen_client/screens/review/translation/translate_language_sheet.h"
 #include "vorlen_client/screens/review/translation/translation_modal_dialog.h"
 #include "vorlen_client/screens/review/translation/vorlen_locale.h"
+#include "vorlen_client/services/playback/meeting_playback_controller.h"
+#include "vorlen_client/shell/desktop_app_shell.h"
+#include "vorlen_client/shell/desktop_primary_nav.h"
+#include "vorlen_client/shell/desktop_recent_meetings.h"
+#include "vorlen_client/shell/desktop_top_bar.h"
+#include "vorlen_client/shell/library_search_field.h"
+#include "vorlen_client/shell/library_sidebar.h"
 #include "vorlen_client/utils/elapsed_time.h"
 #include "vorlen_client/widgets/busy_spinner.h"
 #include "vorlen_client/widgets/form_column.h"
 #include "vorlen_client/widgets/icon_button.h"
 #include "vorlen_client/widgets/language_change.h"
+#include "vorlen_client/widgets/page_helpers.h"
 #include "vorlen_models/folder.h"
 #include "vorlen_models/google_status.h"
 #include "vorlen_models/meeting_bundle.h"
@@ -63,11 +65,6 @@ namespace vorlen {
 
 namespace {
 
-bool offersTeams(const std::optional<User>& user)
-{
-    return !user || !user->isSubaccount();
-}
-
 QLabel* mutedText(const char* objectName)
 {
     auto* label = new QLabel;
@@ -75,27 +72,6 @@ QLabel* mutedText(const char* objectName)
     label->setWordWrap(true);
     setThemeRole(label, "muted");
     return label;
-}
-
-QWidget* centred(QWidget* child)
-{
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->addStretch();
-    layout->addWidget(child, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return page;
-}
-
-// A page of the tab area that scrolls on its own, its content at the top.
-QScrollArea* scrollingPage(QWidget* content)
-{
-    auto* area = new QScrollArea;
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidget(content);
-    return area;
 }
 
 QWidget* stackedColumn(std::initializer_list<QWidget*> children)
@@ -161,6 +137,7 @@ ReviewScreen::ReviewScreen(ProviderContainer& container, Router& router, QString
     connect(m_cues.get(), &ProviderNode::changed, this, [this] { m_playbackBar->setCues(m_cues->cues()); });
     m_playbackBar->setCues(m_cues->cues());
 
+    followShown(this, [this](bool shown) { m_state->setShown(shown); });
     connect(m_state, &ReviewScreenState::bundleChanged, this, &ReviewScreen::showBundle);
     connect(m_state, &ReviewScreenState::changed, this, &ReviewScreen::showState);
     connect(m_state, &ReviewScreenState::videoModeChanged, this, &ReviewScreen::showVideo);
@@ -183,58 +160,31 @@ ReviewScreen::~ReviewScreen()
 
 QWidget* ReviewScreen::buildSidebar()
 {
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(12, 16, 12, 16);
-    layout->setSpacing(16);
-    m_sidebarLayout = layout;
-    m_nav = new DesktopPrimaryNav(m_router, DesktopNavDestination::meetings,
-                                  offersTeams(m_container.read(authUserProvider).value()));
-    layout->addWidget(m_nav);
-
-    FolderTreeCallbacks callbacks;
+    m_sidebarColumn =
+        new LibrarySidebar(m_router, DesktopNavDestination::meetings,
+                           LibrarySidebar::offersTeams(m_container.read(authUserProvider).value()));
+    m_nav = m_sidebarColumn->nav();
     Router& router = m_router;
-    ProviderContainer& container = m_container;
+    FolderTreeCallbacks callbacks = LibrarySidebar::serverFolderCallbacks(m_container);
     callbacks.onSelect = [&router](const std::optional<QString>&) { router.replace(QStringLiteral("/")); };
-    callbacks.onCreate = [&container](const QString& name, const std::optional<QString>& parentId) {
-        return meeting_actions::createFolder(container, name, parentId);
-    };
-    callbacks.onRename = [&container](const QString& folderId, const QString& name) {
-        return meeting_actions::renameFolder(container, folderId, name);
-    };
-    callbacks.onDelete = [&container](const QString& folderId) {
-        return meeting_actions::deleteFolder(container, folderId);
-    };
-    callbacks.showMessage = [&container](const QString& text) {
-        container.read(messageBarProvider).show(text);
-    };
-    m_folderPane = new FolderPane(std::move(callbacks));
-    layout->addWidget(m_folderPane, 1);
-
-    m_recent = new DesktopRecentMeetings(
+    m_folderPane = m_sidebarColumn->addFolderPane(std::move(callbacks));
+    m_recent = m_sidebarColumn->addRecentMeetings(
         [&router](const Meeting& meeting) { router.push(QStringLiteral("/review/") + meeting.id); });
-    layout->addWidget(m_recent);
-    return column;
+    return m_sidebarColumn;
 }
 
 QWidget* ReviewScreen::buildBody()
 {
     m_bodyPages = new QStackedWidget;
     m_bodyPages->setObjectName(QStringLiteral("reviewBody"));
-    m_bodyPages->addWidget(centred(new BusySpinner));
-    m_bodyError = new QLabel;
-    m_bodyError->setObjectName(QStringLiteral("reviewError"));
-    m_bodyError->setAlignment(Qt::AlignCenter);
-    m_bodyError->setWordWrap(true);
-    setThemeRole(m_bodyError, "error");
+    m_bodyPages->addWidget(centredPage(new BusySpinner));
+    m_bodyError = paneLabel("reviewError", "error");
     m_bodyPages->addWidget(m_bodyError);
 
     auto* page = new QWidget;
-    auto* pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->setSpacing(0);
+    auto* pageLayout = tightColumn(page);
 
-    auto* search = new DesktopSearchField(QString());
+    auto* search = new LibrarySearchField;
     search->setReadOnly(true);
     search->setOnTap([this] { m_router.replace(QStringLiteral("/")); });
     m_translateButton = new IconButton(QStringLiteral("translate"), 22);
@@ -243,8 +193,7 @@ QWidget* ReviewScreen::buildBody()
     auto* more = new IconButton(QStringLiteral("more_horiz"), 22);
     more->setObjectName(QStringLiteral("followUpButton"));
     connect(more, &QAbstractButton::clicked, this, &ReviewScreen::openMeetingTools);
-    relabelOnLanguageChange(page, [this, search, more] {
-        search->setHint(l10n().searchMeetingsExtended());
+    relabelOnLanguageChange(page, [this, more] {
         m_translateButton->setLabel(l10n().translation());
         more->setLabel(l10n().followUp());
     });
@@ -303,9 +252,7 @@ QWidget* ReviewScreen::buildBody()
 QWidget* ReviewScreen::buildTabPages()
 {
     auto* area = new QWidget;
-    auto* layout = new QVBoxLayout(area);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = tightColumn(area);
     m_tabPages = new QStackedWidget;
     layout->addWidget(m_tabPages, 1);
 
@@ -364,7 +311,7 @@ void ReviewScreen::watchRecentMeetings()
 
 void ReviewScreen::showLeftColumn()
 {
-    m_nav->setShowTeams(offersTeams(m_container.read(authUserProvider).value()));
+    m_nav->setShowTeams(LibrarySidebar::offersTeams(m_container.read(authUserProvider).value()));
     m_folderPane->setData(m_container.read(foldersProvider).state(), std::nullopt, {}, 0);
     m_recent->setMeetings(m_recentEntry->state().value.value_or(QList<Meeting>{}));
     m_recent->setSelectedMeetingId(m_state->meetingId());
@@ -639,22 +586,8 @@ void ReviewScreen::keepClearOfFooter()
     // What the bar covers from the bottom of the page, with the gap the shell leaves under it.
     const int covered = footer && footer->isVisibleTo(m_shell) ? m_shell->height() - footer->y() : 0;
     const int gap = covered > 0 ? 12 : 0;
-    QMargins margins = m_sidebarLayout->contentsMargins();
-    margins.setBottom(qMax(16, covered + gap));
-    m_sidebarLayout->setContentsMargins(margins);
+    m_sidebarColumn->setBottomClearance(covered + gap);
     m_bodyRow->setContentsMargins(0, 0, 0, covered + gap);
-}
-
-void ReviewScreen::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    m_state->setShown(true);
-}
-
-void ReviewScreen::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    m_state->setShown(false);
 }
 
 } // namespace vorlen

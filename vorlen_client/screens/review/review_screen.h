@@ -28,6 +28,7 @@ class FolderPane;
 class FollowUpActions;
 class IconButton;
 class InsightsDecisionsView;
+class LibrarySidebar;
 class MeetingHeaderSection;
 class MeetingParticipantsRow;
 class MeetingPlaybackBar;
@@ -105,8 +106,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     QWidget* buildSidebar();
@@ -143,7 +142,7 @@ private:
     DesktopPrimaryNav* m_nav = nullptr;
     FolderPane* m_folderPane = nullptr;
     DesktopRecentMeetings* m_recent = nullptr;
-    QBoxLayout* m_sidebarLayout = nullptr;
+    LibrarySidebar* m_sidebarColumn = nullptr;
     QBoxLayout* m_bodyRow = nullptr;
     QStackedWidget* m_bodyPages = nullptr;
     QLabel* m_bodyError = nullptr;

@@ -14,16 +14,16 @@
 #include "vorlen_client/screens/teams/team_member_row.h"
 #include "vorlen_client/screens/teams/team_members_provider.h"
 #include "vorlen_client/shell/desktop_app_shell.h"
-#include "vorlen_client/shell/desktop_pill_sort_button.h"
-#include "vorlen_client/shell/desktop_primary_nav.h"
 #include "vorlen_client/shell/desktop_profile_button.h"
 #include "vorlen_client/shell/desktop_top_bar.h"
-#include "vorlen_client/shell/desktop_view_mode_toggle.h"
+#include "vorlen_client/shell/library_list_header.h"
+#include "vorlen_client/shell/library_sidebar.h"
 #include "vorlen_client/theme/vorlen_text_theme.h"
 #include "vorlen_client/widgets/busy_spinner.h"
 #include "vorlen_client/widgets/form_column.h"
 #include "vorlen_client/widgets/icon_button.h"
 #include "vorlen_client/widgets/language_change.h"
+#include "vorlen_client/widgets/page_helpers.h"
 #include "vorlen_models/meeting.h"
 #include "vorlen_models/team_member.h"
 #include "vorlen_models/user.h"
@@ -39,29 +39,6 @@ namespace vorlen {
 
 namespace {
 
-constexpr int kHeaderHeight = 72;
-constexpr int kContentMargin = 24;
-
-QWidget* centred(QWidget* child)
-{
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->addStretch();
-    layout->addWidget(child, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return page;
-}
-
-QLabel* paneLabel(const char* objectName, const char* role)
-{
-    auto* label = new QLabel;
-    label->setObjectName(QString::fromLatin1(objectName));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    setThemeRole(label, role);
-    return label;
-}
-
 bool isSubaccount(const std::optional<User>& user)
 {
     return user && user->isSubaccount();
@@ -70,7 +47,8 @@ bool isSubaccount(const std::optional<User>& user)
 } // namespace
 
 TeamsScreen::TeamsScreen(ProviderContainer& container, Router& router, QWidget* parent)
-    : QWidget(parent), m_container(container), m_router(router)
+    : QWidget(parent), m_container(container), m_router(router),
+      m_state(new TeamsScreenState(container, this))
 {
     setObjectName(QStringLiteral("teamsScreen"));
     auto* layout = new QVBoxLayout(this);
@@ -95,7 +73,8 @@ void TeamsScreen::build()
         m_shell->setVisible(!isSubaccount(m_container.read(authUserProvider).value()));
         showMembers();
     });
-    rebuild();
+    connect(m_state, &TeamsScreenState::changed, this, &TeamsScreen::showMembers);
+    m_state->start();
     relabelOnLanguageChange(this, [this] {
         const VorlenL10n texts = l10n();
         m_membersTitle->setText(texts.teamMembers());
@@ -109,12 +88,7 @@ void TeamsScreen::build()
 
 QWidget* TeamsScreen::buildSidebar()
 {
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(12, 16, 12, 16);
-    layout->setSpacing(16);
-    m_nav = new DesktopPrimaryNav(m_router, DesktopNavDestination::teams, true);
-    layout->addWidget(m_nav);
+    auto* sidebar = new LibrarySidebar(m_router, DesktopNavDestination::teams, true);
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(8, 0, 0, 0);
@@ -127,36 +101,29 @@ QWidget* TeamsScreen::buildSidebar()
     m_addButton->setObjectName(QStringLiteral("addTeamMemberButton"));
     connect(m_addButton, &QAbstractButton::clicked, this, &TeamsScreen::addMember);
     header->addWidget(m_addButton);
-    layout->addLayout(header);
+    sidebar->addSection(header);
 
     m_memberPane = new QStackedWidget;
     m_memberPane->setObjectName(QStringLiteral("memberPane"));
-    m_memberPane->addWidget(centred(new BusySpinner));
+    m_memberPane->addWidget(centredPage(new BusySpinner));
     m_membersError = paneLabel("membersError", "muted");
     m_memberPane->addWidget(m_membersError);
     m_noMembers = paneLabel("noTeamMembers", "muted");
     m_memberPane->addWidget(m_noMembers);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* rows = new QWidget;
     m_rowsLayout = new QVBoxLayout(rows);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(2);
     m_rowsLayout->addStretch();
-    scroll->setWidget(rows);
-    m_memberPane->addWidget(scroll);
-    layout->addWidget(m_memberPane, 1);
-    return column;
+    m_memberPane->addWidget(scrollingPage(rows));
+    sidebar->addSection(m_memberPane, 1);
+    return sidebar;
 }
 
 QWidget* TeamsScreen::buildBody()
 {
     auto* body = new QWidget;
-    auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = tightColumn(body);
 
     m_topTitle = new QLabel;
     m_topTitle->setObjectName(QStringLiteral("teamsTitle"));
@@ -166,41 +133,16 @@ QWidget* TeamsScreen::buildBody()
 
     auto* plan = new AccountPlanCard(m_container, true);
     auto* planRow = new QHBoxLayout;
-    planRow->setContentsMargins(kContentMargin, 8, kContentMargin, 0);
+    planRow->setContentsMargins(libraryContentMargin, 8, libraryContentMargin, 0);
     planRow->addWidget(plan);
     layout->addLayout(planRow);
 
     m_memberView = new QWidget;
-    auto* memberColumn = new QVBoxLayout(m_memberView);
-    memberColumn->setContentsMargins(0, 0, 0, 0);
-    memberColumn->setSpacing(0);
-    auto* header = new QWidget;
-    header->setObjectName(QStringLiteral("memberHeader"));
-    header->setFixedHeight(kHeaderHeight);
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    m_memberName = new QLabel;
-    m_memberName->setObjectName(QStringLiteral("memberName"));
-    m_memberName->setFont(VorlenTextTheme::pageTitle({}).font());
-    m_memberCount = new QLabel;
-    m_memberCount->setObjectName(QStringLiteral("memberCount"));
-    m_memberCount->setFont(VorlenTextTheme::caption({}).font());
-    setThemeRole(m_memberCount, "muted");
-    titles->addStretch();
-    titles->addWidget(m_memberName);
-    titles->addWidget(m_memberCount);
-    titles->addStretch();
-    headerRow->addLayout(titles, 1);
-    m_sortButton =
-        new DesktopPillSortButton(m_sortMode, l10n(), [this](SortMode mode) { setSortMode(mode); });
-    m_viewToggle =
-        new DesktopViewModeToggle(m_viewMode, [this](MeetingsViewMode mode) { setViewMode(mode); });
-    headerRow->addWidget(m_sortButton, 0, Qt::AlignVCenter);
-    headerRow->addSpacing(8);
-    headerRow->addWidget(m_viewToggle, 0, Qt::AlignVCenter);
-    memberColumn->addWidget(header);
+    auto* memberColumn = tightColumn(m_memberView);
+    m_memberHeader = new LibraryListHeader(
+        {"memberHeader", "memberName", "memberCount"}, 0, m_state->sortMode(), m_state->viewMode(),
+        [this](SortMode mode) { setSortMode(mode); }, [this](MeetingsViewMode mode) { setViewMode(mode); });
+    memberColumn->addWidget(m_memberHeader);
 
     MeetingListActions actions;
     ProviderContainer& container = m_container;
@@ -217,8 +159,8 @@ QWidget* TeamsScreen::buildBody()
     memberColumn->addWidget(m_list, 1);
 
     m_meetingsPane = new QStackedWidget;
-    m_meetingsPane->setContentsMargins(kContentMargin, 0, kContentMargin, kContentMargin);
-    m_meetingsPane->addWidget(centred(new BusySpinner));
+    m_meetingsPane->setContentsMargins(libraryContentMargin, 0, libraryContentMargin, libraryContentMargin);
+    m_meetingsPane->addWidget(centredPage(new BusySpinner));
     m_meetingsError = paneLabel("teamMeetingsError", "error");
     m_meetingsPane->addWidget(m_meetingsError);
     m_selectHint = paneLabel("selectTeamMember", "muted");
@@ -237,19 +179,6 @@ QList<Meeting> TeamsScreen::memberMeetings(const QList<Meeting>& meetings, const
     return mine;
 }
 
-void TeamsScreen::rebuild()
-{
-    // The owner's own list without search: the same entry as the home screen's "All Meetings".
-    const MeetingsQuery query = MeetingsQuery::forSelection(std::nullopt, m_sortMode, QString());
-    if (!m_entry || !(query == m_query)) {
-        m_query = query;
-        disconnect(m_entryConnection);
-        m_entry = m_container.read(meetingsProvider).watch(query);
-        m_entryConnection = connect(m_entry.get(), &ProviderNode::changed, this, &TeamsScreen::showMeetings);
-    }
-    showMembers();
-}
-
 void TeamsScreen::showMembers()
 {
     const AsyncValue<QList<TeamMember>>& members = m_container.read(teamMembersProvider).state();
@@ -265,7 +194,7 @@ void TeamsScreen::showMembers()
             row->setObjectName(QStringLiteral("teamMemberRow"));
             // toggled: a click, Space and an assistive technology's Toggle all select the member.
             connect(row, &QAbstractButton::toggled, this, [this, row] {
-                row->setSelected(row->member().id == m_selectedMemberId);
+                row->setSelected(row->member().id == m_state->selectedMemberId());
                 selectMember(row->member().id);
             });
             m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row);
@@ -273,10 +202,10 @@ void TeamsScreen::showMembers()
         }
         for (qsizetype i = 0; i < list.size(); ++i) {
             m_rows[i]->setMember(list[i]);
-            m_rows[i]->setSelected(list[i].id == m_selectedMemberId);
+            m_rows[i]->setSelected(list[i].id == m_state->selectedMemberId());
         }
         m_memberPane->setCurrentIndex(list.isEmpty() ? 2 : 3);
-        if (!m_selectedMemberId && !list.isEmpty())
+        if (!m_state->selectedMemberId() && !list.isEmpty())
             selectFirstMemberLater();
     } else if (members.hasError()) {
         m_membersError->setText(members.errorText);
@@ -295,7 +224,7 @@ void TeamsScreen::selectFirstMemberLater()
     QTimer::singleShot(0, this, [this] {
         m_selectionPending = false;
         const AsyncValue<QList<TeamMember>>& members = m_container.read(teamMembersProvider).state();
-        if (!m_selectedMemberId && members.value && !members.value->isEmpty())
+        if (!m_state->selectedMemberId() && members.value && !members.value->isEmpty())
             selectMember(members.value->first().id);
     });
 }
@@ -303,19 +232,19 @@ void TeamsScreen::selectFirstMemberLater()
 std::optional<TeamMember> TeamsScreen::selectedMember() const
 {
     const AsyncValue<QList<TeamMember>>& members = m_container.read(teamMembersProvider).state();
-    if (!m_selectedMemberId || !members.value)
+    const std::optional<QString>& selectedId = m_state->selectedMemberId();
+    if (!selectedId || !members.value)
         return std::nullopt;
     for (const TeamMember& member : *members.value)
-        if (member.id == *m_selectedMemberId)
+        if (member.id == *selectedId)
             return member;
     return std::nullopt;
 }
 
 void TeamsScreen::showMeetings()
 {
-    const AsyncValue<QList<Meeting>>& list = m_entry->state();
-    m_sortButton->setCurrentMode(m_sortMode);
-    m_viewToggle->setMode(m_viewMode);
+    const AsyncValue<QList<Meeting>>& list = m_state->meetings();
+    m_memberHeader->setModes(m_state->sortMode(), m_state->viewMode());
     if (list.value) {
         const std::optional<TeamMember> member = selectedMember();
         if (!member) {
@@ -323,9 +252,8 @@ void TeamsScreen::showMeetings()
             return;
         }
         const QList<Meeting> meetings = memberMeetings(*list.value, member->id);
-        m_memberName->setText(member->name);
-        m_memberCount->setText(meetingsListSubtitle(meetings.size()));
-        m_list->setData({meetings, {}, m_viewMode, false, false});
+        m_memberHeader->setTexts(member->name, meetingsListSubtitle(meetings.size()));
+        m_list->setData({meetings, {}, m_state->viewMode(), false, false});
         m_meetingsPane->setCurrentWidget(m_memberView);
     } else if (list.hasError()) {
         m_meetingsError->setText(list.errorText);
@@ -333,24 +261,6 @@ void TeamsScreen::showMeetings()
     } else {
         m_meetingsPane->setCurrentIndex(0);
     }
-}
-
-void TeamsScreen::selectMember(const QString& memberId)
-{
-    m_selectedMemberId = memberId;
-    showMembers();
-}
-
-void TeamsScreen::setSortMode(SortMode mode)
-{
-    m_sortMode = mode;
-    rebuild();
-}
-
-void TeamsScreen::setViewMode(MeetingsViewMode mode)
-{
-    m_viewMode = mode;
-    showMeetings();
 }
 
 void TeamsScreen::addMember()

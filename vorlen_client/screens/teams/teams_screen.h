@@ -1,9 +1,6 @@
 #pragma once
 
-#include "vorlen_client/library/meetings_provider.h"
-#include "vorlen_client/library/meetings_query.h"
-#include "vorlen_client/library/meetings_view_mode.h"
-#include "vorlen_models/sort_mode.h"
+#include "vorlen_client/screens/teams/teams_screen_state.h"
 
 #include <QList>
 #include <QWidget>
@@ -17,10 +14,8 @@ namespace vorlen {
 
 class AccountPlanCard;
 class DesktopAppShell;
-class DesktopPillSortButton;
-class DesktopPrimaryNav;
-class DesktopViewModeToggle;
 class IconButton;
+class LibraryListHeader;
 class MeetingList;
 class ProviderContainer;
 class Router;
@@ -39,14 +34,15 @@ public:
     TeamsScreen(ProviderContainer& container, Router& router, QWidget* parent = nullptr);
     ~TeamsScreen() override;
 
-    const std::optional<QString>& selectedMemberId() const { return m_selectedMemberId; }
-    SortMode sortMode() const { return m_sortMode; }
-    MeetingsViewMode viewMode() const { return m_viewMode; }
-    const MeetingsQuery& currentQuery() const { return m_query; }
+    TeamsScreenState& state() const { return *m_state; }
+    const std::optional<QString>& selectedMemberId() const { return m_state->selectedMemberId(); }
+    SortMode sortMode() const { return m_state->sortMode(); }
+    MeetingsViewMode viewMode() const { return m_state->viewMode(); }
+    const MeetingsQuery& currentQuery() const { return m_state->currentQuery(); }
 
-    void selectMember(const QString& memberId);
-    void setSortMode(SortMode mode);
-    void setViewMode(MeetingsViewMode mode);
+    void selectMember(const QString& memberId) { m_state->selectMember(memberId); }
+    void setSortMode(SortMode mode) { m_state->setSortMode(mode); }
+    void setViewMode(MeetingsViewMode mode) { m_state->setViewMode(mode); }
     void addMember();
 
     // Null for a sub-account, whose screen is empty.
@@ -61,7 +57,6 @@ private:
     void build();
     QWidget* buildSidebar();
     QWidget* buildBody();
-    void rebuild();
     void showMembers();
     void showMeetings();
     void selectFirstMemberLater();
@@ -70,16 +65,10 @@ private:
 
     ProviderContainer& m_container;
     Router& m_router;
-    std::optional<QString> m_selectedMemberId;
-    SortMode m_sortMode = SortMode::date;
-    MeetingsViewMode m_viewMode = MeetingsViewMode::list;
-    MeetingsQuery m_query;
-    MeetingsFamily::Handle m_entry;
-    QMetaObject::Connection m_entryConnection;
+    TeamsScreenState* m_state;
     bool m_selectionPending = false;
 
     DesktopAppShell* m_shell = nullptr;
-    DesktopPrimaryNav* m_nav = nullptr;
     QLabel* m_membersTitle = nullptr;
     IconButton* m_addButton = nullptr;
     QStackedWidget* m_memberPane = nullptr;
@@ -92,10 +81,7 @@ private:
     QLabel* m_meetingsError = nullptr;
     QLabel* m_selectHint = nullptr;
     QWidget* m_memberView = nullptr;
-    QLabel* m_memberName = nullptr;
-    QLabel* m_memberCount = nullptr;
-    DesktopPillSortButton* m_sortButton = nullptr;
-    DesktopViewModeToggle* m_viewToggle = nullptr;
+    LibraryListHeader* m_memberHeader = nullptr;
     MeetingList* m_list = nullptr;
 };
 
