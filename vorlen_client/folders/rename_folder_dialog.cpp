@@ -6,21 +6,21 @@ namespace vorlen {
 
 namespace {
 
-PromptSpec folderNameSpec(const QString& currentName)
+PromptFields folderNameFields(const QString& currentName)
 {
     const VorlenL10n texts = l10n();
-    PromptSpec spec;
-    spec.objectName = QStringLiteral("renameFolderDialog");
-    spec.title = texts.renameFolder();
-    spec.fieldObjectName = QStringLiteral("folderNameField");
-    spec.text = currentName;
-    return spec;
+    PromptFields fields;
+    fields.objectName = QStringLiteral("renameFolderDialog");
+    fields.title = texts.renameFolder();
+    fields.fieldObjectName = QStringLiteral("folderNameField");
+    fields.text = currentName;
+    return fields;
 }
 
 } // namespace
 
 RenameFolderDialog::RenameFolderDialog(const QString& currentName, QWidget* parent)
-    : PromptDialog(folderNameSpec(currentName), parent)
+    : PromptDialog(folderNameFields(currentName), parent)
 {}
 
 } // namespace vorlen

@@ -16,26 +16,26 @@
 
 namespace vorlen {
 
-PromptDialog::PromptDialog(const PromptSpec& spec, QWidget* parent) : QDialog(parent)
+PromptDialog::PromptDialog(const PromptFields& fields, QWidget* parent) : QDialog(parent)
 {
     const VorlenL10n texts = l10n();
-    setObjectName(spec.objectName);
-    setWindowTitle(spec.title);
+    setObjectName(fields.objectName);
+    setWindowTitle(fields.title);
     setMinimumWidth(360);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 20);
     column->setSpacing(12);
 
-    auto* title = new QLabel(spec.title);
+    auto* title = new QLabel(fields.title);
     setThemeRole(title, "dialogTitle");
     column->addWidget(title);
 
     QWidget* field = nullptr;
-    if (spec.multiline) {
+    if (fields.multiline) {
         m_lines = new QPlainTextEdit;
-        m_lines->setPlainText(spec.text);
-        m_lines->setPlaceholderText(spec.hint);
+        m_lines->setPlainText(fields.text);
+        m_lines->setPlaceholderText(fields.hint);
         // Tab leaves the field; Return stays in it.
         m_lines->setTabChangesFocus(true);
         const QFontMetrics metrics(m_lines->font());
@@ -43,19 +43,19 @@ PromptDialog::PromptDialog(const PromptSpec& spec, QWidget* parent) : QDialog(pa
                                 4);
         field = m_lines;
     } else {
-        m_line = new QLineEdit(spec.text);
-        m_line->setPlaceholderText(spec.hint);
+        m_line = new QLineEdit(fields.text);
+        m_line->setPlaceholderText(fields.hint);
         m_line->selectAll();
         field = m_line;
     }
-    field->setObjectName(spec.fieldObjectName);
-    if (spec.fieldLabel.isEmpty()) {
-        field->setAccessibleName(spec.title);
+    field->setObjectName(fields.fieldObjectName);
+    if (fields.fieldLabel.isEmpty()) {
+        field->setAccessibleName(fields.title);
     } else {
-        auto* label = new QLabel(spec.fieldLabel);
+        auto* label = new QLabel(fields.fieldLabel);
         setThemeRole(label, "fieldLabel");
         label->setBuddy(field);
-        field->setAccessibleName(spec.fieldLabel);
+        field->setAccessibleName(fields.fieldLabel);
         column->addWidget(label);
     }
     column->addWidget(field);
@@ -65,8 +65,8 @@ PromptDialog::PromptDialog(const PromptSpec& spec, QWidget* parent) : QDialog(pa
     m_cancel = buttons.dismiss;
     m_save = buttons.confirm;
     // Return in a one-line field saves; in a multi-line one it belongs to the field.
-    m_save->setDefault(!spec.multiline);
-    m_save->setAutoDefault(!spec.multiline);
+    m_save->setDefault(!fields.multiline);
+    m_save->setAutoDefault(!fields.multiline);
     m_cancel->setAutoDefault(false);
     column->addLayout(buttons.row);
 

@@ -12,7 +12,7 @@ class QPushButton;
 namespace vorlen {
 
 // What a one-field question asks.
-struct PromptSpec
+struct PromptFields
 {
     QString objectName;
     QString title;
@@ -33,7 +33,7 @@ class PromptDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit PromptDialog(const PromptSpec& spec, QWidget* parent = nullptr);
+    explicit PromptDialog(const PromptFields& fields, QWidget* parent = nullptr);
     ~PromptDialog() override;
 
     // The one-line field; null for a multi-line one.

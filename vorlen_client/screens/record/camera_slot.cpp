@@ -15,18 +15,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Past the controller's own bounds (5 s to drain, 3 s to tear down): it is never deleted mid-stop.
-constexpr auto kCameraStopLimit = 10s;
+// Past the controller's own bound to tear down: it is never deleted mid-stop.
 constexpr auto kCameraDisposeLimit = 3s;
-
-// The finished video's path lands in `out`: values handed through several nested tasks came back
-// damaged with GCC 12, so the one that matters takes the short way.
-QCoro::Task<bool> stopVideoInto(CameraController* camera, std::shared_ptr<std::optional<QString>> out)
-{
-    const QString path = co_await camera->stopVideoRecording();
-    *out = path;
-    co_return true;
-}
 
 // Deletes the controller only once it has finished disposing, however long that takes.
 QCoro::Task<bool> disposeThenDelete(CameraController* camera)
@@ -38,15 +28,11 @@ QCoro::Task<bool> disposeThenDelete(CameraController* camera)
 
 } // namespace
 
-QCoro::Task<std::optional<QString>> finishCamera(std::unique_ptr<CameraController> camera)
+QCoro::Task<void> finishCamera(std::unique_ptr<CameraController> camera)
 {
-    auto finished = std::make_shared<std::optional<QString>>();
-    if (camera->isRecordingVideo())
-        co_await valueOrNone(withTimeout(stopVideoInto(camera.get(), finished), kCameraStopLimit));
+    // A recording still running is finished by the dispose; the take's sources normally stopped it.
     // Past the limit the flow goes on; the controller goes when its pipeline has.
     co_await valueOrNone(withTimeout(disposeThenDelete(camera.release()), kCameraDisposeLimit));
-    const std::optional<QString> path = *finished;
-    co_return path;
 }
 
 CameraSlot::CameraSlot(QObject* owner) : m_owner(owner) {}
@@ -78,13 +64,11 @@ QCoro::Task<bool> CameraSlot::open(CameraDirectory& directory)
     co_return true;
 }
 
-QCoro::Task<std::optional<QString>> CameraSlot::release()
+QCoro::Task<void> CameraSlot::release()
 {
     std::unique_ptr<CameraController> camera = std::move(m_controller);
-    if (!camera)
-        co_return std::nullopt;
-    const std::optional<QString> path = co_await finishCamera(std::move(camera));
-    co_return path;
+    if (camera)
+        co_await finishCamera(std::move(camera));
 }
 
 void CameraSlot::abandon()

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroFwd>
-#include <QString>
 #include <memory>
-#include <optional>
 
 class QObject;
 
@@ -31,9 +29,9 @@ public:
     // none. Throws what opening threw (the half-opened camera is released), and OwnerGone when
     // the owner went meanwhile.
     QCoro::Task<bool> open(CameraDirectory& directory);
-    // Takes the open camera out and finishes it: its recording stopped, then disposed. Completes
-    // with the recorded file's path when one was finished; errors and time-outs are swallowed.
-    QCoro::Task<std::optional<QString>> release();
+    // Takes the open camera out and disposes it, within a bound; errors and time-outs are
+    // swallowed.
+    QCoro::Task<void> release();
     // Finishes every camera of the slot without waiting (the owner is going).
     void abandon();
 
@@ -44,8 +42,8 @@ private:
     std::unique_ptr<CameraController> m_opening;
 };
 
-// Stops the camera's recording (if any) and disposes it, each within a bound; owns the camera
-// until then. The finished video's path, none when there was none or stopping failed.
-QCoro::Task<std::optional<QString>> finishCamera(std::unique_ptr<CameraController> camera);
+// Disposes the camera within a bound (a running recording is finished first) and owns it until
+// then.
+QCoro::Task<void> finishCamera(std::unique_ptr<CameraController> camera);
 
 } // namespace vorlen

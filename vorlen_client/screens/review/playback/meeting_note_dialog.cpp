@@ -8,21 +8,21 @@ namespace vorlen {
 
 namespace {
 
-PromptSpec noteSpec()
+PromptFields noteFields()
 {
     const VorlenL10n texts = l10n();
-    PromptSpec spec;
-    spec.objectName = QStringLiteral("meetingNoteDialog");
-    spec.title = texts.addNote();
-    spec.fieldObjectName = QStringLiteral("noteField");
-    spec.hint = texts.noteHint();
-    spec.multiline = true;
-    return spec;
+    PromptFields fields;
+    fields.objectName = QStringLiteral("meetingNoteDialog");
+    fields.title = texts.addNote();
+    fields.fieldObjectName = QStringLiteral("noteField");
+    fields.hint = texts.noteHint();
+    fields.multiline = true;
+    return fields;
 }
 
 } // namespace
 
-MeetingNoteDialog::MeetingNoteDialog(QWidget* parent) : PromptDialog(noteSpec(), parent) {}
+MeetingNoteDialog::MeetingNoteDialog(QWidget* parent) : PromptDialog(noteFields(), parent) {}
 
 QCoro::Task<std::optional<QString>> showMeetingNoteDialog(QWidget* parent)
 {

@@ -8,22 +8,22 @@ namespace vorlen {
 
 namespace {
 
-PromptSpec speakerNameSpec(const QString& currentName)
+PromptFields speakerNameFields(const QString& currentName)
 {
     const VorlenL10n texts = l10n();
-    PromptSpec spec;
-    spec.objectName = QStringLiteral("renameSpeakerDialog");
-    spec.title = texts.renameSpeaker();
-    spec.fieldLabel = texts.displayName();
-    spec.fieldObjectName = QStringLiteral("speakerNameField");
-    spec.text = currentName;
-    return spec;
+    PromptFields fields;
+    fields.objectName = QStringLiteral("renameSpeakerDialog");
+    fields.title = texts.renameSpeaker();
+    fields.fieldLabel = texts.displayName();
+    fields.fieldObjectName = QStringLiteral("speakerNameField");
+    fields.text = currentName;
+    return fields;
 }
 
 } // namespace
 
 RenameSpeakerDialog::RenameSpeakerDialog(const QString& currentName, QWidget* parent)
-    : PromptDialog(speakerNameSpec(currentName), parent)
+    : PromptDialog(speakerNameFields(currentName), parent)
 {}
 
 QCoro::Task<std::optional<QString>> askSpeakerName(QWidget* parent, QString currentName)
