@@ -2,7 +2,7 @@
 // for tests that drive it with real key presses. Reads the token and the user's JSON from standard
 // input (one line each; a token never goes on a command line). Prints "ready" once the home screen
 // lists meetings, "focus NAME" whenever the focus moves (the focused widget's object name) and
-// "location PATH" whenever the router goes somewhere.
+// "location PATH" whenever the router goes somewhere; first "platform NAME", the windowing system.
 #include "vorlen_channels/in_process_messenger.h"
 #include "vorlen_client/app_router.h"
 #include "vorlen_client/app_settings_providers.h"
@@ -75,6 +75,7 @@ int main(int argc, char** argv)
     mainWindow.setCentralWidget(root);
     mainWindow.resize(1200, 800);
     mainWindow.show();
+    say(QStringLiteral("platform ") + QGuiApplication::platformName());
 
     QObject::connect(&app, &QApplication::focusChanged, &app, [](QWidget*, QWidget* now) {
         if (now)

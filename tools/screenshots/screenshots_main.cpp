@@ -1,6 +1,7 @@
-// vorlen-screenshots --server URL --email E --password-file F --out DIR
+// vorlen-screenshots --server URL --email E --password-file F --out DIR [--compositor]
 // Signs in to the given server with the given account; run it against a scratch server.
 
+#include "tools/screenshots/compositor_shooter.h"
 #include "tools/screenshots/screen_shooter.h"
 #include "vorlen_client/resources/vorlen_fonts.h"
 #include "vorlen_client/theme/theme_mode.h"
@@ -22,7 +23,9 @@ int main(int argc, char** argv)
                        {QStringLiteral("email"), QStringLiteral("account e-mail"), QStringLiteral("email")},
                        {QStringLiteral("password-file"), QStringLiteral("file holding the password"),
                         QStringLiteral("file")},
-                       {QStringLiteral("out"), QStringLiteral("output folder"), QStringLiteral("dir")}});
+                       {QStringLiteral("out"), QStringLiteral("output folder"), QStringLiteral("dir")},
+                       {QStringLiteral("compositor"),
+                        QStringLiteral("only sign-in and home, captured from the Wayland compositor")}});
     parser.process(application);
     QFile passwordFile(parser.value(QStringLiteral("password-file")));
     if (!passwordFile.open(QIODevice::ReadOnly)) {
@@ -39,11 +42,14 @@ int main(int argc, char** argv)
     if (!vorlen::registerVorlenFonts())
         std::fprintf(stderr, "screenshots: the embedded fonts did not load\n");
 
+    const bool compositor = parser.isSet(QStringLiteral("compositor"));
     vorlen::ScreenShooter shooter(options);
+    vorlen::CompositorShooter compositorShooter(options);
     bool ok = true;
     for (const vorlen::ThemeMode mode : {vorlen::ThemeMode::light, vorlen::ThemeMode::dark}) {
         for (const QString& language : {QStringLiteral("en"), QStringLiteral("sv")})
-            ok = shooter.shootAll(mode, language) && ok;
+            ok = (compositor ? compositorShooter.shoot(mode, language) : shooter.shootAll(mode, language)) &&
+                 ok;
     }
     return ok ? 0 : 1;
 }
