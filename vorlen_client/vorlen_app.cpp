@@ -9,6 +9,7 @@
 #include "vorlen_client/providers/message_bar.h"
 #include "vorlen_client/screens/splash_screen.h"
 #include "vorlen_client/services/desktop/processing_notifier.h"
+#include "vorlen_client/services/recording_control/recording_command_service.h"
 #include "vorlen_client/services/window_theme/window_theme.h"
 #include "vorlen_client/theme/current_colors.h"
 #include "vorlen_client/theme/vorlen_theme.h"
@@ -83,6 +84,8 @@ VorlenApp::VorlenApp(std::unique_ptr<ProviderContainer> container, BinaryMesseng
     m_container.read(processingNotifierProvider).setOpenHandler([this](const QString& location) {
         m_container.read(appRouterProvider).router().push(location);
     });
+    if (m_messenger)
+        m_commands = new RecordingCommandService(m_container, *m_messenger, this);
     connect(&m_container.read(appRouterProvider), &ProviderNode::changed, this, [this] {
         if (m_ready)
             showRouter();
@@ -120,6 +123,8 @@ void VorlenApp::showRoutedAppWhenRestored()
     m_ready = true;
     window()->setWindowTitle(QStringLiteral("Vorlen"));
     showRouter();
+    if (m_commands)
+        m_commands->setSessionRestored();
 }
 
 void VorlenApp::showRouter()

@@ -15,6 +15,7 @@ namespace vorlen {
 
 class BinaryMessenger;
 class ProviderContainer;
+class RecordingCommandService;
 
 // The root: the splash screen while the stored session is restored, then the routed app.
 // Applies the theme (animated, 200 ms) and the language to the whole app and tells the
@@ -46,6 +47,8 @@ private:
     std::unique_ptr<ProviderContainer> m_ownedContainer;
     ProviderContainer& m_container;
     BinaryMessenger* m_messenger;
+    // The host's recording commands (command line, keyboard shortcuts); none without a host.
+    RecordingCommandService* m_commands = nullptr;
     QStackedLayout* m_pages;
     QWidget* m_splash;
     QPointer<QWidget> m_routerView;

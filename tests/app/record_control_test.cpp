@@ -3,17 +3,22 @@
 
 #include "record_test_fixture.h"
 #include "run_task.h"
+#include "vorlen_channels/in_process_messenger.h"
+#include "vorlen_channels/method_channel.h"
+#include "vorlen_client/framework/owned_task.h"
 #include "vorlen_client/framework/provider_container.h"
 #include "vorlen_client/framework/router/router.h"
 #include "vorlen_client/framework/state_provider.h"
 #include "vorlen_client/providers/auth_providers.h"
 #include "vorlen_client/screens/record/record_screen.h"
 #include "vorlen_client/screens/record/record_screen_state.h"
+#include "vorlen_client/services/recording_control/recording_command_service.h"
 #include "vorlen_client/services/recording_control/recording_control.h"
 
 #include <QCoroTask>
 #include <QFile>
 #include <QSignalSpy>
+#include <QVariantMap>
 #include <gtest/gtest.h>
 
 namespace vorlen::test {
@@ -141,6 +146,69 @@ TEST_F(RecordingControlTest, OpensOnlyPlainMeetingIds)
 
     const ControlResult opened = runTask(control().openMeeting(id));
     ASSERT_TRUE(opened.ok) << opened.reason.toStdString();
+    EXPECT_EQ(router().location(), QStringLiteral("/review/") + id);
+}
+
+// The commands of the command line as the host hands them over.
+class RecordingCommandsTest : public RecordingControlTest
+{
+protected:
+    RecordingCommandsTest() : m_service(*m_container, m_messenger) {}
+
+    QCoro::Task<QVariantMap> call(QString method, QVariantMap arguments = {})
+    {
+        const MethodChannel channel(RecordingCommandService::kChannelName, m_messenger);
+        const QVariant reply = co_await channel.invokeMethod(method, arguments);
+        co_return reply.toMap();
+    }
+
+    InProcessMessenger m_messenger;
+    RecordingCommandService m_service;
+};
+
+TEST_F(RecordingCommandsTest, CommandsWaitForTheSessionThenRecordAndStop)
+{
+    showHome();
+    std::optional<QVariantMap> answer;
+    auto started = [&]() -> QCoro::Task<void> { answer = co_await call(QStringLiteral("start-recording")); };
+    runOwned(&m_service, started());
+    // However long the restore takes: nothing is done before it.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(answer);
+    EXPECT_EQ(router().location(), "/");
+
+    m_service.setSessionRestored();
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }, 120000));
+    EXPECT_EQ(answer->value("ok"), true) << answer->value("text").toString().toStdString();
+    EXPECT_EQ(answer->value("text"), "recording started");
+    RecordScreenState* take = control().currentTake();
+    ASSERT_NE(take, nullptr);
+    EXPECT_TRUE(take->isRecording());
+    ASSERT_TRUE(waitUntil([&] { return take->elapsedMs() >= 1000; }, 60000));
+
+    const QVariantMap stopped = runTask(call(QStringLiteral("toggle-recording")));
+    EXPECT_EQ(stopped.value("ok"), true) << stopped.value("text").toString().toStdString();
+    EXPECT_EQ(stopped.value("text"), "recording stopped");
+    const QVariantMap nothing = runTask(call(QStringLiteral("stop-recording")));
+    EXPECT_EQ(nothing.value("ok"), false);
+    EXPECT_EQ(nothing.value("text"), "nothing is recording");
+}
+
+TEST_F(RecordingCommandsTest, OpenMeetingTakesTheIdAndRefusesOthers)
+{
+    showHome();
+    m_service.setSessionRestored();
+    const QString id = createServerMeeting("Retro");
+    const QVariantMap refused = runTask(call(
+        QStringLiteral("open-meeting"), {{QStringLiteral("meetingId"), QStringLiteral("x/../../record")}}));
+    EXPECT_EQ(refused.value("ok"), false);
+    EXPECT_EQ(refused.value("text"), "not a meeting id");
+    EXPECT_EQ(router().location(), "/");
+
+    const QVariantMap opened =
+        runTask(call(QStringLiteral("open-meeting"), {{QStringLiteral("meetingId"), id}}));
+    EXPECT_EQ(opened.value("ok"), true);
     EXPECT_EQ(router().location(), QStringLiteral("/review/") + id);
 }
 
