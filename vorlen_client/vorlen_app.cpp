@@ -10,12 +10,15 @@
 #include "vorlen_client/screens/splash_screen.h"
 #include "vorlen_client/services/desktop/processing_notifier.h"
 #include "vorlen_client/services/recording_control/recording_command_service.h"
+#include "vorlen_client/services/shortcuts/global_shortcut_portal.h"
+#include "vorlen_client/services/tray/recording_tray.h"
 #include "vorlen_client/services/window_theme/window_theme.h"
 #include "vorlen_client/theme/current_colors.h"
 #include "vorlen_client/theme/vorlen_theme.h"
 
 #include <QApplication>
 #include <QCoroTask>
+#include <QDBusConnection>
 #include <QLabel>
 #include <QStackedLayout>
 #include <QTimer>
@@ -199,6 +202,15 @@ void VorlenApp::paintEvent(QPaintEvent* event)
         if (m_messenger)
             WindowTheme::apply(*m_messenger, m_container.read(themeModeProvider).themeMode());
         startRestore();
+        if (!m_tray) {
+            m_tray = new RecordingTray(m_container, window(), this);
+            m_tray->showWhereAvailable();
+            m_shortcut = new GlobalShortcutPortal(QDBusConnection::sessionBus(),
+                                                  l10n().shortcutStartOrStopRecording(), this);
+            connect(m_shortcut, &GlobalShortcutPortal::toggleRequested, m_tray,
+                    &RecordingTray::toggleRecording);
+            m_shortcut->registerShortcut();
+        }
     });
 }
 

@@ -318,6 +318,16 @@ constexpr L10nEntry kEnglish[] = {
     {"controlMeetingOpened", "meeting opened"},
     {"controlNotAMeetingId", "not a meeting id"},
     {"controlBusyRecording", "a recording is in progress"},
+    {"trayStartRecording", "Start recording"},
+    {"trayPause", "Pause"},
+    {"trayResume", "Resume"},
+    {"trayStopMeeting", "Stop meeting"},
+    {"trayOpenVorlen", "Open Vorlen"},
+    {"trayQuit", "Quit"},
+    {"trayIdleTooltip", "Vorlen"},
+    {"trayRecordingTooltip", "Vorlen: recording"},
+    {"trayPausedTooltip", "Vorlen: recording paused"},
+    {"shortcutStartOrStopRecording", "Start or stop recording"},
 };
 // clang-format on
 

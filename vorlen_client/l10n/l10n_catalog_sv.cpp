@@ -317,6 +317,16 @@ constexpr L10nEntry kSwedish[] = {
     {"controlMeetingOpened", "mötet har öppnats"},
     {"controlNotAMeetingId", "inget giltigt mötes-id"},
     {"controlBusyRecording", "en inspelning pågår"},
+    {"trayStartRecording", "Starta inspelning"},
+    {"trayPause", "Pausa"},
+    {"trayResume", "Återuppta"},
+    {"trayStopMeeting", "Stoppa mötet"},
+    {"trayOpenVorlen", "Öppna Vorlen"},
+    {"trayQuit", "Avsluta"},
+    {"trayIdleTooltip", "Vorlen"},
+    {"trayRecordingTooltip", "Vorlen: spelar in"},
+    {"trayPausedTooltip", "Vorlen: inspelningen är pausad"},
+    {"shortcutStartOrStopRecording", "Starta eller stoppa inspelning"},
 };
 // clang-format on
 

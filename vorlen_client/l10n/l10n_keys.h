@@ -314,4 +314,14 @@
     X(controlRecordingResumed)                                                                           \
     X(controlMeetingOpened)                                                                              \
     X(controlNotAMeetingId)                                                                              \
-    X(controlBusyRecording)
+    X(controlBusyRecording)                                                                              \
+    X(trayStartRecording)                                                                                \
+    X(trayPause)                                                                                         \
+    X(trayResume)                                                                                        \
+    X(trayStopMeeting)                                                                                   \
+    X(trayOpenVorlen)                                                                                    \
+    X(trayQuit)                                                                                          \
+    X(trayIdleTooltip)                                                                                   \
+    X(trayRecordingTooltip)                                                                              \
+    X(trayPausedTooltip)                                                                                 \
+    X(shortcutStartOrStopRecording)
