@@ -30,26 +30,21 @@ void FakeStatusNotifierWatcher::RegisterStatusNotifierItem(const QString& servic
         if (m_firstService.isEmpty())
             m_firstService = named;
     }
-    emit StatusNotifierItemRegistered(named);
 }
 
-void FakeStatusNotifierWatcher::RegisterStatusNotifierHost(const QString&)
-{
-    emit StatusNotifierHostRegistered();
-}
+void FakeStatusNotifierWatcher::RegisterStatusNotifierHost(const QString&) {}
 
 StatusNotifierWatcherHost::StatusNotifierWatcherHost(const QString& busAddress)
     : m_connectionName(QStringLiteral("fake-watcher-") + QUuid::createUuid().toString(QUuid::WithoutBraces)),
       m_watcher(std::make_unique<FakeStatusNotifierWatcher>())
 {
     QDBusConnection bus = QDBusConnection::connectToBus(busAddress, m_connectionName);
-    m_thread.start();
-    m_watcher->moveToThread(&m_thread);
     m_published = bus.isConnected() &&
                   bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), m_watcher.get(),
-                                     QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
-                                         QDBusConnection::ExportAllProperties) &&
-                  bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+                                     QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties);
+    m_thread.start();
+    m_watcher->moveToThread(&m_thread);
+    m_published = m_published && bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"));
 }
 
 StatusNotifierWatcherHost::~StatusNotifierWatcherHost()

@@ -10,8 +10,9 @@
 
 namespace vorlen::test {
 
-// org.kde.StatusNotifierWatcher as a desktop's tray host runs it: items register with their bus
-// name, and a host is said to be there. Registered items are recorded as "<sender> <argument>".
+// org.kde.StatusNotifierWatcher as a desktop's tray host runs it, as far as an item needs it: items
+// register with their bus name, and a host is said to be there. Registered items are recorded as "<sender>
+// <argument>".
 class FakeStatusNotifierWatcher : public QObject, protected QDBusContext
 {
     Q_OBJECT
@@ -29,10 +30,6 @@ public:
 public slots:
     void RegisterStatusNotifierItem(const QString& service);
     void RegisterStatusNotifierHost(const QString& service);
-
-signals:
-    void StatusNotifierItemRegistered(const QString& service);
-    void StatusNotifierHostRegistered();
 
 private:
     mutable QMutex m_mutex;
