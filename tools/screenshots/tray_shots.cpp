@@ -28,6 +28,8 @@ bool ScreenShooter::saveTray(RecordingTray& tray, const QString& screen)
 {
     settle(300);
     QMenu& menu = *tray.menu();
+    // Its rounded corners show what is behind them, as on a desktop.
+    menu.setAttribute(Qt::WA_TranslucentBackground);
     menu.ensurePolished();
     menu.adjustSize();
     const QPixmap items = menu.grab();
