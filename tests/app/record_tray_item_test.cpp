@@ -275,7 +275,7 @@ protected:
 QProcess* TrayItemTest::s_xvfb = nullptr;
 QString TrayItemTest::s_display;
 
-TEST_F(TrayItemTest, RegistersAndItsMenuStartsPausesAndStopsARecording)
+TEST_F(TrayItemTest, RegistersAndItsMenuStartsPausesStopsAndQuits)
 {
     startApp();
     ASSERT_FALSE(HasFatalFailure());
@@ -325,6 +325,14 @@ TEST_F(TrayItemTest, RegistersAndItsMenuStartsPausesAndStopsARecording)
         60000))
         << meetings().dump();
     EXPECT_EQ(m_probe.state(), QProcess::Running);
+
+    // With nothing recording, Quit ends the app at once (perhaps before its answer to the click
+    // leaves, so only the end counts).
+    ASSERT_TRUE(menu().contains(QStringLiteral("Quit")));
+    click(QStringLiteral("Quit"));
+    ASSERT_TRUE(m_probe.waitForFinished(60000));
+    EXPECT_EQ(m_probe.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_probe.exitCode(), 0);
 }
 
 } // namespace
