@@ -1,8 +1,10 @@
 #include "host/after_first_frame.h"
 #include "host/app_library.h"
+#include "host/command_line.h"
 #include "host/first_frame_marker.h"
 #include "host/host_services_library.h"
 #include "host/main_window.h"
+#include "host/recording_command_relay.h"
 #include "host/single_instance.h"
 #include "host/window_activation.h"
 #include "host/window_theme_bridge.h"
@@ -21,15 +23,41 @@ QByteArray activationToken()
     return token.isEmpty() ? qgetenv("DESKTOP_STARTUP_ID") : token;
 }
 
+// The one line a command prints: what was done on standard output, why not on standard error.
+void printAnswer(const vorlen::SingleInstance::Answer& answer)
+{
+    const QByteArray text = answer.text.toUtf8();
+    if (answer.ok)
+        std::fprintf(stdout, "%s\n", text.constData());
+    else
+        std::fprintf(stderr, "vorlen: %s\n", text.constData());
+    std::fflush(answer.ok ? stdout : stderr);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // A second start hands over to the running Vorlen before it opens the display.
+    const vorlen::CommandLine commandLine = vorlen::CommandLine::parse(argc, argv);
+    if (!commandLine.error.isEmpty()) {
+        std::fprintf(stderr, "vorlen: %s\n", commandLine.error.toUtf8().constData());
+        return 2;
+    }
+
+    // A second start hands over to the running Vorlen before it opens the display; a command
+    // waits for its answer. Without a running one, this start becomes Vorlen (and follows its
+    // command once the session is restored).
     vorlen::SingleInstance instance(vorlen::SingleInstance::defaultDirectory());
-    switch (instance.claim(activationToken())) {
+    vorlen::SingleInstance::Answer answer;
+    const vorlen::SingleInstance::Role role = commandLine.command
+                                                  ? instance.claim(*commandLine.command, answer)
+                                                  : instance.claim(activationToken());
+    switch (role) {
     case vorlen::SingleInstance::Role::secondary:
-        return 0;
+        if (!commandLine.command)
+            return 0;
+        printAnswer(answer);
+        return answer.ok ? 0 : 1;
     case vorlen::SingleInstance::Role::unanswered:
         std::fputs("vorlen: another Vorlen is running but does not answer\n", stderr);
         return 1;
@@ -56,6 +84,17 @@ int main(int argc, char** argv)
                          vorlen::activateForLaterStart(window, token);
                          vorlen::FirstFrameMarker::reportIfRequested(vorlen::FirstFrameMarker::raiseLine);
                      });
+    vorlen::RecordingCommandRelay commands(messenger);
+    QObject::connect(&instance, &vorlen::SingleInstance::commandRequested, &window,
+                     [&](quint64 requestId, const QByteArray& verb, const QByteArray& argument) {
+                         if (verb == "open-meeting")
+                             vorlen::activateForLaterStart(window, {});
+                         commands.relay({verb, argument}, [&instance, requestId](const auto& answer) {
+                             instance.answerCommand(requestId, answer);
+                         });
+                     });
+    if (commandLine.command)
+        commands.relay(*commandLine.command, printAnswer);
     instance.listen();
 
     // The first frame needs none of the app library's libraries (network, D-Bus, the sound
@@ -69,6 +108,7 @@ int main(int argc, char** argv)
         started = app.start(window, messenger);
         if (!*started)
             window.showStartFailure(app.errorString());
+        commands.setAppStarted(*started);
     });
     // Installed after the loader, so that its filter sees the first frame first (the last filter
     // installed runs first) and its line comes before the libraries load.

@@ -16,6 +16,7 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace vorlen {
 
@@ -26,6 +27,12 @@ constexpr const char* kLockName = "instance.lock";
 constexpr const char* kSocketName = "instance.socket";
 constexpr QByteArrayView kRequest = "activate ";
 constexpr QByteArrayView kAnswer = "ok\n";
+constexpr QByteArrayView kCommand = "command ";
+constexpr QByteArrayView kCommandDone = "ok ";
+constexpr QByteArrayView kCommandFailed = "failed ";
+// A start waits for the screen to list its devices and for the meeting to be created, and the
+// first start of all for the session to be restored.
+constexpr int kCommandAnswerPatienceMs = 150000;
 constexpr int kMaxRequestBytes = 4096;
 // The running instance may be between taking the lock and listening, or busy painting.
 constexpr auto kConnectPatience = std::chrono::seconds(3);
@@ -34,6 +41,21 @@ constexpr int kAnswerPatienceMs = 5000;
 constexpr int kRequestPatienceMs = 2000;
 // Same-user peers only, but a flood of idle connections must not use up this process's files.
 constexpr std::size_t kMaxPendingRequests = 8;
+constexpr std::size_t kMaxAwaitingCommands = 8;
+
+bool isKnownVerb(QByteArrayView verb)
+{
+    return verb == "start-recording" || verb == "stop-recording" || verb == "toggle-recording" ||
+           verb == "open-meeting";
+}
+
+// One line of the protocol: nothing in it may end the line early or add a field.
+QByteArray oneLine(QByteArray text)
+{
+    text.replace('\n', ' ');
+    text.replace('\r', ' ');
+    return text;
+}
 
 bool fillAddress(const QString& path, sockaddr_un& address)
 {
@@ -112,6 +134,9 @@ SingleInstance::~SingleInstance()
         ::close(request->fd);
     }
     m_pending.clear();
+    for (const auto& [id, fd] : m_awaiting)
+        ::close(fd);
+    m_awaiting.clear();
     if (m_listenFd >= 0) {
         ::close(m_listenFd);
         QFile::remove(QDir(m_directory).filePath(QLatin1String(kSocketName)));
@@ -136,6 +161,41 @@ bool SingleInstance::prepareDirectory() const
 
 SingleInstance::Role SingleInstance::claim(const QByteArray& activationToken)
 {
+    QByteArray token = activationToken;
+    token.replace('\n', QByteArray());
+    token.truncate(kMaxRequestBytes - kRequest.size() - 1);
+    QByteArray answerLine;
+    const Role role = claimWith(kRequest.toByteArray() + token + '\n', kAnswerPatienceMs, answerLine);
+    if (role == Role::secondary && answerLine != kAnswer)
+        return Role::unanswered;
+    return role;
+}
+
+SingleInstance::Role SingleInstance::claim(const Command& command, Answer& answer)
+{
+    QByteArray request = kCommand.toByteArray() + oneLine(command.verb);
+    if (!command.argument.isEmpty())
+        request += ' ' + oneLine(command.argument);
+    if (request.size() >= kMaxRequestBytes)
+        request.truncate(kMaxRequestBytes - 1);
+    request += '\n';
+    QByteArray answerLine;
+    const Role role = claimWith(request, kCommandAnswerPatienceMs, answerLine);
+    if (role != Role::secondary)
+        return role;
+    const QByteArray line = answerLine.chopped(1); // readLine ends at the newline
+    for (const auto& [prefix, ok] : {std::pair{kCommandDone, true}, std::pair{kCommandFailed, false}}) {
+        if (line.startsWith(prefix)) {
+            answer = Answer{ok, QString::fromUtf8(line.sliced(prefix.size()))};
+            return Role::secondary;
+        }
+    }
+    return Role::unanswered;
+}
+
+SingleInstance::Role SingleInstance::claimWith(const QByteArray& request, int answerPatienceMs,
+                                               QByteArray& answerLine)
+{
     if (m_lockFd >= 0 || !prepareDirectory())
         return Role::alone;
     const QByteArray lockPath = QFile::encodeName(QDir(m_directory).filePath(QLatin1String(kLockName)));
@@ -145,7 +205,7 @@ SingleInstance::Role SingleInstance::claim(const QByteArray& activationToken)
     // The kernel drops the lock with the process, however it ends, so a crash leaves no stale claim.
     if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
         ::close(lockFd);
-        return errno == EWOULDBLOCK ? askRunning(activationToken) : Role::alone;
+        return errno == EWOULDBLOCK ? askRunning(request, answerPatienceMs, answerLine) : Role::alone;
     }
     m_lockFd = lockFd;
     if (!bindSocket()) {
@@ -176,15 +236,12 @@ bool SingleInstance::bindSocket()
     return true;
 }
 
-SingleInstance::Role SingleInstance::askRunning(const QByteArray& activationToken) const
+SingleInstance::Role SingleInstance::askRunning(const QByteArray& request, int answerPatienceMs,
+                                                QByteArray& answerLine) const
 {
     sockaddr_un address{};
     if (!fillAddress(QDir(m_directory).filePath(QLatin1String(kSocketName)), address))
         return Role::alone;
-    QByteArray token = activationToken;
-    token.replace('\n', QByteArray());
-    token.truncate(kMaxRequestBytes - kRequest.size() - 1);
-    const QByteArray request = kRequest.toByteArray() + token + '\n';
 
     const auto giveUp = std::chrono::steady_clock::now() + kConnectPatience;
     while (true) {
@@ -192,9 +249,10 @@ SingleInstance::Role SingleInstance::askRunning(const QByteArray& activationToke
         if (fd < 0)
             return Role::unanswered;
         if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-            const bool answered = writeAll(fd, request) && readLine(fd, kAnswerPatienceMs) == kAnswer;
+            const bool sent = writeAll(fd, request);
+            answerLine = sent ? readLine(fd, answerPatienceMs) : QByteArray();
             ::close(fd);
-            return answered ? Role::secondary : Role::unanswered;
+            return answerLine.isEmpty() ? Role::unanswered : Role::secondary;
         }
         const int error = errno;
         ::close(fd);
@@ -265,6 +323,10 @@ void SingleInstance::readFrom(PendingRequest& request)
             return;
         }
         const QByteArray line = request.received.left(end);
+        if (line.startsWith(kCommand)) {
+            takeCommand(request, line.sliced(kCommand.size()));
+            return;
+        }
         if (!line.startsWith(kRequest)) {
             drop(request);
             return;
@@ -275,6 +337,43 @@ void SingleInstance::readFrom(PendingRequest& request)
         emit activationRequested(line.sliced(kRequest.size()));
         return;
     }
+}
+
+void SingleInstance::takeCommand(PendingRequest& request, const QByteArray& command)
+{
+    const qsizetype space = command.indexOf(' ');
+    const QByteArray verb = space < 0 ? command : command.left(space);
+    const QByteArray argument = space < 0 ? QByteArray() : command.sliced(space + 1);
+    if (!isKnownVerb(verb) || m_awaiting.size() >= kMaxAwaitingCommands) {
+        const QByteArray refusal =
+            kCommandFailed.toByteArray() + (isKnownVerb(verb) ? "busy\n" : "unknown command\n");
+        ::send(request.fd, refusal.constData(), std::size_t(refusal.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        drop(request);
+        return;
+    }
+    // The connection stays open for the answer; it is no longer read.
+    const int fd = ::dup(request.fd);
+    drop(request);
+    if (fd < 0)
+        return;
+    const quint64 id = m_nextRequestId++;
+    m_awaiting.emplace(id, fd);
+    emit commandRequested(id, verb, argument);
+}
+
+void SingleInstance::answerCommand(quint64 requestId, const Answer& answer)
+{
+    const auto found = m_awaiting.find(requestId);
+    if (found == m_awaiting.end())
+        return;
+    const int fd = found->second;
+    m_awaiting.erase(found);
+    QByteArray text = oneLine(answer.text.toUtf8());
+    text.truncate(kMaxRequestBytes - 16);
+    const QByteArray line = (answer.ok ? kCommandDone : kCommandFailed).toByteArray() + text + '\n';
+    // A short line into an empty socket buffer; a peer that went away only loses its answer.
+    ::send(fd, line.constData(), std::size_t(line.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::close(fd);
 }
 
 void SingleInstance::drop(PendingRequest& request)

@@ -9,12 +9,16 @@
 #include "vorlen_client/providers/message_bar.h"
 #include "vorlen_client/screens/splash_screen.h"
 #include "vorlen_client/services/desktop/processing_notifier.h"
+#include "vorlen_client/services/recording_control/recording_command_service.h"
+#include "vorlen_client/services/shortcuts/global_shortcut_portal.h"
+#include "vorlen_client/services/tray/recording_tray.h"
 #include "vorlen_client/services/window_theme/window_theme.h"
 #include "vorlen_client/theme/current_colors.h"
 #include "vorlen_client/theme/vorlen_theme.h"
 
 #include <QApplication>
 #include <QCoroTask>
+#include <QDBusConnection>
 #include <QLabel>
 #include <QStackedLayout>
 #include <QTimer>
@@ -83,6 +87,8 @@ VorlenApp::VorlenApp(std::unique_ptr<ProviderContainer> container, BinaryMesseng
     m_container.read(processingNotifierProvider).setOpenHandler([this](const QString& location) {
         m_container.read(appRouterProvider).router().push(location);
     });
+    if (m_messenger)
+        m_commands = new RecordingCommandService(m_container, *m_messenger, this);
     connect(&m_container.read(appRouterProvider), &ProviderNode::changed, this, [this] {
         if (m_ready)
             showRouter();
@@ -120,6 +126,8 @@ void VorlenApp::showRoutedAppWhenRestored()
     m_ready = true;
     window()->setWindowTitle(QStringLiteral("Vorlen"));
     showRouter();
+    if (m_commands)
+        m_commands->setSessionRestored();
 }
 
 void VorlenApp::showRouter()
@@ -194,6 +202,15 @@ void VorlenApp::paintEvent(QPaintEvent* event)
         if (m_messenger)
             WindowTheme::apply(*m_messenger, m_container.read(themeModeProvider).themeMode());
         startRestore();
+        if (!m_tray) {
+            m_tray = new RecordingTray(m_container, window(), this);
+            m_tray->showWhereAvailable();
+            m_shortcut = new GlobalShortcutPortal(QDBusConnection::sessionBus(),
+                                                  l10n().shortcutStartOrStopRecording(), this);
+            connect(m_shortcut, &GlobalShortcutPortal::toggleRequested, m_tray,
+                    &RecordingTray::toggleRecording);
+            m_shortcut->registerShortcut();
+        }
     });
 }
 

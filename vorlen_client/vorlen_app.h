@@ -15,6 +15,9 @@ namespace vorlen {
 
 class BinaryMessenger;
 class ProviderContainer;
+class GlobalShortcutPortal;
+class RecordingCommandService;
+class RecordingTray;
 
 // The root: the splash screen while the stored session is restored, then the routed app.
 // Applies the theme (animated, 200 ms) and the language to the whole app and tells the
@@ -30,6 +33,8 @@ public:
     ProviderContainer& container() { return m_container; }
 
     bool isReady() const { return m_ready; }
+    // After the first frame; none before.
+    RecordingTray* tray() const { return m_tray; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -46,6 +51,12 @@ private:
     std::unique_ptr<ProviderContainer> m_ownedContainer;
     ProviderContainer& m_container;
     BinaryMessenger* m_messenger;
+    // The host's recording commands (command line, keyboard shortcuts); none without a host.
+    RecordingCommandService* m_commands = nullptr;
+    // Made after the first frame: asking the desktop for its tray is a round trip on the bus.
+    RecordingTray* m_tray = nullptr;
+    // The desktop's own shortcut for starting and stopping, where its portal offers one.
+    GlobalShortcutPortal* m_shortcut = nullptr;
     QStackedLayout* m_pages;
     QWidget* m_splash;
     QPointer<QWidget> m_routerView;

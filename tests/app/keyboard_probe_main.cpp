@@ -1,5 +1,5 @@
 // The whole app in a real window, signed in to the reference server whose address is the argument,
-// for tests that drive it with real key presses. Reads the token and the user's JSON from standard
+// for tests that drive it as a desktop does: with real key presses, or through its tray. Reads the token and the user's JSON from standard
 // input (one line each; a token never goes on a command line). Prints "ready" once the home screen
 // lists meetings, "focus NAME" whenever the focus moves (the focused widget's object name) and
 // "location PATH" whenever the router goes somewhere; first "platform NAME", the windowing system.

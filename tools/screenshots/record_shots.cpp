@@ -4,10 +4,11 @@
 #include "vorlen_client/framework/router/router.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/providers/api_client_provider.h"
-#include "vorlen_client/screens/record/views/record_camera_area.h"
 #include "vorlen_client/screens/record/record_screen.h"
 #include "vorlen_client/screens/record/record_screen_state.h"
+#include "vorlen_client/screens/record/views/record_camera_area.h"
 #include "vorlen_client/screens/record_settings.h"
+#include "vorlen_client/services/tray/recording_tray.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -52,6 +53,9 @@ bool ScreenShooter::shootRecord(QMainWindow& window, ProviderContainer& containe
     RecordScreenState* state = screen->state();
     settleUntil([state] { return state->canStart(); });
     bool ok = save(window, QStringLiteral("record-idle"));
+    // The tray follows the same take through its states.
+    RecordingTray tray(container, &window);
+    ok = saveTray(tray, QStringLiteral("tray-idle")) && ok;
 
     state->onIncludeCameraChanged(true);
     const bool cameraOn = settleUntil([screen] { return screen->setupCameraArea()->showsPreview(); });
@@ -71,9 +75,11 @@ bool ScreenShooter::shootRecord(QMainWindow& window, ProviderContainer& containe
     *now += 207000;
     settleUntil([state] { return state->elapsedMs() >= 207000; });
     ok = save(window, QStringLiteral("record-recording")) && ok;
+    ok = saveTray(tray, QStringLiteral("tray-recording")) && ok;
     state->togglePause();
     settleUntil([state] { return state->isPaused(); });
     ok = save(window, QStringLiteral("record-paused")) && ok;
+    ok = saveTray(tray, QStringLiteral("tray-paused")) && ok;
     const std::optional<QString> recorded = state->activeMeetingId();
     state->stop();
     settleUntil([state] { return state->isStopping(); });

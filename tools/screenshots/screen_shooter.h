@@ -10,6 +10,7 @@ class QWidget;
 namespace vorlen {
 
 class ProviderContainer;
+class RecordingTray;
 class ReviewScreen;
 class Router;
 enum class ThemeMode;
@@ -48,6 +49,8 @@ private:
     // The window with a dialog of it drawn where it opens.
     bool saveWithDialog(QWidget& window, QWidget& dialog, const QString& screen);
     Router& router(ProviderContainer& container);
+    // The tray's icon, tooltip and open menu as they are now.
+    bool saveTray(RecordingTray& tray, const QString& screen);
 
     Options m_options;
     QString m_suffix;

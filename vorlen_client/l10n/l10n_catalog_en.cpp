@@ -302,6 +302,32 @@ constexpr L10nEntry kEnglish[] = {
     // controls and access
     {"folderActionsFor", "Actions for {folder}"},
     {"googleRequestRunning", "Another Google request is still running. Try again when it has finished."},
+    /* recording control */
+    {"controlNotSignedIn", "not signed in"},
+    {"controlNothingRecording", "nothing is recording"},
+    {"controlAlreadyRecording", "already recording"},
+    {"controlStillFinishing", "the last recording is still being finished"},
+    {"controlRecordingNotStarted", "the recording could not be started"},
+    {"controlRecordingNotStopped", "the recording could not be stopped"},
+    {"controlNotPaused", "the recording could not be paused"},
+    {"controlNotResumed", "the recording could not be resumed"},
+    {"controlRecordingStarted", "recording started"},
+    {"controlRecordingStopped", "recording stopped"},
+    {"controlRecordingPaused", "recording paused"},
+    {"controlRecordingResumed", "recording resumed"},
+    {"controlMeetingOpened", "meeting opened"},
+    {"controlNotAMeetingId", "not a meeting id"},
+    {"controlBusyRecording", "a recording is in progress"},
+    {"trayStartRecording", "Start recording"},
+    {"trayPause", "Pause"},
+    {"trayResume", "Resume"},
+    {"trayStopMeeting", "Stop meeting"},
+    {"trayOpenVorlen", "Open Vorlen"},
+    {"trayQuit", "Quit"},
+    {"trayIdleTooltip", "Vorlen"},
+    {"trayRecordingTooltip", "Vorlen: recording"},
+    {"trayPausedTooltip", "Vorlen: recording paused"},
+    {"shortcutStartOrStopRecording", "Start or stop recording"},
 };
 // clang-format on
 

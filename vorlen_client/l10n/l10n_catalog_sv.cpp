@@ -301,6 +301,32 @@ constexpr L10nEntry kSwedish[] = {
     // controls and access
     {"folderActionsFor", "Åtgärder för {folder}"},
     {"googleRequestRunning", "En annan Google-förfrågan pågår fortfarande. Försök igen när den är klar."},
+    /* recording control */
+    {"controlNotSignedIn", "inte inloggad"},
+    {"controlNothingRecording", "ingenting spelas in"},
+    {"controlAlreadyRecording", "spelar redan in"},
+    {"controlStillFinishing", "den förra inspelningen håller fortfarande på att slutföras"},
+    {"controlRecordingNotStarted", "inspelningen kunde inte startas"},
+    {"controlRecordingNotStopped", "inspelningen kunde inte stoppas"},
+    {"controlNotPaused", "inspelningen kunde inte pausas"},
+    {"controlNotResumed", "inspelningen kunde inte återupptas"},
+    {"controlRecordingStarted", "inspelningen har startat"},
+    {"controlRecordingStopped", "inspelningen har stoppats"},
+    {"controlRecordingPaused", "inspelningen är pausad"},
+    {"controlRecordingResumed", "inspelningen fortsätter"},
+    {"controlMeetingOpened", "mötet har öppnats"},
+    {"controlNotAMeetingId", "inget giltigt mötes-id"},
+    {"controlBusyRecording", "en inspelning pågår"},
+    {"trayStartRecording", "Starta inspelning"},
+    {"trayPause", "Pausa"},
+    {"trayResume", "Återuppta"},
+    {"trayStopMeeting", "Stoppa mötet"},
+    {"trayOpenVorlen", "Öppna Vorlen"},
+    {"trayQuit", "Avsluta"},
+    {"trayIdleTooltip", "Vorlen"},
+    {"trayRecordingTooltip", "Vorlen: spelar in"},
+    {"trayPausedTooltip", "Vorlen: inspelningen är pausad"},
+    {"shortcutStartOrStopRecording", "Starta eller stoppa inspelning"},
 };
 // clang-format on
 

@@ -298,4 +298,30 @@
     X(downloadNoSpace)                                                                                       \
     /* controls and access */                                                                                \
     F(folderActionsFor)                                                                                      \
-    X(googleRequestRunning)
+    X(googleRequestRunning)                                                                              \
+    /* recording control */                                                                              \
+    X(controlNotSignedIn)                                                                                \
+    X(controlNothingRecording)                                                                           \
+    X(controlAlreadyRecording)                                                                           \
+    X(controlStillFinishing)                                                                             \
+    X(controlRecordingNotStarted)                                                                        \
+    X(controlRecordingNotStopped)                                                                        \
+    X(controlNotPaused)                                                                                  \
+    X(controlNotResumed)                                                                                 \
+    X(controlRecordingStarted)                                                                           \
+    X(controlRecordingStopped)                                                                           \
+    X(controlRecordingPaused)                                                                            \
+    X(controlRecordingResumed)                                                                           \
+    X(controlMeetingOpened)                                                                              \
+    X(controlNotAMeetingId)                                                                              \
+    X(controlBusyRecording)                                                                              \
+    X(trayStartRecording)                                                                                \
+    X(trayPause)                                                                                         \
+    X(trayResume)                                                                                        \
+    X(trayStopMeeting)                                                                                   \
+    X(trayOpenVorlen)                                                                                    \
+    X(trayQuit)                                                                                          \
+    X(trayIdleTooltip)                                                                                   \
+    X(trayRecordingTooltip)                                                                              \
+    X(trayPausedTooltip)                                                                                 \
+    X(shortcutStartOrStopRecording)
