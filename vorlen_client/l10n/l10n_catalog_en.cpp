@@ -302,6 +302,11 @@ constexpr L10nEntry kEnglish[] = {
     // controls and access
     {"folderActionsFor", "Actions for {folder}"},
     {"googleRequestRunning", "Another Google request is still running. Try again when it has finished."},
+    /* upload compression */
+    {"uploadsSettings", "Uploads"},
+    {"compressAudioBeforeUploading", "Compress audio before uploading"},
+    {"compressAudioHint", "Smaller files upload much faster. Turn it off for a server that needs WAV files."},
+    {"stageProgress", "{stage} {percent}%"},
 };
 // clang-format on
 

@@ -301,6 +301,11 @@ constexpr L10nEntry kSwedish[] = {
     // controls and access
     {"folderActionsFor", "Åtgärder för {folder}"},
     {"googleRequestRunning", "En annan Google-förfrågan pågår fortfarande. Försök igen när den är klar."},
+    /* upload compression */
+    {"uploadsSettings", "Uppladdningar"},
+    {"compressAudioBeforeUploading", "Komprimera ljudet före uppladdning"},
+    {"compressAudioHint", "Mindre filer laddas upp mycket snabbare. Stäng av för en server som kräver WAV-filer."},
+    {"stageProgress", "{stage} {percent} %"},
 };
 // clang-format on
 

@@ -298,4 +298,9 @@
     X(downloadNoSpace)                                                                                       \
     /* controls and access */                                                                                \
     F(folderActionsFor)                                                                                      \
-    X(googleRequestRunning)
+    X(googleRequestRunning)                                                                                  \
+    /* upload compression */                                                                                 \
+    X(uploadsSettings)                                                                                       \
+    X(compressAudioBeforeUploading)                                                                          \
+    X(compressAudioHint)                                                                                     \
+    F(stageProgress)
