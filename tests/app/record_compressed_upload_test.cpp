@@ -3,6 +3,7 @@
 
 #include "decoded_audio_probe.h"
 #include "record_test_fixture.h"
+#include "vorlen_client/framework/provider_container.h"
 #include "vorlen_client/framework/router/router.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/screens/home/audio_uploaded_dialog.h"
@@ -12,6 +13,7 @@
 #include "vorlen_client/screens/record/record_screen_state.h"
 #include "vorlen_client/screens/record/views/record_meeting_footer.h"
 #include "vorlen_client/screens/record/views/record_title_bar.h"
+#include "vorlen_client/services/recording/upload_compression_provider.h"
 #include "vorlen_models/meeting.h"
 
 #include <QCryptographicHash>
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -199,6 +202,31 @@ TEST_F(CompressedUploads, AFailedUploadKeepsTheMasterAndTheSavedUploadCompresses
     EXPECT_FALSE(QFileInfo::exists(keptMic));
     EXPECT_FALSE(findKeptRecording(id));
     EXPECT_TRUE(copiesLeft().isEmpty());
+}
+
+TEST_F(CompressedUploads, AChoiceStoredInAnEarlierRunHoldsForTheFirstFinish)
+{
+    // The user turned compression off last time; this run has not read its settings yet when the
+    // first recording stops.
+    const QString path = QDir(m_downloads.path()).filePath(QStringLiteral("earlier-run.ini"));
+    {
+        QSettings earlier(path, QSettings::IniFormat);
+        earlier.setValue(QString::fromLatin1(UploadCompressionSetting::settingsKey), QStringLiteral("off"));
+    }
+    m_container->overrideWith(uploadCompressionProvider, [path](ProviderContainer&) {
+        auto* settings = new QSettings(path, QSettings::IniFormat);
+        auto setting = std::make_unique<UploadCompressionSetting>(settings);
+        settings->setParent(setting.get());
+        return setting;
+    });
+    RecordScreen& screen = openNewRecording(true);
+    const QString id = std::get<0>(recordAndStop(screen));
+    ASSERT_TRUE(waitUntil([&] { return router().location() == "/"; }, 120000));
+    const json uploads = serverLog()["uploads"];
+    ASSERT_EQ(uploads.size(), 2u) << uploads.dump();
+    EXPECT_EQ(uploads[0]["fileName"], (id + "-mic.wav").toStdString());
+    EXPECT_EQ(uploads[0]["contentType"], "audio/wav");
+    EXPECT_EQ(uploads[1]["contentType"], "audio/wav");
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "vorlen_media/private_recording_files.h"
 #include "vorlen_models/processing_start_result.h"
 
+#include <QCoroSignal>
 #include <QCoroTimer>
 #include <QFileInfo>
 #include <QPointer>
@@ -51,6 +52,12 @@ std::optional<QString> keepFile(const std::optional<QString>& path)
     }
 }
 
+QCoro::Task<void> choiceLoaded(const StoredChoice* choice)
+{
+    if (!choice->isLoaded())
+        co_await qCoro(choice, &StoredChoice::loaded);
+}
+
 } // namespace
 
 RecordingFinisher::RecordingFinisher(ProviderContainer& container, QObject* owner, StageReport report)
@@ -67,6 +74,11 @@ void RecordingFinisher::setProcessingRetryDelays(std::chrono::milliseconds first
 QCoro::Task<void> RecordingFinisher::uploadAndProcess(QString meetingId, TakeFiles files)
 {
     const VorlenL10n texts = l10n();
+    // The choice stored in an earlier run is read on a later turn of the event loop: a first
+    // finish right after start must wait for it, not take the default.
+    UploadCompressionSetting& setting = m_container.read(uploadCompressionProvider);
+    if (!setting.isLoaded())
+        co_await whileAlive(m_owner, choiceLoaded(&setting));
     const QString micPath = files.micPath.value_or(QString());
     // Named before they are awaited: GCC 12 mishandles temporaries holding lambdas in co_await.
     auto preparingMic = prepareMicrophoneUpload(
