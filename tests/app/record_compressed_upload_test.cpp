@@ -133,6 +133,47 @@ TEST_F(CompressedUploads, MeetingAudioGoesUpAsTwoMp3sOfTheRecordedLength)
     EXPECT_TRUE(QFileInfo::exists(mic)) << "the master stays until retention";
 }
 
+TEST_F(CompressedUploads, APausedAndResumedTakeStoppedWhilePausedGoesUpAsRecorded)
+{
+    // While the microphone pauses the meeting audio records on, so the two tracks differ in
+    // length; each copy must keep its own track's length.
+    useUploadCompression(true);
+    RecordScreen& screen = openNewRecording(true);
+    recordFor(screen, 1000);
+    RecordScreenState* state = screen.state();
+    const QString id = state->activeMeetingId().value_or(QString());
+    const QString mic = *state->micPath();
+    const QString system = state->systemAudioPath().value_or(QString());
+    const auto pauseAndHearTheMeeting = [&] {
+        emit screen.footer()->pauseToggled();
+        ASSERT_TRUE(waitUntil([&] { return state->isPaused(); }));
+        const qint64 systemPaused = QFileInfo(system).size();
+        ASSERT_TRUE(waitUntil([&] { return QFileInfo(system).size() >= systemPaused + 192000; }, 60000));
+    };
+    ASSERT_NO_FATAL_FAILURE(pauseAndHearTheMeeting());
+    emit screen.footer()->pauseToggled();
+    ASSERT_TRUE(waitUntil([&] { return !state->isPaused(); }));
+    const qint64 micResumed = QFileInfo(mic).size();
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(mic).size() >= micResumed + 88200; }, 60000));
+    ASSERT_NO_FATAL_FAILURE(pauseAndHearTheMeeting());
+    emit screen.footer()->stopRequested();
+    ASSERT_TRUE(waitUntil([&] { return router().location() == "/"; }, 120000));
+
+    const json uploads = serverLog()["uploads"];
+    ASSERT_EQ(uploads.size(), 2u) << uploads.dump();
+    EXPECT_EQ(uploads[0]["contentType"], "audio/mpeg");
+    EXPECT_EQ(uploads[1]["contentType"], "audio/mpeg");
+    const qint64 micMs = wavDurationMs(mic);
+    const qint64 systemMs = wavDurationMs(system);
+    ASSERT_GT(systemMs, micMs + 1500) << "the meeting audio went on through both pauses";
+    EXPECT_NEAR(static_cast<double>(decodedMp3DurationMs(download(id, "microphone"))),
+                static_cast<double>(micMs), 100);
+    EXPECT_NEAR(static_cast<double>(decodedMp3DurationMs(download(id, "system"))),
+                static_cast<double>(systemMs), 100);
+    EXPECT_NE(meeting(id)["meeting"]["status"], "recording");
+    EXPECT_TRUE(copiesLeft().isEmpty());
+}
+
 TEST_F(CompressedUploads, AFailedCompressionUploadsTheWavs)
 {
     useUploadCompression(true, [] { return std::make_unique<BrokenEncoder>(); });
