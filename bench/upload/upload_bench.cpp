@@ -21,6 +21,7 @@
 #include "vorlen_client/providers/api_client_provider.h"
 #include "vorlen_client/providers/auth_providers.h"
 #include "vorlen_client/resources/vorlen_fonts.h"
+#include "vorlen_client/screens/record/meeting_not_finished_dialog.h"
 #include "vorlen_client/screens/record/record_screen.h"
 #include "vorlen_client/screens/record/record_screen_state.h"
 #include "vorlen_client/services/recording/local_recording_retention.h"
@@ -33,6 +34,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -192,8 +195,16 @@ void BM_StopToProcessing(benchmark::State& state)
                     firstSeen[stage] = clock.elapsed();
         });
         firstSeen[texts.compressingAudio()] = 0;
-        if (!pumpUntil([&router] { return router.location() == QStringLiteral("/"); }, 4 * 3600 * 1000)) {
-            state.SkipWithError("the finish did not reach home");
+        // A failed finish waits in its dialog for a person: the run ends there, with its text.
+        const QPointer<RecordScreen> shown(screen);
+        const auto failure = [&shown] { return shown ? shown->failureDialog() : nullptr; };
+        const bool home =
+            pumpUntil([&] { return router.location() == QStringLiteral("/") || failure(); }, 4 * 3600 * 1000);
+        if (failure() || !home) {
+            const auto* text =
+                failure() ? failure()->findChild<QLabel*>(QStringLiteral("failureText")) : nullptr;
+            const std::string why = text ? text->text().toStdString() : "the finish did not reach home";
+            state.SkipWithError(why.c_str());
             return;
         }
         const double total = clock.elapsed() / 1000.0;
