@@ -16,7 +16,7 @@ namespace vorlen {
 
 UploadSettingsSection::UploadSettingsSection(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container), m_heading(new QLabel), m_icon(new QLabel),
-      m_compressLabel(new QLabel), m_compress(new ToggleSwitch), m_hint(new QLabel)
+      m_compress(new ToggleSwitch), m_hint(new QLabel)
 {
     setObjectName(QStringLiteral("uploadSettingsSection"));
     auto* column = new QVBoxLayout(this);
@@ -35,10 +35,10 @@ UploadSettingsSection::UploadSettingsSection(ProviderContainer& container, QWidg
     palette.setColor(QPalette::WindowText, currentVorlenColors().textMuted());
     m_icon->setPalette(palette);
     row->addWidget(m_icon);
-    row->addWidget(m_compressLabel, 1);
+    // The switch draws its own label on the left and the switch at the row's right end.
     m_compress->setObjectName(QStringLiteral("compressAudioSwitch"));
-    m_compress->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    row->addWidget(m_compress);
+    m_compress->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    row->addWidget(m_compress, 1);
     column->addLayout(row);
 
     m_hint->setObjectName(QStringLiteral("compressAudioHint"));
@@ -59,7 +59,6 @@ void UploadSettingsSection::relabel(const QLocale& locale)
 {
     const VorlenL10n texts = VorlenL10n::of(locale);
     m_heading->setText(texts.uploadsSettings());
-    m_compressLabel->setText(texts.compressAudioBeforeUploading());
     m_compress->setLabel(texts.compressAudioBeforeUploading());
     m_hint->setText(texts.compressAudioHint());
 }

@@ -27,7 +27,6 @@ private:
     ProviderContainer& m_container;
     QLabel* m_heading;
     QLabel* m_icon;
-    QLabel* m_compressLabel;
     ToggleSwitch* m_compress;
     QLabel* m_hint;
 };
