@@ -210,6 +210,22 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return std::make_unique<FailingEncoder>(FailingEncoder::Step::finish, 0); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(UploadCompressionTest, ACopyNobodyWaitsForIsDroppedOnceMade)
+{
+    const QString wav = recordWav(QStringLiteral("%1-mic.wav").arg(QLatin1String(kId)), 44100, 1, 2.0);
+    UploadCompression compression = on();
+    int asked = 0;
+    compression.wanted = [&asked] {
+        ++asked;
+        return false;
+    };
+    const PreparedUpload upload = test::runTask(prepareMicrophoneUpload(wav, compression));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(upload.filePath, wav);
+    EXPECT_TRUE(copiesIn(privateRecordingsFolder()).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(wav));
+}
+
 TEST_F(UploadCompressionTest, AWavThatIsNotPcmOrNotThereIsUploadedAsItIs)
 {
     const QString odd =

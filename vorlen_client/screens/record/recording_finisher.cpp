@@ -117,6 +117,7 @@ UploadCompression RecordingFinisher::compression(RecordingStopStage stage, const
         if (owner && done < 1.0)
             report(stage, l10n().stageProgress(text, static_cast<int>(done * 100)));
     };
+    compression.wanted = [owner = QPointer<QObject>(m_owner)] { return !owner.isNull(); };
     return compression;
 }
 

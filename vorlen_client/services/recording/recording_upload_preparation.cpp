@@ -79,9 +79,14 @@ QCoro::Task<PreparedUpload> prepareTrack(QString path, QString mp3Name, UploadCo
     checkOwnRecordingFile(path);
     if (!compression.enabled || !QFileInfo(path).isFile())
         co_return prepareAudioUpload(path, mp3Name);
+    const std::function<bool()> wanted = compression.wanted;
     const QString copy = co_await compressCopy(path, std::move(compression));
     if (copy.isEmpty())
         co_return prepareAudioUpload(path, mp3Name);
+    if (wanted && !wanted()) {
+        QFile::remove(copy);
+        co_return prepareAudioUpload(path, mp3Name);
+    }
     co_return prepareAudioUpload(copy, mp3Name);
 }
 

@@ -14,6 +14,9 @@ struct UploadCompression
     AudioEncoderFactory encoder;
     // Fraction done in [0, 1], on the caller's thread.
     std::function<void(double)> progress;
+    // Asked once the copy is made; false when nobody waits for it any more (the screen that
+    // asked went away meanwhile), and the copy is dropped at once instead of lying until retention.
+    std::function<bool()> wanted;
 };
 
 } // namespace vorlen
