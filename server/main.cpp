@@ -15,7 +15,8 @@ namespace {
 const char* kUsage =
     "usage: vorlen-devserver [--host 127.0.0.1] [--port 8787] --data DIR [--test-hooks]\n"
     "                        [--demo-account EMAIL --demo-password-file FILE]\n"
-    "                        [--apertium PATH] [--pocketsphinx PATH] [--child-time-floor-ms N]\n";
+    "                        [--apertium PATH] [--pocketsphinx PATH] [--child-time-floor-ms N]\n"
+    "                        [--upload-limit-kbit N]\n";
 
 bool parse(int argc, char** argv, vorlen::server::ServerConfig& config)
 {
@@ -64,6 +65,14 @@ bool parse(int argc, char** argv, vorlen::server::ServerConfig& config)
             if (text.empty() || *end != '\0' || ms < 1 || ms > 3'600'000)
                 return false;
             config.childTimeFloorMs = static_cast<int>(ms);
+        } else if (arg == "--upload-limit-kbit") {
+            if (!value(text))
+                return false;
+            char* end = nullptr;
+            const long kbit = std::strtol(text.c_str(), &end, 10);
+            if (text.empty() || *end != '\0' || kbit < 1 || kbit > 10'000'000)
+                return false;
+            config.uploadLimitKbit = static_cast<int>(kbit);
         } else {
             return false;
         }

@@ -14,6 +14,7 @@
 #include "server/http/json_body.h"
 #include "server/http/request_limits.h"
 #include "server/http/responses.h"
+#include "server/http/upload_throttle.h"
 #include "server/media/media_routes.h"
 #include "server/media/media_store.h"
 #include "server/meetings/cue_routes.h"
@@ -68,6 +69,7 @@ struct ServerApp::Parts
     ServerContext ctx;
     FaultInjector faults;
     RequestLog requests;
+    std::unique_ptr<UploadThrottle> uploadThrottle;
     GuardedServer http;
 };
 
@@ -172,6 +174,10 @@ ServerApp::ServerApp(ServerConfig config) : m_parts(std::make_unique<Parts>(std:
         return httplib::Server::HandlerResponse::Handled;
     });
 
+    if (p.config.uploadLimitKbit > 0) {
+        p.uploadThrottle = std::make_unique<UploadThrottle>(p.config.uploadLimitKbit * 1000.0 / 8.0);
+        p.ctx.uploadThrottle = p.uploadThrottle.get();
+    }
     registerAuthRoutes(p.http, p.ctx);
     registerGoogleRoutes(p.http, p.ctx);
     registerMeetingRoutes(p.http, p.ctx);

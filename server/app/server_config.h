@@ -17,6 +17,9 @@ struct ServerConfig
     std::string apertiumProgram;
     std::string pocketsphinxProgram;
     int childTimeFloorMs = 0;
+    // Above 0: every upload together is read at most this many kilobits a second (a slow uplink
+    // for measurements); off by default.
+    int uploadLimitKbit = 0;
 };
 
 } // namespace vorlen::server

@@ -10,6 +10,7 @@ class Database;
 class Outbox;
 class ProcessingWorker;
 class RequestLog;
+class UploadThrottle;
 
 // What every route module needs; owned by ServerApp.
 struct ServerContext
@@ -19,9 +20,10 @@ struct ServerContext
     Outbox& outbox;
     ProcessingWorker& worker;
     std::string mediaDir;
-    std::string workDir; // scratch: partial uploads and processing; emptied at every start
-    std::string baseUrl; // http://host:port as bound
+    std::string workDir;              // scratch: partial uploads and processing; emptied at every start
+    std::string baseUrl;              // http://host:port as bound
     RequestLog* requestLog = nullptr; // with --test-hooks only
+    UploadThrottle* uploadThrottle = nullptr; // with --upload-limit-kbit only
 };
 
 } // namespace vorlen::server

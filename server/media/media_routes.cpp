@@ -7,6 +7,8 @@
 #include "server/http/api_error.h"
 #include "server/http/request_limits.h"
 #include "server/http/responses.h"
+#include "server/http/upload_throttle.h"
+#include "server/media/media_content.h"
 #include "server/media/media_store.h"
 #include "server/meetings/meeting_record.h"
 #include "server/testhooks/request_log.h"
@@ -119,6 +121,8 @@ void handleUpload(ServerContext& ctx, const Req& req, Res& res, const httplib::C
             return true;
         },
         [&](const char* data, size_t length) {
+            if (ctx.uploadThrottle)
+                ctx.uploadThrottle->take(length);
             if (current == "file") {
                 written += length;
                 if (written > limits::maxMediaBytes || std::fwrite(data, 1, length, out.get()) != length) {
@@ -159,6 +163,12 @@ void handleUpload(ServerContext& ctx, const Req& req, Res& res, const httplib::C
         throw badRequest("The file holds no recording (nothing after its header)", "INVALID_UPLOAD");
     }
     std::string type = normalisedContentType(contentType);
+    // The audio tracks are what the server reads itself; a video is stored as it came.
+    const auto mismatch = kind == "webcam" ? std::nullopt : contentMismatch(partPath, type);
+    if (mismatch) {
+        discard();
+        throw ApiError(415, "CONTENT_MISMATCH", *mismatch);
+    }
     if (type.empty() || type == "application/octet-stream")
         type = defaultContentType(kind);
 

@@ -164,7 +164,7 @@ void ProcessingWorker::process(const Job& job)
     } catch (const WavError& e) {
         writeError(m_db, job.meetingId, job.jobId,
                    std::string("The recording could not be processed: ") + e.what() +
-                       ". This development server reads WAV recordings only.");
+                       ". This development server reads WAV and MP3 recordings only.");
     } catch (const std::exception&) {
         writeError(m_db, job.meetingId, job.jobId, "Processing failed on this development server.");
     }

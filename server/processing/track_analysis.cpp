@@ -1,10 +1,13 @@
 #include "server/processing/track_analysis.h"
 
+#include "server/processing/audio_reader.h"
 #include "server/processing/wav_reader.h"
 
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
+#include <soxr.h>
 
 namespace vorlen::server {
 
@@ -37,47 +40,35 @@ void writeHeader(std::ofstream& out, std::uint32_t dataBytes)
 
 AnalysedTrack TrackAnalysis::analyse(const std::string& wavPath, const std::string& speechWavPath)
 {
-    WavReader reader(wavPath);
+    const std::unique_ptr<AudioReader> reader = AudioReader::open(wavPath);
     AnalysedTrack track;
-    track.durationMs = reader.durationMs();
+    track.durationMs = reader->durationMs();
     track.speechWavPath = speechWavPath;
     std::ofstream out(speechWavPath, std::ios::binary | std::ios::trunc);
     if (!out)
         throw WavError("the work file cannot be written");
     writeHeader(out, 0);
 
-    const double step = static_cast<double>(reader.format().sampleRate) / kSpeechRate;
-    // A short moving average before linear interpolation keeps most aliasing out of the band.
-    const int smoothing = std::max(1, static_cast<int>(std::lround(step)));
-    std::vector<float> block, history(static_cast<size_t>(smoothing), 0.0f);
-    size_t historyPos = 0;
-    float historySum = 0;
-    std::vector<float> filtered;
-    double position = 0; // in input samples, relative to filtered[0]
+    soxr_error_t error = nullptr;
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    const std::unique_ptr<soxr, void (*)(soxr_t)> resampler(
+        soxr_create(reader->sampleRate(), kSpeechRate, 1, &error, &io, &quality, nullptr), soxr_delete);
+    if (error)
+        throw WavError("the resampler could not start");
+    const double ratio = static_cast<double>(kSpeechRate) / reader->sampleRate();
+
+    std::vector<float> block, resampled;
     std::uint64_t written = 0;
     VoiceActivity vad;
     const int frameSamples = kSpeechRate * VoiceActivity::kFrameMs / 1000;
     double frameEnergy = 0;
     int frameFill = 0;
     std::vector<std::int16_t> pcm;
-
-    for (;;) {
-        block.clear();
-        const size_t got = reader.readMono(block, 65536);
-        if (got == 0)
-            break;
-        for (float v : block) {
-            historySum += v - history[historyPos];
-            history[historyPos] = v;
-            historyPos = (historyPos + 1) % history.size();
-            filtered.push_back(historySum / static_cast<float>(smoothing));
-        }
+    const auto emit = [&](const float* samples, size_t count) {
         pcm.clear();
-        while (position + 1 < static_cast<double>(filtered.size())) {
-            const size_t i = static_cast<size_t>(position);
-            const double frac = position - static_cast<double>(i);
-            const double sample = filtered[i] * (1.0 - frac) + filtered[i + 1] * frac;
-            const double clamped = std::max(-1.0, std::min(1.0, sample));
+        for (size_t i = 0; i < count; ++i) {
+            const double clamped = std::max(-1.0, std::min(1.0, static_cast<double>(samples[i])));
             pcm.push_back(static_cast<std::int16_t>(std::lround(clamped * 32767.0)));
             frameEnergy += clamped * clamped;
             if (++frameFill == frameSamples) {
@@ -85,17 +76,38 @@ AnalysedTrack TrackAnalysis::analyse(const std::string& wavPath, const std::stri
                 frameEnergy = 0;
                 frameFill = 0;
             }
-            position += step;
         }
-        const size_t consumed = std::min(filtered.size() - 1, static_cast<size_t>(position));
-        filtered.erase(filtered.begin(), filtered.begin() + static_cast<std::ptrdiff_t>(consumed));
-        position -= static_cast<double>(consumed);
         for (std::int16_t s : pcm) {
             out.put(static_cast<char>(s & 0xFF));
             out.put(static_cast<char>((s >> 8) & 0xFF));
         }
         written += pcm.size() * 2;
+    };
+    // A null input ends the stream: soxr then hands out the filter's tail until it has none left.
+    const auto convert = [&](const float* in, size_t count) {
+        size_t consumed = 0;
+        for (;;) {
+            const size_t room = static_cast<size_t>(std::ceil(static_cast<double>(count) * ratio)) + 4096;
+            resampled.resize(room);
+            size_t used = 0, produced = 0;
+            if (soxr_process(resampler.get(), in ? in + consumed : nullptr, in ? count - consumed : 0, &used,
+                             resampled.data(), room, &produced))
+                throw WavError("the resampler failed");
+            consumed += used;
+            emit(resampled.data(), produced);
+            if (in ? consumed >= count : produced == 0)
+                return;
+        }
+    };
+
+    for (;;) {
+        block.clear();
+        const size_t got = reader->readMono(block, 65536);
+        if (got == 0)
+            break;
+        convert(block.data(), block.size());
     }
+    convert(nullptr, 0);
     if (frameFill > 0)
         vad.addFrameEnergy(frameEnergy / frameFill);
     writeHeader(out, static_cast<std::uint32_t>(std::min<std::uint64_t>(written, 0xFFFFFFF0u)));

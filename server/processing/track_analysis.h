@@ -15,8 +15,9 @@ struct AnalysedTrack
     std::string speechWavPath; // 16 kHz mono 16-bit copy for the recogniser
 };
 
-// Reads a WAV recording once, in blocks: mixes it down to mono, resamples it to 16 kHz into
-// `speechWavPath` and finds its speech spans. Throws WavError for files it cannot read.
+// Reads a WAV or MP3 recording once, in blocks: mixes it down to mono, resamples it to 16 kHz
+// (libsoxr) into `speechWavPath` and finds its speech spans. Throws WavError for files it cannot
+// read.
 class TrackAnalysis
 {
 public:

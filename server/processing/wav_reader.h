@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/processing/audio_reader.h"
+
 #include <cstdint>
 #include <fstream>
 #include <stdexcept>
@@ -28,15 +30,15 @@ struct WavFormat
 // Streams the samples of a RIFF or RF64 WAVE file. The header is read by walking its chunks,
 // so extra chunks (LIST, fact, JUNK) and an unfinished size field left by an interrupted
 // recorder are handled: the data then runs to the end of the file.
-class WavReader
+class WavReader : public AudioReader
 {
 public:
     explicit WavReader(const std::string& path); // throws WavError
     const WavFormat& format() const { return m_format; }
     std::uint64_t frameCount() const;
-    std::int64_t durationMs() const;
-    // Appends up to maxFrames frames, mixed down to mono in [-1, 1]; returns how many were read.
-    size_t readMono(std::vector<float>& out, size_t maxFrames);
+    std::uint32_t sampleRate() const override { return m_format.sampleRate; }
+    std::int64_t durationMs() const override;
+    size_t readMono(std::vector<float>& out, size_t maxFrames) override;
 
 private:
     std::ifstream m_in;

@@ -24,7 +24,8 @@ protected:
     AppTest();
     ~AppTest() override;
 
-    // A container pointed at the server; theme and language stored in this test's own settings.
+    // A container pointed at the server; theme, language and upload compression stored in this
+    // test's own settings.
     std::unique_ptr<ProviderContainer> makeContainer() const;
     QString settingsPath() const;
     // Signs the container in as a new verified user; returns the token.

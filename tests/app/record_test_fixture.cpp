@@ -5,16 +5,19 @@
 #include "vorlen_client/app_router.h"
 #include "vorlen_client/framework/provider_container.h"
 #include "vorlen_client/framework/router/router.h"
-#include "vorlen_client/screens/record/views/record_meeting_footer.h"
 #include "vorlen_client/screens/record/meeting_not_finished_dialog.h"
 #include "vorlen_client/screens/record/record_providers.h"
 #include "vorlen_client/screens/record/record_screen.h"
+#include "vorlen_client/screens/record/views/record_meeting_footer.h"
 #include "vorlen_client/services/recording/local_recording_retention.h"
+#include "vorlen_client/services/recording/upload_compression_provider.h"
 #include "vorlen_media/private_recording_files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QWidget>
 #include <regex>
 
@@ -30,6 +33,19 @@ RecordScreenTest::RecordScreenTest() : m_oldTmp(qgetenv("TMPDIR")), m_oldData(qg
     m_container = makeContainer();
     m_container->read(hostMessengerProvider).set(&hostAudioMessenger());
     m_token = signIn(*m_container, "recorder@example.test").toStdString();
+    useUploadCompression(false);
+}
+
+void RecordScreenTest::useUploadCompression(bool on, AudioEncoderFactory encoder)
+{
+    const QString path = QDir(m_tmp.path()).filePath(QStringLiteral("upload-settings.ini"));
+    m_container->overrideWith(uploadCompressionProvider, [path, on, encoder](ProviderContainer&) {
+        auto* settings = new QSettings(path, QSettings::IniFormat);
+        auto setting = std::make_unique<UploadCompressionSetting>(settings, encoder);
+        settings->setParent(setting.get());
+        setting->setEnabled(on);
+        return setting;
+    });
 }
 
 RecordScreenTest::~RecordScreenTest()

@@ -2,6 +2,7 @@
 
 #include "app_test_fixture.h"
 #include "vorlen_client/screens/record_settings.h"
+#include "vorlen_media/audio_encoder.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -45,6 +46,11 @@ protected:
     void addFault(const nlohmann::json& fault) const;
     nlohmann::json meeting(const QString& id) const;
     QString createServerMeeting(const std::string& name) const;
+
+    // Whether finished takes are compressed before their upload, with this encoder backend (the
+    // MP3 encoder when empty). Off unless a test turns it on: most tests follow the WAVs as they
+    // lie on disk. Takes effect for the first finish of the test.
+    void useUploadCompression(bool on, AudioEncoderFactory encoder = {});
 
     QString keptFolder() const;
     QString privateFolder() const;

@@ -137,11 +137,18 @@ TEST_F(ProcessingTest, SpokenWavBecomesATranscriptOfTwoSpeakersWithASummary)
 
 TEST_F(ProcessingTest, UnreadableRecordingEndsInErrorWithAMessage)
 {
-    const std::string path = dir + "/mic.mp3";
-    std::ofstream(path, std::ios::binary) << "ID3 this is not a wave file";
+    // A WAV in a sample encoding the server does not read (A-law): it is what its type says, so
+    // it is stored, and only its analysis fails.
+    const std::string path = dir + "/mic.wav";
+    std::string fmt("fmt \x10\0\0\0\x06\0\x01\0\x40\x1f\0\0\x40\x1f\0\0\x01\0\x08\0", 24);
+    std::string data = "data" + std::string("\x40\x1f\0\0", 4) + std::string(8000, '\x55');
+    std::string riff = "RIFF" + std::string("\0\0\0\0", 4) + "WAVE" + fmt + data;
+    const std::uint32_t size = static_cast<std::uint32_t>(riff.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        riff[static_cast<size_t>(4 + i)] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    std::ofstream(path, std::ios::binary) << riff;
     ASSERT_EQ(
-        vorlen::test::uploadFile(server, token, meeting, "microphone", path, "microphone.mp3", "audio/mpeg")
-            .status,
+        vorlen::test::uploadFile(server, token, meeting, "microphone", path, "mic.wav", "audio/wav").status,
         200);
     ASSERT_EQ(server.call("POST", "/v1/meetings/" + meeting + "/process", token).status / 100, 2);
     const json bundle = waitUntilProcessed();

@@ -52,9 +52,10 @@ protected:
                                   {"includeSystemAudio", false}})
                       .body["id"];
         dir = vorlen::test::makeTempDir("vorlen-team-");
+        // Bytes of no declared type: the server stores them as they are without reading them.
         std::ofstream(dir + "/mic.wav", std::ios::binary) << "member's recording";
         ASSERT_EQ(vorlen::test::uploadFile(*server, member, meeting, "microphone", dir + "/mic.wav",
-                                           "mic.wav", "audio/wav")
+                                           "mic.wav", "application/octet-stream")
                       .status,
                   200);
         server->call("POST", "/__test/process/" + meeting + "/complete");

@@ -10,8 +10,10 @@ namespace vorlen {
 
 class ProviderContainer;
 class ToggleSwitch;
+class UploadSettingsSection;
 
-// Language and light or dark theme; every change applies, and shows here, at once.
+// Language, light or dark theme, and how recordings are uploaded; every change applies, and
+// shows here, at once.
 class AppSettingsDialog : public QDialog
 {
     Q_OBJECT
@@ -22,6 +24,7 @@ public:
     QComboBox* languageBox() const { return m_language; }
     ToggleSwitch* darkThemeSwitch() const { return m_dark; }
     QPushButton* closeButton() const { return m_close; }
+    UploadSettingsSection* uploadSection() const { return m_uploads; }
 
 private:
     void relabel();
@@ -34,6 +37,7 @@ private:
     QLabel* m_themeIcon;
     QLabel* m_darkLabel;
     ToggleSwitch* m_dark;
+    UploadSettingsSection* m_uploads;
     QPushButton* m_close;
 };
 

@@ -328,6 +328,11 @@ constexpr L10nEntry kEnglish[] = {
     {"trayRecordingTooltip", "Vorlen: recording"},
     {"trayPausedTooltip", "Vorlen: recording paused"},
     {"shortcutStartOrStopRecording", "Start or stop recording"},
+    /* upload compression */
+    {"uploadsSettings", "Uploads"},
+    {"compressAudioBeforeUploading", "Compress audio before uploading"},
+    {"compressAudioHint", "Smaller files upload much faster. Turn it off for a server that needs WAV files."},
+    {"stageProgress", "{stage} {percent}%"},
 };
 // clang-format on
 

@@ -327,6 +327,11 @@ constexpr L10nEntry kSwedish[] = {
     {"trayRecordingTooltip", "Vorlen: spelar in"},
     {"trayPausedTooltip", "Vorlen: inspelningen är pausad"},
     {"shortcutStartOrStopRecording", "Starta eller stoppa inspelning"},
+    /* upload compression */
+    {"uploadsSettings", "Uppladdningar"},
+    {"compressAudioBeforeUploading", "Komprimera ljudet före uppladdning"},
+    {"compressAudioHint", "Mindre filer laddas upp mycket snabbare. Stäng av för en server som kräver WAV-filer."},
+    {"stageProgress", "{stage} {percent} %"},
 };
 // clang-format on
 

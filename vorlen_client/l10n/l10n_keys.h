@@ -298,30 +298,35 @@
     X(downloadNoSpace)                                                                                       \
     /* controls and access */                                                                                \
     F(folderActionsFor)                                                                                      \
-    X(googleRequestRunning)                                                                              \
-    /* recording control */                                                                              \
-    X(controlNotSignedIn)                                                                                \
-    X(controlNothingRecording)                                                                           \
-    X(controlAlreadyRecording)                                                                           \
-    X(controlStillFinishing)                                                                             \
-    X(controlRecordingNotStarted)                                                                        \
-    X(controlRecordingNotStopped)                                                                        \
-    X(controlNotPaused)                                                                                  \
-    X(controlNotResumed)                                                                                 \
-    X(controlRecordingStarted)                                                                           \
-    X(controlRecordingStopped)                                                                           \
-    X(controlRecordingPaused)                                                                            \
-    X(controlRecordingResumed)                                                                           \
-    X(controlMeetingOpened)                                                                              \
-    X(controlNotAMeetingId)                                                                              \
-    X(controlBusyRecording)                                                                              \
-    X(trayStartRecording)                                                                                \
-    X(trayPause)                                                                                         \
-    X(trayResume)                                                                                        \
-    X(trayStopMeeting)                                                                                   \
-    X(trayOpenVorlen)                                                                                    \
-    X(trayQuit)                                                                                          \
-    X(trayIdleTooltip)                                                                                   \
-    X(trayRecordingTooltip)                                                                              \
-    X(trayPausedTooltip)                                                                                 \
-    X(shortcutStartOrStopRecording)
+    X(googleRequestRunning)                                                                                  \
+    /* recording control */                                                                                  \
+    X(controlNotSignedIn)                                                                                    \
+    X(controlNothingRecording)                                                                               \
+    X(controlAlreadyRecording)                                                                               \
+    X(controlStillFinishing)                                                                                 \
+    X(controlRecordingNotStarted)                                                                            \
+    X(controlRecordingNotStopped)                                                                            \
+    X(controlNotPaused)                                                                                      \
+    X(controlNotResumed)                                                                                     \
+    X(controlRecordingStarted)                                                                               \
+    X(controlRecordingStopped)                                                                               \
+    X(controlRecordingPaused)                                                                                \
+    X(controlRecordingResumed)                                                                               \
+    X(controlMeetingOpened)                                                                                  \
+    X(controlNotAMeetingId)                                                                                  \
+    X(controlBusyRecording)                                                                                  \
+    X(trayStartRecording)                                                                                    \
+    X(trayPause)                                                                                             \
+    X(trayResume)                                                                                            \
+    X(trayStopMeeting)                                                                                       \
+    X(trayOpenVorlen)                                                                                        \
+    X(trayQuit)                                                                                              \
+    X(trayIdleTooltip)                                                                                       \
+    X(trayRecordingTooltip)                                                                                  \
+    X(trayPausedTooltip)                                                                                     \
+    X(shortcutStartOrStopRecording)                                                                          \
+    /* upload compression */                                                                                 \
+    X(uploadsSettings)                                                                                       \
+    X(compressAudioBeforeUploading)                                                                          \
+    X(compressAudioHint)                                                                                     \
+    F(stageProgress)

@@ -212,6 +212,11 @@ QString VorlenL10n::meetingCount(qint64 count) const
     return filled(t(u"meetingCountOther"_s), {{"{count}"_L1, number(count)}});
 }
 
+QString VorlenL10n::stageProgress(const QString& stage, int percent) const
+{
+    return filled(t(u"stageProgress"_s), {{"{stage}"_L1, stage}, {"{percent}"_L1, number(percent)}});
+}
+
 QString VorlenL10n::folderActionsFor(const QString& folderName) const
 {
     return filled(t(u"folderActionsFor"_s), {{"{folder}"_L1, folderName}});

@@ -71,6 +71,8 @@ public:
     QString translateSourceLabel(const QString& language) const;
     // The home list's count: one meeting, or any other number of them.
     QString meetingCount(qint64 count) const;
+    // A stage's status text with how far it has come, in percent.
+    QString stageProgress(const QString& stage, int percent) const;
 
 private:
     const L10nMap* m_map;

@@ -11,11 +11,15 @@
 #include "vorlen_client/services/recording/prepared_upload.h"
 #include "vorlen_client/services/recording/recording_failure_messages.h"
 #include "vorlen_client/services/recording/recording_upload_preparation.h"
+#include "vorlen_client/services/recording/upload_compression.h"
+#include "vorlen_client/services/recording/upload_compression_provider.h"
 #include "vorlen_media/private_recording_files.h"
 #include "vorlen_models/processing_start_result.h"
 
+#include <QCoroSignal>
 #include <QCoroTimer>
 #include <QFileInfo>
+#include <QPointer>
 #include <system_error>
 
 namespace vorlen {
@@ -48,6 +52,12 @@ std::optional<QString> keepFile(const std::optional<QString>& path)
     }
 }
 
+QCoro::Task<void> choiceLoaded(const StoredChoice* choice)
+{
+    if (!choice->isLoaded())
+        co_await qCoro(choice, &StoredChoice::loaded);
+}
+
 } // namespace
 
 RecordingFinisher::RecordingFinisher(ProviderContainer& container, QObject* owner, StageReport report)
@@ -63,30 +73,65 @@ void RecordingFinisher::setProcessingRetryDelays(std::chrono::milliseconds first
 
 QCoro::Task<void> RecordingFinisher::uploadAndProcess(QString meetingId, TakeFiles files)
 {
-    VorlenApiClient& api = apiClient(m_container);
     const VorlenL10n texts = l10n();
-    m_report(RecordingStopStage::compressingMicrophone, texts.compressingAudio());
-    const PreparedUpload mic =
-        co_await whileAlive(m_owner, prepareMicrophoneUpload(files.micPath.value_or(QString())));
-    m_report(RecordingStopStage::uploadingMicrophone, texts.uploadingAudio());
-    co_await whileAlive(m_owner, api.uploadMedia(mic.filePath, mic.fileName, MediaKind::microphone, meetingId,
-                                                 mic.contentType));
+    // The choice stored in an earlier run is read on a later turn of the event loop: a first
+    // finish right after start must wait for it, not take the default.
+    UploadCompressionSetting& setting = m_container.read(uploadCompressionProvider);
+    if (!setting.isLoaded())
+        co_await whileAlive(m_owner, choiceLoaded(&setting));
+    const QString micPath = files.micPath.value_or(QString());
+    // Named before they are awaited: GCC 12 mishandles temporaries holding lambdas in co_await.
+    auto preparingMic = prepareMicrophoneUpload(
+        micPath, compression(RecordingStopStage::compressingMicrophone, texts.compressingAudio()));
+    const PreparedUpload mic = co_await whileAlive(m_owner, std::move(preparingMic));
+    co_await upload(meetingId, mic, micPath, MediaKind::microphone, RecordingStopStage::uploadingMicrophone,
+                    texts.uploadingAudio());
     if (isFile(files.systemAudioPath)) {
-        m_report(RecordingStopStage::compressingSystem, texts.compressingMeetingAudio());
-        const PreparedUpload system =
-            co_await whileAlive(m_owner, prepareSystemUpload(ownFile(*files.systemAudioPath)));
-        m_report(RecordingStopStage::uploadingSystem, texts.uploadingMeetingAudio());
-        co_await whileAlive(m_owner, api.uploadMedia(system.filePath, system.fileName, MediaKind::system,
-                                                     meetingId, system.contentType));
+        const QString systemPath = ownFile(*files.systemAudioPath);
+        auto preparingSystem = prepareSystemUpload(
+            systemPath, compression(RecordingStopStage::compressingSystem, texts.compressingMeetingAudio()));
+        const PreparedUpload system = co_await whileAlive(m_owner, std::move(preparingSystem));
+        co_await upload(meetingId, system, systemPath, MediaKind::system, RecordingStopStage::uploadingSystem,
+                        texts.uploadingMeetingAudio());
     }
     if (isFile(files.cameraPath)) {
         m_report(RecordingStopStage::uploadingVideo, texts.uploadingVideo());
         co_await whileAlive(m_owner,
-                            api.uploadMedia(ownFile(*files.cameraPath), QStringLiteral("webcam.mp4"),
-                                            MediaKind::webcam, meetingId, QStringLiteral("video/mp4")));
+                            apiClient(m_container)
+                                .uploadMedia(ownFile(*files.cameraPath), QStringLiteral("webcam.mp4"),
+                                             MediaKind::webcam, meetingId, QStringLiteral("video/mp4")));
     }
     m_report(RecordingStopStage::startingProcessing, texts.handingToProcessing());
     co_await startProcessingWithRetry(meetingId);
+}
+
+UploadCompression RecordingFinisher::compression(RecordingStopStage stage, const QString& text)
+{
+    m_report(stage, text);
+    const UploadCompressionSetting& setting = m_container.read(uploadCompressionProvider);
+    UploadCompression compression;
+    compression.enabled = setting.isEnabled();
+    compression.encoder = setting.encoder();
+    // The report may outlive the owner's flow only as a copy; it runs on the owner's thread.
+    compression.progress = [report = m_report, stage, text, owner = QPointer<QObject>(m_owner)](double done) {
+        if (owner && done < 1.0)
+            report(stage, l10n().stageProgress(text, static_cast<int>(done * 100)));
+    };
+    compression.wanted = [owner = QPointer<QObject>(m_owner)] { return !owner.isNull(); };
+    return compression;
+}
+
+QCoro::Task<void> RecordingFinisher::upload(QString meetingId, PreparedUpload prepared, QString masterPath,
+                                            MediaKind kind, RecordingStopStage stage, QString text)
+{
+    m_report(stage, text);
+    // The copy goes whatever the outcome: the master stays, and a later try compresses again.
+    const TaskFailure failure =
+        co_await failureOf(whileAlive(m_owner, apiClient(m_container)
+                                                   .uploadMedia(prepared.filePath, prepared.fileName, kind,
+                                                                meetingId, prepared.contentType)));
+    discardPreparedCopy(prepared, masterPath);
+    failure.rethrowIfAny();
 }
 
 QCoro::Task<void> RecordingFinisher::startProcessingWithRetry(QString meetingId)

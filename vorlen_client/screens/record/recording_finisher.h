@@ -1,6 +1,8 @@
 #pragma once
 
+#include "vorlen_api_client/media_kind.h"
 #include "vorlen_client/screens/record/take_files.h"
+#include "vorlen_client/services/recording/prepared_upload.h"
 #include "vorlen_client/services/recording/recording_stop_stage.h"
 
 #include <QCoro/QCoroFwd>
@@ -16,6 +18,7 @@ class QObject;
 namespace vorlen {
 
 class ProviderContainer;
+struct UploadCompression;
 
 // The finishing steps over the files of one take: the uploads in order (microphone, meeting
 // audio, video), the hand-over for processing with its retries, keeping the files out of
@@ -42,6 +45,11 @@ public:
                                const std::optional<QString>& meetingId, RecordingStopStage stage);
 
 private:
+    // Reports the compressing stage and reads how the track is to be prepared.
+    UploadCompression compression(RecordingStopStage stage, const QString& text);
+    // Uploads one prepared track, then drops its compressed copy, whether or not it went.
+    QCoro::Task<void> upload(QString meetingId, PreparedUpload prepared, QString masterPath, MediaKind kind,
+                             RecordingStopStage stage, QString text);
     QCoro::Task<void> startProcessingWithRetry(QString meetingId);
 
     ProviderContainer& m_container;
