@@ -333,6 +333,7 @@ constexpr L10nEntry kEnglish[] = {
     {"exportFolderCancelled", "Export cancelled. The meetings written so far are kept."},
     {"exportFolderEmpty", "There are no ready meetings in this folder."},
     {"exportFolderListFailed", "The folder's meetings could not be listed: {reason}"},
+    {"exportFolderNoDirectory", "The directory could not be created"},
 };
 // clang-format on
 

@@ -332,6 +332,7 @@ constexpr L10nEntry kSwedish[] = {
     {"exportFolderCancelled", "Exporten avbröts. De möten som redan skrivits finns kvar."},
     {"exportFolderEmpty", "Det finns inga färdiga möten i den här mappen."},
     {"exportFolderListFailed", "Mappens möten kunde inte listas: {reason}"},
+    {"exportFolderNoDirectory", "Mappen kunde inte skapas"},
 };
 // clang-format on
 

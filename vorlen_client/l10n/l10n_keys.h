@@ -329,4 +329,5 @@
     X(exportFolderFailures)                                                                                  \
     X(exportFolderCancelled)                                                                                 \
     X(exportFolderEmpty)                                                                                     \
-    F(exportFolderListFailed)
+    F(exportFolderListFailed)                                                                                \
+    X(exportFolderNoDirectory)
