@@ -203,7 +203,7 @@ protected:
                             json{{"method", "GET"},
                                  {"path", "^/v1/meetings/" + meetingId + "$"},
                                  {"status", 503},
-                                 {"remaining", -1}})
+                                 {"count", -1}})
                       .status,
                   201);
     }
