@@ -23,6 +23,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <fstream>
 #include <gmock/gmock.h>
@@ -67,11 +68,13 @@ protected:
     {
         const auto login = m_server.call("POST", "/v1/auth/login", "",
                                          json{{"email", "demo@vorlen.test"}, {"password", "demo-password"}});
-        signIn(m_container, m_server, login.body.value("token", ""));
+        m_token = login.body.value("token", "");
+        signIn(m_container, m_server, m_token);
     }
 
     std::string m_dir;
     DevServer m_server;
+    std::string m_token;
     ProviderContainer m_container;
     QTemporaryDir m_out;
 };
@@ -157,6 +160,61 @@ TEST_F(DemoExportTest, EveryDemoMeetingReadsBackFromEveryFormat)
         EXPECT_TRUE(pdf.contains(oneLine(content.segments.front().text).section(u' ', 0, 3)));
     }
     EXPECT_GE(exported, 3);
+}
+
+// Four speakers renamed on the server: every format names them by their new names only.
+TEST_F(DemoExportTest, FourRenamedSpeakersReachEveryFormatUnderTheirNewNames)
+{
+    VorlenApiClient& api = apiClient(m_container);
+    QString id;
+    for (const Meeting& meeting : runTask(api.listMeetings(false)))
+        if (meeting.displayName == QStringLiteral("Release roadmap planning"))
+            id = meeting.id;
+    ASSERT_FALSE(id.isEmpty());
+    const std::pair<const char*, const char*> names[] = {{"speaker_1", "Åsa Ek"},
+                                                         {"speaker_2", "Bo Öst"},
+                                                         {"speaker_3", "Ciarán Ó Dálaigh"},
+                                                         {"speaker_4", "Dana Krüger"}};
+    for (const auto& [speakerId, name] : names) {
+        const auto renamed = m_server.call("PATCH", "/v1/meetings/" + id.toStdString() + "/speakers", m_token,
+                                           json{{"speakerId", speakerId}, {"displayName", name}});
+        ASSERT_EQ(renamed.status, 200) << renamed.raw;
+    }
+
+    const MeetingExportContent content = meetingExportContent(runTask(api.getMeeting(id)));
+    QStringList expected;
+    for (const auto& [speakerId, name] : names)
+        expected.append(QString::fromUtf8(name));
+    EXPECT_EQ(content.participants, expected);
+    QSet<QString> spoken;
+    for (const ExportSegment& segment : content.segments)
+        spoken.insert(segment.speaker);
+    EXPECT_EQ(spoken, QSet<QString>(expected.begin(), expected.end()));
+
+    auto written = [&](ExportFormat format) {
+        const QString path = m_out.filePath(QStringLiteral("renamed.") + exportFormatExtension(format));
+        writeExportFile(path, renderMeetingExport(format, content, ExportHeadings{}));
+        switch (format) {
+        case ExportFormat::odt:
+            return test::odtText(path);
+        case ExportFormat::pdf:
+            return test::pdfText(path);
+        default:
+            return readFile(path);
+        }
+    };
+    const QRegularExpression oldNames(QStringLiteral("Speaker [1-4]|Anna Berg|Björn Lind|Chen Wei"));
+    for (ExportFormat format : allExportFormats()) {
+        SCOPED_TRACE(exportFormatExtension(format).toStdString());
+        const QString text = written(format);
+        for (const QString& name : expected)
+            EXPECT_TRUE(text.contains(name)) << name.toStdString();
+        // The server's summary is its own prose; the transcript is where the names are ours.
+        const QString transcript = text.mid(text.lastIndexOf(QStringLiteral("Transcript"), -1, Qt::CaseInsensitive));
+        EXPECT_FALSE(transcript.contains(oldNames)) << transcript.left(600).toStdString();
+    }
+    EXPECT_TRUE(written(ExportFormat::webVtt).contains(QStringLiteral("<v Dana Krüger>")));
+    EXPECT_TRUE(written(ExportFormat::srt).contains(QStringLiteral("\nDana Krüger: ")));
 }
 
 // --- folder exports ---

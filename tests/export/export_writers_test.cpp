@@ -162,9 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SubtitleWritersTest, SrtNumbersCuesAndPrefixesSpeakers)
 {
     const QString srt =
-        meetingSrt({seg(3723004, 3725999, "Ada", "Hello --> there"), seg(3726000, 3727000, "", "x")});
+        meetingSrt({seg(3723004, 3725999, "Ada", "Hello --> there"), seg(3726000, 3727000, "", "x ---> y")});
     EXPECT_EQ(srt, QStringLiteral("1\n01:02:03,004 --> 01:02:05,999\nAda: Hello -> there\n\n"
-                                  "2\n01:02:06,000 --> 01:02:07,000\nx\n\n"));
+                                  "2\n01:02:06,000 --> 01:02:07,000\nx -> y\n\n"));
 }
 
 TEST(SubtitleWritersTest, WebVttPutsSpeakersInVoiceSpansAndEscapesMarkup)
@@ -345,6 +345,28 @@ TEST_F(ExportFilesTest, EveryFormatHoldsTheTitleAndTheTranscript)
     EXPECT_TRUE(pdf.contains(title)) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(QStringLiteral("00:01 ") + firstLine)) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(QStringLiteral("Καλημέρα"))) << pdf.toStdString();
+}
+
+TEST_F(ExportFilesTest, AMeetingWithoutSummarySaysSoInEveryReadableFormat)
+{
+    m_bundle.summary.reset();
+    const QString line = QStringLiteral("Speaker b: Καλημέρα — € 42 ✓");
+    const std::pair<ExportFormat, QString (*)(const QString&)> formats[] = {
+        {ExportFormat::markdown, &read},
+        {ExportFormat::plainText, &read},
+        {ExportFormat::odt, [](const QString& path) { return test::odtText(path); }},
+        {ExportFormat::pdf, &test::pdfText}};
+    for (const auto& [format, text] : formats) {
+        SCOPED_TRACE(exportFormatExtension(format).toStdString());
+        const QString written = text(write(format)).simplified();
+        EXPECT_TRUE(written.contains(QStringLiteral("No summary yet."))) << written.toStdString();
+        EXPECT_TRUE(written.contains(line)) << written.toStdString();
+        for (const char* gone : {"Key points", "Decisions", "Ship on Friday", "We agreed on the plan."})
+            EXPECT_FALSE(written.contains(QString::fromLatin1(gone))) << gone;
+    }
+    QStringList errors;
+    EXPECT_EQ(test::parseSrt(read(write(ExportFormat::srt)), errors).size(), 2);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u';').toStdString();
 }
 
 TEST_F(ExportFilesTest, AFileThatCannotBeWrittenFailsWithTheReasonAndLeavesTheOldOne)

@@ -43,8 +43,11 @@ QString webVttEscaped(const QString& text)
 
 QString srtText(const QString& text)
 {
+    // One pass would leave "--->" as "-->".
     QString out = text;
-    return out.replace(QStringLiteral("-->"), QStringLiteral("->"));
+    while (out.contains(QStringLiteral("-->")))
+        out.replace(QStringLiteral("-->"), QStringLiteral("->"));
+    return out;
 }
 
 } // namespace

@@ -172,8 +172,10 @@ QCoro::Task<void> exportFolderWithDialog(ProviderContainer& container, QWidget* 
 {
     ExportChoices& choices = container.read(exportChoicesProvider);
     QPointer<QWidget> dialogParent(parent);
-    const std::optional<QString> directory =
-        co_await choices.directoryChooser()(parent, {l10n().exportFolderChoose(), choices.startFolder(), {}});
+    // Named, not temporaries of the co_await: GCC 12 destroys those twice.
+    const ExportPathRequest request{l10n().exportFolderChoose(), choices.startFolder(), {}};
+    QCoro::Task<std::optional<QString>> asking = choices.directoryChooser()(dialogParent, request);
+    const std::optional<QString> directory = co_await std::move(asking);
     if (!directory || directory->isEmpty())
         co_return;
     choices.rememberFolder(*directory);

@@ -104,8 +104,10 @@ QCoro::Task<void> saveMeeting(ProviderContainer& container, QWidget* parent, Mee
         QDir(choices.startFolder())
             .filePath(safeFileName(exportTitle(bundle), suffix, texts.untitledMeeting()));
     QPointer<QWidget> dialogParent(parent);
-    const std::optional<QString> chosen = co_await choices.fileChooser()(
-        dialogParent, {texts.exportSaveTitle(), proposed, exportFormatFilter(format, texts)});
+    // Named, not temporaries of the co_await: GCC 12 destroys those twice.
+    const ExportPathRequest request{texts.exportSaveTitle(), proposed, exportFormatFilter(format, texts)};
+    QCoro::Task<std::optional<QString>> asking = choices.fileChooser()(dialogParent, request);
+    const std::optional<QString> chosen = co_await std::move(asking);
     if (!chosen || chosen->isEmpty())
         co_return;
     const QString path = *chosen;
@@ -132,7 +134,9 @@ QCoro::Task<void> saveMeetingById(ProviderContainer& container, QWidget* parent,
     std::optional<MeetingBundle> bundle = co_await fetchBundle(container, meetingId);
     if (!bundle)
         co_return;
-    co_await saveMeeting(container, dialogParent, std::move(*bundle), format, ExportTranscript::original);
+    QCoro::Task<void> saving =
+        saveMeeting(container, dialogParent, std::move(*bundle), format, ExportTranscript::original);
+    co_await std::move(saving);
 }
 
 void copyMarkdown(ProviderContainer& container, const MeetingBundle& bundle, ExportTranscript which)
