@@ -138,7 +138,7 @@ TEST_F(ExportUiTest, TheReviewExportsEachFormatAndRemembersTheFolder)
     for (const char* name : {"export_markdown", "export_srt", "export_webvtt", "export_text", "export_odt",
                              "export_pdf", "copyAsMarkdown"})
         EXPECT_NE(actionNamed(menu, QString::fromLatin1(name)), nullptr) << name;
-    EXPECT_EQ(actionNamed(menu, QStringLiteral("exportTranslated_markdown")), nullptr)
+    EXPECT_EQ(menu->findChild<QMenu*>(QStringLiteral("exportTranslatedMenu")), nullptr)
         << "no translation is shown, so none is offered";
     EXPECT_EQ(actionNamed(menu, QStringLiteral("export_markdown"))->text(), QStringLiteral("Markdown (.md)"));
 
@@ -213,15 +213,21 @@ TEST_F(ExportUiTest, WhileATranslationIsShownTheTranslatedTranscriptIsOfferedToo
     const QString id = readyMeeting("Translated");
     ReviewScreen& screen = review(id);
     runOwned(&screen, screen.state().translateMeeting(QStringLiteral("es")));
+    screen.state().chooseLocale(QStringLiteral("es"));
+    screen.state().setFullTranslatedMode(true);
     ASSERT_TRUE(waitUntil([&] {
         const auto& bundle = screen.state().bundle();
         return bundle.value && bundle.value->translatedTranscript && screen.state().fullTranslatedMode();
     }));
     ASSERT_TRUE(screen.offersTranslatedExport());
     QMenu* menu = screen.openExportMenu();
-    ASSERT_NE(actionNamed(menu, QStringLiteral("exportTranslated_markdown")), nullptr);
+    auto* translated = menu->findChild<QMenu*>(QStringLiteral("exportTranslatedMenu"));
+    ASSERT_NE(translated, nullptr);
+    EXPECT_EQ(translated->title(), QStringLiteral("Translated transcript"));
+    ASSERT_NE(actionNamed(translated, QStringLiteral("exportTranslated_markdown")), nullptr);
+    EXPECT_NE(actionNamed(translated, QStringLiteral("copyTranslatedAsMarkdown")), nullptr);
     m_answer = m_out.filePath(QStringLiteral("translated.md"));
-    actionNamed(menu, QStringLiteral("exportTranslated_markdown"))->trigger();
+    actionNamed(translated, QStringLiteral("exportTranslated_markdown"))->trigger();
     menu->close();
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(*m_answer); }));
     const QString md = readFile(*m_answer);

@@ -84,13 +84,15 @@ void fillExportMenu(QMenu* menu, bool offerTranslated,
     QObject::connect(copy, &QAction::triggered, menu, [onCopy] { onCopy(ExportTranscript::original); });
     if (!offerTranslated)
         return;
-    menu->addSection(texts.exportTranslatedTranscript())
-        ->setObjectName(QStringLiteral("exportTranslatedSection"));
-    addFormats(menu, ExportTranscript::translated, QStringLiteral("exportTranslated_"), onExport, texts);
+    // A submenu rather than a section: the desktop styles draw a section's title as a bare line.
     menu->addSeparator();
-    QAction* copyTranslated = menu->addAction(texts.copyAsMarkdown());
+    QMenu* translated = menu->addMenu(texts.exportTranslatedTranscript());
+    translated->setObjectName(QStringLiteral("exportTranslatedMenu"));
+    addFormats(translated, ExportTranscript::translated, QStringLiteral("exportTranslated_"), onExport, texts);
+    translated->addSeparator();
+    QAction* copyTranslated = translated->addAction(texts.copyAsMarkdown());
     copyTranslated->setObjectName(QStringLiteral("copyTranslatedAsMarkdown"));
-    QObject::connect(copyTranslated, &QAction::triggered, menu,
+    QObject::connect(copyTranslated, &QAction::triggered, translated,
                      [onCopy] { onCopy(ExportTranscript::translated); });
 }
 

@@ -18,8 +18,8 @@ struct MeetingBundle;
 namespace meeting_export {
 
 // One action per format ("export_<key>"), then "Copy as Markdown" ("copyAsMarkdown"); with the
-// translation offered, a section of the same for the translated transcript
-// ("exportTranslated_<key>", "copyTranslatedAsMarkdown").
+// translation offered, a submenu of the same for the translated transcript ("exportTranslatedMenu":
+// "exportTranslated_<key>", "copyTranslatedAsMarkdown").
 void fillExportMenu(QMenu* menu, bool offerTranslated,
                     std::function<void(ExportFormat, ExportTranscript)> onExport,
                     std::function<void(ExportTranscript)> onCopy);

@@ -594,7 +594,9 @@ QMenu* ReviewScreen::openExportMenu()
             if (shown.value)
                 meeting_export::copyMarkdown(m_container, *shown.value, which);
         });
-    menu->popup(m_exportButton->mapToGlobal(QPoint(0, m_exportButton->height())));
+    // Right-aligned under the button, which sits at the window's right edge.
+    menu->popup(m_exportButton->mapToGlobal(
+        QPoint(m_exportButton->width() - menu->sizeHint().width(), m_exportButton->height())));
     return menu;
 }
 
