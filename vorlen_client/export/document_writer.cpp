@@ -155,8 +155,10 @@ QByteArray pdfBytes(QTextDocument& document)
         writer.setResolution(300);
         writer.setTitle(document.metaInformation(QTextDocument::DocumentTitle));
         writer.setCreator(QStringLiteral("Vorlen"));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter));
+        // No margins of the page's own: printing a document adds 2 cm on every side, where the
+        // page numbers go, and both together left half the page blank.
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                         QPageLayout::Millimeter));
         document.print(&writer);
     }
     return buffer.data();
