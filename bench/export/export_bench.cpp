@@ -19,10 +19,11 @@ using namespace vorlen;
 
 MeetingBundle threeHourMeeting()
 {
-    static const QStringList words = QStringLiteral(
-        "we should look at the numbers for the next quarter before we decide how the roadmap changes and "
-        "who takes which part of the work so that nothing falls between two teams again this time")
-                                         .split(u' ');
+    static const QStringList words =
+        QStringLiteral(
+            "we should look at the numbers for the next quarter before we decide how the roadmap changes and "
+            "who takes which part of the work so that nothing falls between two teams again this time")
+            .split(u' ');
     MeetingBundle bundle;
     bundle.meeting.id = QStringLiteral("bench-meeting");
     bundle.meeting.displayName = QStringLiteral("Quarterly planning, all day");

@@ -210,7 +210,8 @@ TEST_F(DemoExportTest, FourRenamedSpeakersReachEveryFormatUnderTheirNewNames)
         for (const QString& name : expected)
             EXPECT_TRUE(text.contains(name)) << name.toStdString();
         // The server's summary is its own prose; the transcript is where the names are ours.
-        const QString transcript = text.mid(text.lastIndexOf(QStringLiteral("Transcript"), -1, Qt::CaseInsensitive));
+        const QString transcript =
+            text.mid(text.lastIndexOf(QStringLiteral("Transcript"), -1, Qt::CaseInsensitive));
         EXPECT_FALSE(transcript.contains(oldNames)) << transcript.left(600).toStdString();
     }
     EXPECT_TRUE(written(ExportFormat::webVtt).contains(QStringLiteral("<v Dana Krüger>")));

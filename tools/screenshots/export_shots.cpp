@@ -24,8 +24,8 @@ bool ScreenShooter::shootExportMenu(QWidget& window, ReviewScreen& review, const
         QAction* opener = translated->menuAction();
         menu->setActiveAction(opener);
         const QRect row = menu->actionGeometry(opener);
-        translated->popup(
-            QPoint(menu->geometry().left() - translated->sizeHint().width(), menu->mapToGlobal(row.topLeft()).y()));
+        translated->popup(QPoint(menu->geometry().left() - translated->sizeHint().width(),
+                                 menu->mapToGlobal(row.topLeft()).y()));
         settleUntil([translated] { return translated->isVisible(); });
     }
     settle(300);

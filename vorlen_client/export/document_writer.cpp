@@ -157,8 +157,8 @@ QByteArray pdfBytes(QTextDocument& document)
         writer.setCreator(QStringLiteral("Vorlen"));
         // No margins of the page's own: printing a document adds 2 cm on every side, where the
         // page numbers go, and both together left half the page blank.
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                         QPageLayout::Millimeter));
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
         document.print(&writer);
     }
     return buffer.data();

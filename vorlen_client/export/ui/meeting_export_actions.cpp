@@ -88,7 +88,8 @@ void fillExportMenu(QMenu* menu, bool offerTranslated,
     menu->addSeparator();
     QMenu* translated = menu->addMenu(texts.exportTranslatedTranscript());
     translated->setObjectName(QStringLiteral("exportTranslatedMenu"));
-    addFormats(translated, ExportTranscript::translated, QStringLiteral("exportTranslated_"), onExport, texts);
+    addFormats(translated, ExportTranscript::translated, QStringLiteral("exportTranslated_"), onExport,
+               texts);
     translated->addSeparator();
     QAction* copyTranslated = translated->addAction(texts.copyAsMarkdown());
     copyTranslated->setObjectName(QStringLiteral("copyTranslatedAsMarkdown"));
