@@ -65,6 +65,13 @@ class ExportUiTest : public AppTest
 protected:
     ExportUiTest() : m_container(makeContainer())
     {
+        // The remembered folder goes to this test's settings, never the user's or another test's.
+        m_container->overrideWith(exportChoicesProvider, [path = settingsPath()](ProviderContainer&) {
+            auto* settings = new QSettings(path, QSettings::IniFormat);
+            auto choices = std::make_unique<ExportChoices>(settings);
+            settings->setParent(choices.get());
+            return choices;
+        });
         m_token = signIn(*m_container, "export-ui@example.test").toStdString();
         ExportChoices& choices = m_container->read(exportChoicesProvider);
         choices.setFileChooser([this](QWidget*, ExportPathRequest request) {
@@ -165,6 +172,14 @@ TEST_F(ExportUiTest, TheReviewExportsEachFormatAndRemembersTheFolder)
     EXPECT_EQ(QFileInfo(m_asked[1].proposedPath).absolutePath(), QDir(m_out.path()).absolutePath());
     EXPECT_EQ(QFileInfo(m_asked[1].proposedPath).fileName(), QStringLiteral("Plan_Review_ Q3.pdf"));
     EXPECT_TRUE(readFile(pdf).startsWith(QStringLiteral("%PDF")));
+
+    // And after a restart.
+    QSettings settings(settingsPath(), QSettings::IniFormat);
+    const ExportChoices later(&settings);
+    // The stored folder is read on the next turn of the event loop.
+    EXPECT_TRUE(waitUntil([&] {
+        return QDir(later.startFolder()).absolutePath() == QDir(m_out.path()).absolutePath();
+    })) << later.startFolder().toStdString();
 }
 
 TEST_F(ExportUiTest, DismissingTheQuestionWritesNothingAndAFailedSaveSaysWhy)
