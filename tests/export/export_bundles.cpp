@@ -2,7 +2,7 @@
 
 namespace vorlen::test {
 
-MeetingBundle exportBundle(const QString& title, std::initializer_list<SegmentSpec> segments)
+MeetingBundle exportBundle(const QString& title, std::initializer_list<SegmentLine> segments)
 {
     MeetingBundle bundle;
     bundle.meeting.id = QStringLiteral("m-1");
@@ -14,14 +14,14 @@ MeetingBundle exportBundle(const QString& title, std::initializer_list<SegmentSp
     Transcript transcript;
     transcript.language = QStringLiteral("en");
     int index = 0;
-    for (const SegmentSpec& spec : segments) {
+    for (const SegmentLine& line : segments) {
         TranscriptSegment segment;
         segment.id = QStringLiteral("s%1").arg(++index);
-        segment.speakerId = QString::fromLatin1(spec.speakerId);
+        segment.speakerId = QString::fromLatin1(line.speakerId);
         segment.speakerLabel = QStringLiteral("Speaker ") + segment.speakerId;
-        segment.startMs = spec.startMs;
-        segment.endMs = spec.endMs;
-        segment.text = spec.text;
+        segment.startMs = line.startMs;
+        segment.endMs = line.endMs;
+        segment.text = line.text;
         transcript.segments.append(segment);
         if (!transcript.speakers.contains(segment.speakerId))
             transcript.speakers.append(segment.speakerId);

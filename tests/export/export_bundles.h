@@ -7,7 +7,7 @@
 
 namespace vorlen::test {
 
-struct SegmentSpec
+struct SegmentLine
 {
     const char* speakerId;
     qint64 startMs;
@@ -17,6 +17,6 @@ struct SegmentSpec
 
 // A ready meeting with a transcript of these segments, each speaker labelled "Speaker <id>",
 // and a summary with one item in each list.
-MeetingBundle exportBundle(const QString& title, std::initializer_list<SegmentSpec> segments);
+MeetingBundle exportBundle(const QString& title, std::initializer_list<SegmentLine> segments);
 
 } // namespace vorlen::test
