@@ -235,6 +235,7 @@ bool ScreenShooter::shootReview(QMainWindow& window, ProviderContainer& containe
     }
     review->setPlaybackPosition(31000);
     ok = save(window, QStringLiteral("review-transcript")) && ok;
+    ok = shootExportMenu(window, *review, QStringLiteral("review-export-menu")) && ok;
     const std::pair<MeetingReviewTab, const char*> tabs[] = {{MeetingReviewTab::summary, "review-summary"},
                                                              {MeetingReviewTab::insights, "review-insights"}};
     for (const auto& [tab, name] : tabs) {
@@ -309,6 +310,7 @@ bool ScreenShooter::shootTranslation(QWidget& window, ReviewScreen& review)
     ok = save(window, QStringLiteral("review-translated-side-by-side")) && ok;
     review.state().setFullTranslatedMode(true);
     ok = save(window, QStringLiteral("review-translated")) && ok;
+    ok = shootExportMenu(window, review, QStringLiteral("review-export-menu-translated")) && ok;
     review.state().chooseLocale(QStringLiteral("en"));
     return ok;
 }

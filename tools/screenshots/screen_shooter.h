@@ -44,6 +44,8 @@ private:
     bool shootReview(QMainWindow& window, ProviderContainer& container, const QList<Meeting>& meetings);
     bool shootTranslation(QWidget& window, ReviewScreen& review);
     bool shootCalendarEditor(QWidget& window, ReviewScreen& review);
+    // The review's Export menu open under its button.
+    bool shootExportMenu(QWidget& window, ReviewScreen& review, const QString& screen);
     bool shootPlayback(QMainWindow& window, ProviderContainer& container);
     bool save(QWidget& window, const QString& screen, bool settled = true);
     // The window with a dialog of it drawn where it opens.

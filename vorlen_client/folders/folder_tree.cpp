@@ -34,6 +34,8 @@ FolderTree::FolderTree(FolderTreeCallbacks callbacks, QWidget* parent)
             runOwned(this, callHeld(m_callbacks.onDelete, id));
     };
     m_inputs.createChild = [this](const QString& id) { runOwned(this, createFolder(id)); };
+    if (m_callbacks.onExport)
+        m_inputs.exportFolder = m_callbacks.onExport;
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -15,6 +15,8 @@ struct FolderTreeCallbacks
     std::function<QCoro::Task<void>(const QString& name, const std::optional<QString>& parentId)> onCreate;
     std::function<QCoro::Task<void>(const QString& folderId, const QString& name)> onRename;
     std::function<QCoro::Task<void>(const QString& folderId)> onDelete;
+    // Writes the folder's meetings out; empty when the host offers no export.
+    std::function<void(const QString& folderId)> onExport;
     // The host's 4-second message bar.
     std::function<void(const QString& message)> showMessage;
 };

@@ -147,6 +147,17 @@ QMenu* FolderTreeNode::openMenu()
             m_inputs.remove(id);
     });
 
+    if (m_inputs.exportFolder) {
+        menu->addSeparator();
+        QAction* exportAll = menu->addAction(texts.exportFolder());
+        exportAll->setObjectName(QStringLiteral("exportFolderAction"));
+        exportAll->setData(QStringLiteral("export"));
+        connect(exportAll, &QAction::triggered, this, [this, id] {
+            if (m_inputs.exportFolder)
+                m_inputs.exportFolder(id);
+        });
+    }
+
     QToolButton* button = m_row->menuButton();
     menu->popup(button->mapToGlobal(QPoint(0, button->height())));
     return menu;

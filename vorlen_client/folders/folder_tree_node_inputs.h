@@ -29,6 +29,8 @@ struct FolderTreeNodeInputs
     std::function<void(const QString&)> rename;
     std::function<void(const QString&)> remove;
     std::function<void(const QString&)> createChild;
+    // Empty when the tree offers no export.
+    std::function<void(const QString&)> exportFolder;
 };
 
 } // namespace vorlen

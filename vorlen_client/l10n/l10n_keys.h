@@ -329,4 +329,36 @@
     X(uploadsSettings)                                                                                       \
     X(compressAudioBeforeUploading)                                                                          \
     X(compressAudioHint)                                                                                     \
-    F(stageProgress)
+    F(stageProgress)                                                                                         \
+    /* export */                                                                                             \
+    X(exportDateHeading)                                                                                     \
+    X(exportDurationHeading)                                                                                 \
+    X(exportLanguageHeading)                                                                                 \
+    X(exportFollowUpsHeading)                                                                                \
+    X(exportTranslatedInto)                                                                                  \
+    X(exportNoSummary)                                                                                       \
+    X(exportNoTranscript)                                                                                    \
+    X(exportMeeting)                                                                                         \
+    X(exportMarkdown)                                                                                        \
+    X(exportSrt)                                                                                             \
+    X(exportWebVtt)                                                                                          \
+    X(exportPlainText)                                                                                       \
+    X(exportOdt)                                                                                             \
+    X(exportPdf)                                                                                             \
+    X(exportTranslatedTranscript)                                                                            \
+    X(copyAsMarkdown)                                                                                        \
+    X(exportSaveTitle)                                                                                       \
+    F(exportSaved)                                                                                           \
+    F(exportSaveFailed)                                                                                      \
+    X(exportMeetingFetchFailed)                                                                              \
+    X(exportFolder)                                                                                          \
+    X(exportFolderTitle)                                                                                     \
+    X(exportFolderChoose)                                                                                    \
+    X(exportFolderListing)                                                                                   \
+    F(exportFolderProgress)                                                                                  \
+    F(exportFolderDone)                                                                                      \
+    X(exportFolderFailures)                                                                                  \
+    X(exportFolderCancelled)                                                                                 \
+    X(exportFolderEmpty)                                                                                     \
+    F(exportFolderListFailed)                                                                                \
+    X(exportFolderNoDirectory)

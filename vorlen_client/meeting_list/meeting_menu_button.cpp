@@ -1,5 +1,6 @@
 #include "vorlen_client/meeting_list/meeting_menu_button.h"
 
+#include "vorlen_client/export/export_format.h"
 #include "vorlen_client/framework/owned_task.h"
 #include "vorlen_client/framework/task_outcome.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
@@ -111,14 +112,54 @@ QMenu* MeetingMenuButton::openMenu(const Meeting& meeting, const QPoint& globalP
         connect(action, &QAction::triggered, this,
                 [this, meeting, value = item.value] { choose(meeting, value); });
     }
+    if (!m_isTrash && m_actions.onExport)
+        addExportMenu(menu, meeting);
     menu->popup(globalPos);
     return menu;
+}
+
+void MeetingMenuButton::addExportMenu(QMenu* menu, const Meeting& meeting)
+{
+    const VorlenL10n texts = l10n();
+    menu->addSeparator();
+    QMenu* formats = menu->addMenu(texts.exportMeeting());
+    formats->setObjectName(QStringLiteral("meetingMenu_export"));
+    formats->menuAction()->setObjectName(QStringLiteral("meetingMenu_exportAction"));
+    // Only a ready meeting has the transcript and summary an export is for.
+    formats->setEnabled(meeting.status == MeetingStatus::ready);
+    for (ExportFormat format : allExportFormats()) {
+        const QString value = QStringLiteral("export:") + exportFormatKey(format);
+        QAction* action = formats->addAction(exportFormatLabel(format, texts));
+        action->setObjectName(QStringLiteral("meetingMenu_export_") + exportFormatKey(format));
+        action->setData(value);
+        connect(action, &QAction::triggered, this, [this, meeting, value] { choose(meeting, value); });
+    }
+    if (m_actions.onCopyMarkdown) {
+        formats->addSeparator();
+        QAction* copy = formats->addAction(texts.copyAsMarkdown());
+        copy->setObjectName(QStringLiteral("meetingMenu_copyMarkdown"));
+        copy->setData(QStringLiteral("copyMarkdown"));
+        connect(copy, &QAction::triggered, this,
+                [this, meeting] { choose(meeting, QStringLiteral("copyMarkdown")); });
+    }
 }
 
 void MeetingMenuButton::choose(const Meeting& meeting, const QString& value)
 {
     if (isBusy(meeting.id))
         return;
+    if (value.startsWith(u"export:")) {
+        const std::optional<ExportFormat> format = exportFormatFromKey(value.mid(7));
+        if (format && m_actions.onExport)
+            run(meeting.id,
+                [exportTo = m_actions.onExport, meeting, format] { return exportTo(meeting, *format); });
+        return;
+    }
+    if (value == u"copyMarkdown") {
+        if (m_actions.onCopyMarkdown)
+            run(meeting.id, [copy = m_actions.onCopyMarkdown, meeting] { return copy(meeting); });
+        return;
+    }
     if (value == u"restore") {
         if (m_actions.onRestore)
             run(meeting.id, [restore = m_actions.onRestore, meeting] { return restore(meeting); });

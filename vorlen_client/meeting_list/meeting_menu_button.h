@@ -49,7 +49,8 @@ public:
 
     // Shows the menu for the meeting at the point; null while the meeting is busy.
     QMenu* openMenu(const Meeting& meeting, const QPoint& globalPos);
-    // What choosing an item does. The dialogs it opens are returned by openDialog().
+    // What choosing an item does; "export:<format key>" and "copyMarkdown" too. The dialogs it opens are
+    // returned by openDialog().
     void choose(const Meeting& meeting, const QString& value);
     QDialog* openDialog() const { return m_dialog; }
 
@@ -57,6 +58,7 @@ signals:
     void busyChanged(const QString& meetingId);
 
 private:
+    void addExportMenu(QMenu* menu, const Meeting& meeting);
     void askToDelete(const Meeting& meeting);
     void askForName(const Meeting& meeting);
     void run(const QString& meetingId, std::function<QCoro::Task<void>()> call);

@@ -1,11 +1,15 @@
 #include "vorlen_client/shell/library_sidebar.h"
 
+#include "vorlen_client/export/ui/folder_export_dialog.h"
 #include "vorlen_client/folders/folder_pane.h"
+#include "vorlen_client/framework/owned_task.h"
 #include "vorlen_client/library/meeting_actions.h"
 #include "vorlen_client/providers/message_bar.h"
 #include "vorlen_client/shell/desktop_primary_nav.h"
 #include "vorlen_models/user.h"
 
+#include <QApplication>
+#include <QCoroTask>
 #include <QVBoxLayout>
 
 namespace vorlen {
@@ -43,6 +47,12 @@ FolderTreeCallbacks LibrarySidebar::serverFolderCallbacks(ProviderContainer& con
     };
     callbacks.onDelete = [&container](const QString& folderId) {
         return meeting_actions::deleteFolder(container, folderId);
+    };
+    callbacks.onExport = [&container](const QString& folderId) {
+        // The folder menu has closed by now: the window it was in parents the dialogs.
+        QWidget* window = QApplication::activeWindow();
+        runOwned(&container, exportFolderWithDialog(container, window, folderId),
+                 showInMessageBar(container));
     };
     callbacks.showMessage = [&container](const QString& text) {
         container.read(messageBarProvider).show(text);

@@ -2,6 +2,8 @@
 
 #include "vorlen_api_client/vorlen_api_client.h"
 #include "vorlen_client/account/app_profile_drawer.h"
+#include "vorlen_client/export/export_format.h"
+#include "vorlen_client/export/ui/meeting_export_actions.h"
 #include "vorlen_client/folders/folder_pane.h"
 #include "vorlen_client/folders/folder_tree.h"
 #include "vorlen_client/framework/owned_task.h"
@@ -168,6 +170,14 @@ void HomeScreen::showData()
             actions.onRestore = [&container](const Meeting& meeting) {
                 return meeting_actions::restoreMeeting(container, meeting.id);
             };
+        else {
+            actions.onExport = [&container, this](const Meeting& meeting, ExportFormat format) {
+                return meeting_export::saveMeetingById(container, this, meeting.id, format);
+            };
+            actions.onCopyMarkdown = [&container](const Meeting& meeting) {
+                return meeting_export::copyMarkdownById(container, meeting.id);
+            };
+        }
         m_list->setActions(std::move(actions));
     }
     if (list.value) {

@@ -1,6 +1,9 @@
 #include "vorlen_client/screens/review/review_screen.h"
 
 #include "vorlen_api_client/vorlen_api_exception.h"
+#include "vorlen_client/export/export_format.h"
+#include "vorlen_client/export/meeting_export_content.h"
+#include "vorlen_client/export/ui/meeting_export_actions.h"
 #include "vorlen_client/folders/folder_pane.h"
 #include "vorlen_client/framework/owned_task.h"
 #include "vorlen_client/framework/router/router.h"
@@ -57,6 +60,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -190,14 +194,18 @@ QWidget* ReviewScreen::buildBody()
     m_translateButton = new IconButton(QStringLiteral("translate"), 22);
     m_translateButton->setObjectName(QStringLiteral("translationButton"));
     connect(m_translateButton, &QAbstractButton::clicked, this, &ReviewScreen::openTranslationModal);
+    m_exportButton = new IconButton(QStringLiteral("save_alt"), 22);
+    m_exportButton->setObjectName(QStringLiteral("exportButton"));
+    connect(m_exportButton, &QAbstractButton::clicked, this, [this] { openExportMenu(); });
     auto* more = new IconButton(QStringLiteral("more_horiz"), 22);
     more->setObjectName(QStringLiteral("followUpButton"));
     connect(more, &QAbstractButton::clicked, this, &ReviewScreen::openMeetingTools);
     relabelOnLanguageChange(page, [this, more] {
         m_translateButton->setLabel(l10n().translation());
+        m_exportButton->setLabel(l10n().exportMeeting());
         more->setLabel(l10n().followUp());
     });
-    pageLayout->addWidget(new DesktopTopBar(search, {m_translateButton, more}));
+    pageLayout->addWidget(new DesktopTopBar(search, {m_translateButton, m_exportButton, more}));
 
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
@@ -556,6 +564,40 @@ ReviewScreen::openCalendarEditor(QString title, std::optional<CalendarEventDraft
     else
         input = co_await showCalendarEventEditorSheet(this, std::move(title), std::move(draft));
     co_return input;
+}
+
+bool ReviewScreen::offersTranslatedExport() const
+{
+    const AsyncValue<MeetingBundle>& bundle = m_state->bundle();
+    return bundle.value && bundle.value->translatedTranscript && m_state->fullTranslatedMode() &&
+           bundle.value->translatedTranscript->locale == m_state->targetLocale();
+}
+
+QMenu* ReviewScreen::openExportMenu()
+{
+    const AsyncValue<MeetingBundle>& bundle = m_state->bundle();
+    if (!bundle.value)
+        return nullptr;
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("exportMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    meeting_export::fillExportMenu(
+        menu, offersTranslatedExport(),
+        [this](ExportFormat format, ExportTranscript which) {
+            const AsyncValue<MeetingBundle>& shown = m_state->bundle();
+            if (shown.value)
+                runOwned(this, meeting_export::saveMeeting(m_container, this, *shown.value, format, which),
+                         showInMessageBar(m_container));
+        },
+        [this](ExportTranscript which) {
+            const AsyncValue<MeetingBundle>& shown = m_state->bundle();
+            if (shown.value)
+                meeting_export::copyMarkdown(m_container, *shown.value, which);
+        });
+    // Right-aligned under the button, which sits at the window's right edge.
+    menu->popup(m_exportButton->mapToGlobal(
+        QPoint(m_exportButton->width() - menu->sizeHint().width(), m_exportButton->height())));
+    return menu;
 }
 
 void ReviewScreen::openMeetingTools()

@@ -14,6 +14,7 @@
 
 class QBoxLayout;
 class QLabel;
+class QMenu;
 class QScrollArea;
 class QStackedWidget;
 
@@ -76,6 +77,10 @@ public:
     void addNote();
     // The translation dialog over the screen, with the current translation choices.
     void openTranslationModal();
+    // The formats the meeting can be saved in and "Copy as Markdown"; with the translated
+    // transcript too while the review shows a translation. None before the bundle has come.
+    QMenu* openExportMenu();
+    bool offersTranslatedExport() const;
 
     DesktopAppShell* shell() const { return m_shell; }
     QStackedWidget* bodyPages() const { return m_bodyPages; }
@@ -101,6 +106,7 @@ public:
     MeetingVideoPictureInPicture* videoPictureInPicture() const { return m_pictureInPicture; }
     MeetingCuesController& cues() const { return *m_cues; }
     FolderPane* folderPane() const { return m_folderPane; }
+    IconButton* exportButton() const { return m_exportButton; }
     DesktopRecentMeetings* recentMeetings() const { return m_recent; }
     const QList<MeetingSpeakerInfo>& speakers() const { return m_state->speakers(); }
 
@@ -147,6 +153,7 @@ private:
     QStackedWidget* m_bodyPages = nullptr;
     QLabel* m_bodyError = nullptr;
     IconButton* m_translateButton = nullptr;
+    IconButton* m_exportButton = nullptr;
     ProcessingErrorCard* m_errorCard = nullptr;
     MeetingHeaderSection* m_header = nullptr;
     MeetingParticipantsRow* m_participants = nullptr;
