@@ -103,7 +103,8 @@ void registerTestHookRoutes(httplib::Server& server, ServerContext& ctx, FaultIn
         faults.clear();
         sendJson(res, nlohmann::ordered_json::object());
     });
-    server.Get("/__test/requests", [&ctx](const Req&, Res& res) { sendJson(res, ctx.requestLog->snapshot()); });
+    server.Get("/__test/requests",
+               [&ctx](const Req&, Res& res) { sendJson(res, ctx.requestLog->snapshot()); });
     server.Delete("/__test/requests", [&ctx](const Req&, Res& res) {
         ctx.requestLog->clear();
         sendJson(res, nlohmann::ordered_json::object());
@@ -119,7 +120,11 @@ void registerTestHookRoutes(httplib::Server& server, ServerContext& ctx, FaultIn
             writeError(ctx.db, id, std::nullopt,
                        body::optionalString(in, "errorMessage").value_or("Processing failed (test hook)"));
         else if (status == "ready")
-            writeReady(ctx.db, id, std::nullopt, SampleContent::transcript(0));
+            writeReady(ctx.db, id, std::nullopt,
+                       SampleContent::transcript(
+                           body::isNull(in, "variant")
+                               ? 0
+                               : static_cast<int>(body::requiredInteger(in, "variant") & 0xffff)));
         else
             throw badRequest("\"status\" must be \"ready\" or \"error\"", "INVALID_FIELD");
         sendJson(res, nlohmann::ordered_json::object());

@@ -302,6 +302,17 @@ constexpr L10nEntry kEnglish[] = {
     // controls and access
     {"folderActionsFor", "Actions for {folder}"},
     {"googleRequestRunning", "Another Google request is still running. Try again when it has finished."},
+    /* transcript search */
+    {"inTranscripts", "In transcripts"},
+    {"transcriptIndexProgress", "Indexed {indexed} of {total} meetings"},
+    {"transcriptIndexPaused", "Indexing waits while you record"},
+    {"noTranscriptHits", "No transcript has these words"},
+    {"hitInSummary", "Summary"},
+    {"hitInActionItems", "Action items"},
+    {"hitInNote", "Note at {time}"},
+    {"hitSpeakerName", "Speaker name"},
+    {"transcriptHitName", "{meeting}, {place}, {time}: {text}"},
+    {"offlineReviewBanner", "The server cannot be reached. This is the copy saved on this computer; changes are off until the server is back."},
 };
 // clang-format on
 

@@ -301,6 +301,17 @@ constexpr L10nEntry kSwedish[] = {
     // controls and access
     {"folderActionsFor", "Åtgärder för {folder}"},
     {"googleRequestRunning", "En annan Google-förfrågan pågår fortfarande. Försök igen när den är klar."},
+    /* transcript search */
+    {"inTranscripts", "I transkriptioner"},
+    {"transcriptIndexProgress", "Indexerat {indexed} av {total} möten"},
+    {"transcriptIndexPaused", "Indexeringen väntar medan du spelar in"},
+    {"noTranscriptHits", "Ingen transkription har de här orden"},
+    {"hitInSummary", "Sammanfattning"},
+    {"hitInActionItems", "Åtgärdspunkter"},
+    {"hitInNote", "Anteckning vid {time}"},
+    {"hitSpeakerName", "Talarnamn"},
+    {"transcriptHitName", "{meeting}, {place}, {time}: {text}"},
+    {"offlineReviewBanner", "Servern går inte att nå. Det här är kopian som sparats på datorn; ändringar är avstängda tills servern är tillbaka."},
 };
 // clang-format on
 

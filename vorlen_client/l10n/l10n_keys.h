@@ -298,4 +298,15 @@
     X(downloadNoSpace)                                                                                       \
     /* controls and access */                                                                                \
     F(folderActionsFor)                                                                                      \
-    X(googleRequestRunning)
+    X(googleRequestRunning)                                                                                  \
+    /* transcript search */                                                                                  \
+    X(inTranscripts)                                                                                         \
+    F(transcriptIndexProgress)                                                                               \
+    X(transcriptIndexPaused)                                                                                 \
+    X(noTranscriptHits)                                                                                      \
+    X(hitInSummary)                                                                                          \
+    X(hitInActionItems)                                                                                      \
+    F(hitInNote)                                                                                             \
+    X(hitSpeakerName)                                                                                        \
+    F(transcriptHitName)                                                                                     \
+    X(offlineReviewBanner)

@@ -71,6 +71,12 @@ public:
     QString translateSourceLabel(const QString& language) const;
     // The home list's count: one meeting, or any other number of them.
     QString meetingCount(qint64 count) const;
+    // "Indexed 12 of 40 meetings".
+    QString transcriptIndexProgress(qint64 indexed, qint64 total) const;
+    QString hitInNote(const QString& time) const;
+    // A transcript hit for assistive technology: the meeting, where in it, when, and the words.
+    QString transcriptHitName(const QString& meeting, const QString& place, const QString& time,
+                              const QString& text) const;
 
 private:
     const L10nMap* m_map;

@@ -8,6 +8,7 @@
 #include "vorlen_client/library/meetings_provider.h"
 #include "vorlen_client/providers/api_client_provider.h"
 #include "vorlen_client/providers/message_bar.h"
+#include "vorlen_client/providers/take_running.h"
 #include "vorlen_client/screens/record/camera_slot.h"
 #include "vorlen_client/screens/record/kept_recording.h"
 #include "vorlen_client/screens/record/record_footer_status.h"
@@ -120,6 +121,7 @@ RecordScreenState::~RecordScreenState()
     if (CameraController* camera = m_camera->controller())
         disconnect(camera, nullptr, this, nullptr);
     abandonTake(std::move(m_sources), std::move(m_camera), std::move(m_session));
+    m_container.read(takeRunningProvider).set(false);
 }
 
 void RecordScreenState::setClock(Clock clock)
@@ -142,6 +144,7 @@ void RecordScreenState::enter(RecordPhase phase)
 {
     m_phase = phase;
     syncSleepLock();
+    m_container.read(takeRunningProvider).set(isRecording() || isStopping());
     emit changed();
 }
 
