@@ -69,11 +69,15 @@ void TranscriptIndexFiller::followStore()
     m_fetching.reset();
     m_failed.clear();
     m_indexed.clear();
+    m_ready.clear();
     if (TranscriptIndex* index = m_container.read(accountStoreProvider).index()) {
         try {
             m_indexed = index->indexedMeetings();
         } catch (const std::exception&) {
         }
+        // The list shown may be the previous account's: only a list fetched from now on is
+        // this account's.
+        m_list->invalidate();
     }
     takeList();
 }
