@@ -274,15 +274,15 @@ TEST_F(TranscriptIndexFillerTest, SignOutRemovesTheAccountsIndexAndKeptBundles)
     EXPECT_EQ(filler().readyCount(), 0);
 }
 
-TEST_F(TranscriptIndexFillerTest, AKeptBundleIsShownWhenTheServerCannotBeReachedButNotAfterA4xx)
+TEST_F(TranscriptIndexFillerTest, AKeptBundleIsShownWhenNoAnswerComesButNotAfterAStatus)
 {
     const QString design = createMeeting("Design", 1);
     auto entry = m_container->read(meetingBundleProvider).watch(MeetingBundleQuery{design, std::nullopt});
     const MeetingBundle fetched = runTask(entry->result());
     EXPECT_FALSE(store().isOffline(design));
 
-    // A server that fails answers nothing about the meeting: the kept copy is shown.
-    fault({{"method", "GET"}, {"path", "^/v1/meetings/" + design.toStdString() + "$"}, {"status", 502}});
+    // A request that gets no answer says nothing about the meeting: the kept copy is shown.
+    fault({{"method", "GET"}, {"path", "^/v1/meetings/" + design.toStdString() + "$"}, {"drop", true}});
     entry->invalidate();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !entry->state().isLoading(); }, kWaitMs));
     ASSERT_TRUE(entry->state().value.has_value());
@@ -295,12 +295,14 @@ TEST_F(TranscriptIndexFillerTest, AKeptBundleIsShownWhenTheServerCannotBeReached
     ASSERT_TRUE(QTest::qWaitFor([&] { return !entry->state().isLoading(); }, kWaitMs));
     EXPECT_FALSE(store().isOffline(design));
 
-    // A 4xx is the server's answer and stands.
-    fault({{"method", "GET"}, {"path", "^/v1/meetings/" + design.toStdString() + "$"}, {"status", 404}});
-    entry->invalidate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !entry->state().isLoading(); }, kWaitMs));
-    EXPECT_TRUE(entry->state().hasError());
-    EXPECT_FALSE(store().isOffline(design));
+    // A status is the server's answer and stands, a 4xx as a 5xx.
+    for (const int status : {404, 500}) {
+        fault({{"method", "GET"}, {"path", "^/v1/meetings/" + design.toStdString() + "$"}, {"status", status}});
+        entry->invalidate();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !entry->state().isLoading(); }, kWaitMs));
+        EXPECT_TRUE(entry->state().hasError()) << status;
+        EXPECT_FALSE(store().isOffline(design)) << status;
+    }
 
     // No server at all.
     m_server.stop();

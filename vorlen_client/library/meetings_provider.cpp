@@ -66,9 +66,9 @@ QCoro::Task<MeetingBundle> fetchMeetingBundle(ProviderContainer& container, Prov
         bundle = co_await std::move(request);
     } catch (const VorlenApiException& error) {
         failure = std::current_exception();
-        // A server that cannot be reached, or that fails, is no answer about the meeting: what
-        // was seen of it before can still be read. A 4xx is an answer and stands.
-        unreachable = error.isUnreachable() || (error.statusCode() && *error.statusCode() >= 500);
+        // No answer at all says nothing about the meeting: what was seen of it before can still
+        // be read. Any status (a 4xx, or a 5xx of a server that is there) is an answer and stands.
+        unreachable = error.isUnreachable();
     }
     if (failure) {
         if (unreachable)
