@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace vorlen::test {
@@ -160,13 +161,20 @@ TEST_F(TranscriptSearchTest, AClickOnAHitOpensTheReviewAtItsSegment)
     ASSERT_TRUE(filled(1));
     searchFor(screen, QStringLiteral("pair sam"));
     TranscriptHitsSection* section = screen.transcriptHits();
-    ASSERT_TRUE(waitUntil([&] { return section->model()->rowCount() == 1; }));
-    const TranscriptHit hit = section->model()->hits()[0];
-    ASSERT_EQ(hit.segmentId, QStringLiteral("seg_4"));
+    // Words in any order; the summary's action item may hold them too, but one segment does.
+    ASSERT_TRUE(waitUntil([&] { return segmentRow(*section->model(), QStringLiteral("seg_4")) >= 0; }));
+    const QList<TranscriptHit>& hits = section->model()->hits();
+    EXPECT_EQ(std::count_if(hits.begin(), hits.end(),
+                            [](const TranscriptHit& found) { return found.kind == TranscriptHitKind::segment; }),
+              1);
+    const int row = segmentRow(*section->model(), QStringLiteral("seg_4"));
+    const TranscriptHit hit = hits[row];
 
     TranscriptHitList* list = section->list();
-    ASSERT_TRUE(waitUntil([&] { return list->isVisible() && list->visualRect(list->model()->index(0, 0)).isValid(); }));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    const QModelIndex at = list->model()->index(row, 0);
+    ASSERT_TRUE(waitUntil([&] { return list->isVisible() && list->visualRect(at).isValid(); }));
+    list->scrollTo(at);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(at).center());
     auto* review = dynamic_cast<ReviewScreen*>(router().currentPage());
     ASSERT_NE(review, nullptr);
     EXPECT_EQ(review->state().meetingId(), release);

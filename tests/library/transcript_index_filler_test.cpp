@@ -282,7 +282,8 @@ TEST_F(TranscriptIndexFillerTest, AKeptBundleIsShownWhenNoAnswerComesButNotAfter
     EXPECT_FALSE(store().isOffline(design));
 
     // A request that gets no answer says nothing about the meeting: the kept copy is shown.
-    fault({{"method", "GET"}, {"path", "^/v1/meetings/" + design.toStdString() + "$"}, {"drop", true}});
+    // Every attempt: the network layer sends a GET again once when its connection closes.
+    fault({{"method", "GET"}, {"path", "^/v1/meetings/" + design.toStdString() + "$"}, {"drop", true}, {"count", -1}});
     entry->invalidate();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !entry->state().isLoading(); }, kWaitMs));
     ASSERT_TRUE(entry->state().value.has_value());
@@ -291,6 +292,7 @@ TEST_F(TranscriptIndexFillerTest, AKeptBundleIsShownWhenNoAnswerComesButNotAfter
     EXPECT_TRUE(store().isOffline(design));
 
     // Back: the fresh bundle ends the offline copy.
+    ASSERT_EQ(m_server.call("DELETE", "/__test/faults").status, 200);
     entry->invalidate();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !entry->state().isLoading(); }, kWaitMs));
     EXPECT_FALSE(store().isOffline(design));
