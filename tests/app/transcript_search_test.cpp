@@ -14,6 +14,7 @@
 #include "vorlen_client/screens/home/transcript_hits_section.h"
 #include "vorlen_client/screens/review/chat_input.h"
 #include "vorlen_client/screens/review/review_screen.h"
+#include "vorlen_client/screens/review/summary/summary_tab_view.h"
 #include "vorlen_client/screens/review/transcript/speaker_names_panel.h"
 #include "vorlen_client/screens/review/transcript/transcript_segment_model.h"
 #include "vorlen_client/screens/review/transcript/transcript_view.h"
@@ -27,6 +28,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -143,8 +145,17 @@ TEST_F(TranscriptSearchTest, AHitShowsWhereTheWordsWereSaidAndOpensTheReviewAtTh
                                   .arg((segment.startMs / 1000) % 60, 2, 10, QLatin1Char('0'))))
         << name.toStdString();
 
-    // By keyboard: the hit opens the review, its segment highlighted, playback at its start.
+    // Each row fits the list's width, also after the window narrows, so that the time at its end
+    // is not cut off.
     TranscriptHitList* list = section->list();
+    ASSERT_TRUE(waitUntil([&] { return list->isVisible() && list->visualRect(model.index(row, 0)).isValid(); }));
+    router().view()->resize(1000, 820);
+    ASSERT_TRUE(waitUntil([&] { return list->viewport()->width() < 800; })) << list->viewport()->width();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_LE(list->visualRect(model.index(row, 0)).right(), list->viewport()->rect().right());
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+
+    // By keyboard: the hit opens the review, its segment highlighted, playback at its start.
     list->setFocus();
     list->setCurrentIndex(model.index(row, 0));
     QTest::keyClick(list, Qt::Key_Return);
@@ -227,6 +238,8 @@ TEST_F(TranscriptSearchTest, AKeptMeetingOpensReadOnlyWhenTheServerCannotBeReach
     EXPECT_FALSE(review->chatInput()->isEnabled());
     EXPECT_FALSE(review->speakerNamesPanel()->isEnabled());
     EXPECT_FALSE(review->findChild<QWidget*>(QStringLiteral("translationButton"))->isEnabled());
+    // What is read stays readable: the summary scrolls and folds as online.
+    EXPECT_TRUE(review->summaryTab()->isEnabled());
     // The transcript reads as it was kept.
     EXPECT_EQ(review->transcriptView()->model()->rowCount(), review->state().bundle().value->transcript->segments.size());
 

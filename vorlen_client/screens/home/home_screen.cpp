@@ -127,11 +127,11 @@ QWidget* HomeScreen::buildBody()
     m_listPane->addWidget(centredPage(new BusySpinner));
     m_listPane->addWidget(m_listError);
     m_listPane->addWidget(m_list);
-    layout->addWidget(m_listPane, 3);
+    layout->addWidget(m_listPane, 1);
     m_hits = new TranscriptHitsSection([this](const TranscriptHit& hit) { openTranscriptHit(hit); });
     m_hits->setContentsMargins(libraryContentMargin, 0, libraryContentMargin, kFooterClearance);
     m_hits->hide();
-    layout->addWidget(m_hits, 2);
+    layout->addWidget(m_hits, 1);
     return body;
 }
 

@@ -51,8 +51,10 @@ std::pair<QString, QList<QTextLayout::FormatRange>> markedRuns(const QString& ma
 
 QSize TranscriptHitDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
+    // No width of its own: the list gives every row the viewport's width, and a row that asked
+    // for more would push the time off to the side behind a horizontal scroll bar.
     const QFontMetrics metrics(option.font);
-    return QSize(option.rect.width(), 2 * kPadding + 2 * metrics.height() + kLineGap);
+    return QSize(0, 2 * kPadding + 2 * metrics.height() + kLineGap);
 }
 
 void TranscriptHitDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -362,7 +362,8 @@ void ReviewScreen::showBundleContent(const MeetingBundle& bundle)
     showTranscriptParts(bundle);
     const std::optional<MeetingSummary>& summary = m_state->shownSummary();
     const QList<MeetingSpeakerInfo>& speakers = m_state->speakers();
-    const bool connected = googleConnected(m_container);
+    // A kept copy reads like the meeting, but adds nothing to a calendar.
+    const bool connected = googleConnected(m_container) && !m_state->isOfflineCopy();
     const bool hasTranscript = bundle.transcript.has_value();
 
     m_errorCard->setVisible(bundle.meeting.status == MeetingStatus::error);
@@ -483,7 +484,7 @@ void ReviewScreen::showOffline()
     m_offlineBanner->setVisible(offline);
     for (QWidget* editing :
          std::initializer_list<QWidget*>{m_translateButton, m_chatInput, m_speakerNames, m_errorCard,
-                                         m_participants, m_summaryTab, m_sidebar})
+                                         m_participants})
         editing->setEnabled(!offline);
 }
 
