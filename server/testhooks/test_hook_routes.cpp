@@ -103,8 +103,7 @@ void registerTestHookRoutes(httplib::Server& server, ServerContext& ctx, FaultIn
         faults.clear();
         sendJson(res, nlohmann::ordered_json::object());
     });
-    server.Get("/__test/requests",
-               [&ctx](const Req&, Res& res) { sendJson(res, ctx.requestLog->snapshot()); });
+    server.Get("/__test/requests", [&ctx](const Req&, Res& res) { sendJson(res, ctx.requestLog->snapshot()); });
     server.Delete("/__test/requests", [&ctx](const Req&, Res& res) {
         ctx.requestLog->clear();
         sendJson(res, nlohmann::ordered_json::object());
