@@ -4,7 +4,7 @@
 //   the copy kept, its passages indexed. Reports the time, MB/s of bundle text, the size of the
 //   index and of the kept copies on disk, and the phases apart.
 // - Search/<kind>: the home screen's search over that index (a rare word said once, a common
-//   word, a phrase, a prefix), each run 200 times; p50 and p95 in milliseconds.
+//   word, a phrase, a prefix, a two-letter prefix), each run 200 times; p50 and p95 in ms.
 // - Memory: how far the process's peak resident set grew over its start while the index was
 //   built and searched.
 //
@@ -333,6 +333,8 @@ BENCHMARK_CAPTURE(search, phrase, "\"review the budget next week\"")
     ->Name("Search/phrase")->Iterations(kQueryRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(search, prefix, "plan*")
     ->Name("Search/prefix")->Iterations(kQueryRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(search, short_prefix, "th*")
+    ->Name("Search/short_prefix")->Iterations(kQueryRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(search, words_any_order, "week budget")
     ->Name("Search/words_any_order")->Iterations(kQueryRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -4,8 +4,10 @@
 #include "vorlen_client/theme/current_colors.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
+#include <cmath>
 
 namespace vorlen {
 
@@ -84,7 +86,9 @@ void TranscriptHitDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const QString place = index.data(TranscriptHitsModel::PlaceRole).toString();
     const QString time = index.data(TranscriptHitsModel::TimeRole).toString();
     const QString detail = time.isEmpty() ? place : place + QStringLiteral(" · ") + time;
-    const int detailWidth = std::min(metrics.horizontalAdvance(detail), header.width() / 2);
+    // Rounded up: the whole-pixel advance can fall short of the text's real width, which elides it.
+    const int detailWidth =
+        std::min(int(std::ceil(QFontMetricsF(font).horizontalAdvance(detail))) + 1, header.width() / 2);
     const QFont bold = boldOf(font);
     const QString name =
         QFontMetrics(bold).elidedText(index.data(TranscriptHitsModel::MeetingNameRole).toString(),
