@@ -64,7 +64,13 @@ void AppRouterHolder::rebuild()
         {QStringLiteral("/record/:id"), record, {}},
         {QStringLiteral("/review/:id"),
          [router, &container](const RouteMatch& match) -> QWidget* {
-             return new ReviewScreen(container, *router, match.parameter(QStringLiteral("id")));
+             auto* review = new ReviewScreen(container, *router, match.parameter(QStringLiteral("id")));
+             // "?at=" a moment in milliseconds: where a search hit was said.
+             bool numeric = false;
+             const qint64 at = match.queryValue(QStringLiteral("at")).toLongLong(&numeric);
+             if (numeric && at >= 0)
+                 review->state().setStartPosition(at);
+             return review;
          },
          {}},
     };

@@ -119,7 +119,11 @@ void registerTestHookRoutes(httplib::Server& server, ServerContext& ctx, FaultIn
             writeError(ctx.db, id, std::nullopt,
                        body::optionalString(in, "errorMessage").value_or("Processing failed (test hook)"));
         else if (status == "ready")
-            writeReady(ctx.db, id, std::nullopt, SampleContent::transcript(0));
+            writeReady(ctx.db, id, std::nullopt,
+                       SampleContent::transcript(
+                           body::isNull(in, "variant")
+                               ? 0
+                               : static_cast<int>(body::requiredInteger(in, "variant") & 0xffff)));
         else
             throw badRequest("\"status\" must be \"ready\" or \"error\"", "INVALID_FIELD");
         sendJson(res, nlohmann::ordered_json::object());

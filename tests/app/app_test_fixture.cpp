@@ -4,6 +4,7 @@
 #include "vorlen_client/framework/provider_container.h"
 #include "vorlen_client/providers/api_client_provider.h"
 #include "vorlen_client/providers/auth_providers.h"
+#include "vorlen_client/services/local_store/account_store.h"
 #include "vorlen_client/services/recording/upload_compression_provider.h"
 #include "vorlen_models/user.h"
 
@@ -35,6 +36,11 @@ std::unique_ptr<ProviderContainer> AppTest::makeContainer() const
     const QString baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(m_server.port());
     container->overrideWith(apiBaseUrlProvider, [baseUrl](ProviderContainer&) {
         return std::make_unique<StateProvider<QString>>(baseUrl);
+    });
+    // What the app keeps of an account stays in this test's folder.
+    const QString data = m_settingsDir.filePath(QStringLiteral("data"));
+    container->overrideWith(localDataRootProvider, [data](ProviderContainer&) {
+        return std::make_unique<StateProvider<QString>>(data);
     });
     const QString path = settingsPath();
     container->overrideWith(themeModeProvider, [path](ProviderContainer&) {

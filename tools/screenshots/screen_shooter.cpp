@@ -192,6 +192,7 @@ bool ScreenShooter::shootHome(QMainWindow& window, ProviderContainer& container)
     home->shell()->openEndDrawer();
     ok = save(window, QStringLiteral("home-account-drawer")) && ok;
     home->shell()->closeEndDrawer();
+    ok = shootTranscriptSearch(window, container) && ok;
     return shootReview(window, container, home->meetingList()->data().meetings) && ok;
 }
 

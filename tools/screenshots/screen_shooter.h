@@ -38,6 +38,7 @@ private:
     bool shootSignedOut(QMainWindow& window, ProviderContainer& container);
     bool shootSignedIn(QMainWindow& window, ProviderContainer& container);
     bool shootHome(QMainWindow& window, ProviderContainer& container);
+    bool shootTranscriptSearch(QMainWindow& window, ProviderContainer& container);
     bool shootTeams(QMainWindow& window, ProviderContainer& container);
     bool shootRecord(QMainWindow& window, ProviderContainer& container);
     bool shootAccountDialogs(QMainWindow& window, ProviderContainer& container);

@@ -365,6 +365,17 @@ constexpr L10nEntry kEnglish[] = {
     {"exportFolderEmpty", "There are no ready meetings in this folder."},
     {"exportFolderListFailed", "The folder's meetings could not be listed: {reason}"},
     {"exportFolderNoDirectory", "The directory could not be created"},
+    /* transcript search */
+    {"inTranscripts", "In transcripts"},
+    {"transcriptIndexProgress", "Indexed {indexed} of {total} meetings"},
+    {"transcriptIndexPaused", "Indexing waits while you record"},
+    {"noTranscriptHits", "No transcript has these words"},
+    {"hitInSummary", "Summary"},
+    {"hitInActionItems", "Action items"},
+    {"hitInNote", "Note at {time}"},
+    {"hitSpeakerName", "Speaker name"},
+    {"transcriptHitName", "{meeting}, {place}, {time}: {text}"},
+    {"offlineReviewBanner", "The server cannot be reached. This is the copy saved on this computer; changes are off until the server is back."},
 };
 // clang-format on
 

@@ -364,6 +364,17 @@ constexpr L10nEntry kSwedish[] = {
     {"exportFolderEmpty", "Det finns inga färdiga möten i den här mappen."},
     {"exportFolderListFailed", "Mappens möten kunde inte listas: {reason}"},
     {"exportFolderNoDirectory", "Mappen kunde inte skapas"},
+    /* transcript search */
+    {"inTranscripts", "I transkriptioner"},
+    {"transcriptIndexProgress", "Indexerat {indexed} av {total} möten"},
+    {"transcriptIndexPaused", "Indexeringen väntar medan du spelar in"},
+    {"noTranscriptHits", "Ingen transkription har de här orden"},
+    {"hitInSummary", "Sammanfattning"},
+    {"hitInActionItems", "Åtgärdspunkter"},
+    {"hitInNote", "Anteckning vid {time}"},
+    {"hitSpeakerName", "Talarnamn"},
+    {"transcriptHitName", "{meeting}, {place}, {time}: {text}"},
+    {"offlineReviewBanner", "Servern går inte att nå. Det här är kopian som sparats på datorn; ändringar är avstängda tills servern är tillbaka."},
 };
 // clang-format on
 

@@ -361,4 +361,15 @@
     X(exportFolderCancelled)                                                                                 \
     X(exportFolderEmpty)                                                                                     \
     F(exportFolderListFailed)                                                                                \
-    X(exportFolderNoDirectory)
+    X(exportFolderNoDirectory)                                                                               \
+    /* transcript search */                                                                                  \
+    X(inTranscripts)                                                                                         \
+    F(transcriptIndexProgress)                                                                               \
+    X(transcriptIndexPaused)                                                                                 \
+    X(noTranscriptHits)                                                                                      \
+    X(hitInSummary)                                                                                          \
+    X(hitInActionItems)                                                                                      \
+    F(hitInNote)                                                                                             \
+    X(hitSpeakerName)                                                                                        \
+    F(transcriptHitName)                                                                                     \
+    X(offlineReviewBanner)

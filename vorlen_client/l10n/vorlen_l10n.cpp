@@ -248,6 +248,42 @@ VorlenL10n l10n()
     return VorlenL10n(g_currentMap ? *g_currentMap : englishL10nMap());
 }
 
+QString VorlenL10n::transcriptIndexProgress(qint64 indexed, qint64 total) const
+{
+    return filled(t(u"transcriptIndexProgress"_s),
+                  {{"{indexed}"_L1, QString::number(indexed)}, {"{total}"_L1, QString::number(total)}});
+}
+
+QString VorlenL10n::hitInNote(const QString& time) const
+{
+    return filled(t(u"hitInNote"_s), {{"{time}"_L1, time}});
+}
+
+QString VorlenL10n::transcriptHitName(const QString& meeting, const QString& place, const QString& time,
+                                      const QString& text) const
+{
+    // One pass over the template, so that braces in the free texts are never taken for
+    // placeholders.
+    const std::pair<QLatin1StringView, const QString*> fills[] = {
+        {"{meeting}"_L1, &meeting}, {"{place}"_L1, &place}, {"{time}"_L1, &time}, {"{text}"_L1, &text}};
+    const QString pattern = t(u"transcriptHitName"_s);
+    QString name;
+    for (qsizetype at = 0; at < pattern.size();) {
+        bool replaced = false;
+        for (const auto& [key, value] : fills) {
+            if (QStringView(pattern).mid(at).startsWith(key)) {
+                name += *value;
+                at += key.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            name += pattern.at(at++);
+    }
+    return name;
+}
+
 QString l10nLocaleName()
 {
     return g_currentMap == &swedishL10nMap() ? QStringLiteral("sv") : QStringLiteral("en");

@@ -73,6 +73,12 @@ public:
     QString meetingCount(qint64 count) const;
     // A stage's status text with how far it has come, in percent.
     QString stageProgress(const QString& stage, int percent) const;
+    // "Indexed 12 of 40 meetings".
+    QString transcriptIndexProgress(qint64 indexed, qint64 total) const;
+    QString hitInNote(const QString& time) const;
+    // A transcript hit for assistive technology: the meeting, where in it, when, and the words.
+    QString transcriptHitName(const QString& meeting, const QString& place, const QString& time,
+                              const QString& text) const;
 
 private:
     const L10nMap* m_map;

@@ -1,9 +1,11 @@
 #include "vorlen_client/library/meetings_provider.h"
 
 #include "vorlen_api_client/vorlen_api_client.h"
+#include "vorlen_api_client/vorlen_api_exception.h"
 #include "vorlen_client/library/meeting_formatters.h"
 #include "vorlen_client/providers/api_client_provider.h"
 #include "vorlen_client/providers/auth_providers.h"
+#include "vorlen_client/services/local_store/account_store.h"
 #include "vorlen_models/sort_mode.h"
 
 namespace vorlen {
@@ -57,8 +59,26 @@ QCoro::Task<MeetingBundle> fetchMeetingBundle(ProviderContainer& container, Prov
 {
     VorlenApiClient& client = sessionClient(container, scope);
     auto request = client.getMeeting(query.meetingId, query.locale);
-    MeetingBundle bundle = co_await std::move(request);
-    co_return bundle;
+    std::optional<MeetingBundle> bundle;
+    std::exception_ptr failure;
+    bool unreachable = false;
+    try {
+        bundle = co_await std::move(request);
+    } catch (const VorlenApiException& error) {
+        failure = std::current_exception();
+        // No answer at all says nothing about the meeting: what was seen of it before can still
+        // be read. Any status (a 4xx, or a 5xx of a server that is there) is an answer and stands.
+        unreachable = error.isUnreachable();
+    }
+    if (failure) {
+        if (unreachable)
+            bundle = container.read(accountStoreProvider).offlineCopy(query.meetingId);
+        if (!bundle)
+            std::rethrow_exception(failure);
+        co_return std::move(*bundle);
+    }
+    container.read(accountStoreProvider).keepBundle(*bundle);
+    co_return std::move(*bundle);
 }
 
 QCoro::Task<GoogleStatus> fetchGoogleStatus(ProviderContainer& container, ProviderScope scope)

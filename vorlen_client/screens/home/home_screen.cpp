@@ -11,6 +11,7 @@
 #include "vorlen_client/framework/task_outcome.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/library/meeting_actions.h"
+#include "vorlen_client/library/transcript_index_filler.h"
 #include "vorlen_client/library/trash_folder.h"
 #include "vorlen_client/meeting_list/meeting_list.h"
 #include "vorlen_client/providers/api_client_provider.h"
@@ -18,6 +19,7 @@
 #include "vorlen_client/providers/message_bar.h"
 #include "vorlen_client/screens/home/audio_uploaded_dialog.h"
 #include "vorlen_client/screens/home/home_header_texts.h"
+#include "vorlen_client/screens/home/transcript_hits_section.h"
 #include "vorlen_client/screens/record/kept_recording.h"
 #include "vorlen_client/screens/record/record_screen_state.h"
 #include "vorlen_client/screens/record_settings.h"
@@ -45,6 +47,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 #include <ranges>
 
@@ -126,6 +130,10 @@ QWidget* HomeScreen::buildBody()
     m_listPane->addWidget(m_listError);
     m_listPane->addWidget(m_list);
     layout->addWidget(m_listPane, 1);
+    m_hits = new TranscriptHitsSection([this](const TranscriptHit& hit) { openTranscriptHit(hit); });
+    m_hits->setContentsMargins(libraryContentMargin, 0, libraryContentMargin, kFooterClearance);
+    m_hits->hide();
+    layout->addWidget(m_hits, 1);
     return body;
 }
 
@@ -180,6 +188,17 @@ void HomeScreen::showData()
         }
         m_list->setActions(std::move(actions));
     }
+    // Searching shows where the words were said, under the meetings that match by name; the room
+    // for the floating footer then moves under it.
+    const bool searching = m_state->currentQuery().query.has_value();
+    if (searching) {
+        const TranscriptIndexFiller& filler = m_state->indexFiller();
+        m_hits->setData(
+            {m_state->transcriptHits(), filler.indexedCount(), filler.readyCount(), filler.isPaused()});
+    }
+    m_hits->setVisible(searching);
+    m_listPane->setContentsMargins(libraryContentMargin, 0, libraryContentMargin,
+                                   searching ? 0 : kFooterClearance);
     if (list.value) {
         m_list->setData(
             {meetings, folderList, m_state->viewMode(), !selectedFolderId.has_value(), trashView});
@@ -198,6 +217,20 @@ void HomeScreen::startRecord()
         isTrashFolder(m_state->selectedFolderId()) ? std::nullopt : m_state->selectedFolderId();
     m_router.push(QStringLiteral("/record"),
                   RecordSettings{l10n().untitledMeeting(), folderId, false, false});
+}
+
+void HomeScreen::openTranscriptHit(const TranscriptHit& hit)
+{
+    QString location =
+        QStringLiteral("/review/") + QString::fromLatin1(QUrl::toPercentEncoding(hit.meetingId));
+    if (hit.kind == TranscriptHitKind::segment || hit.kind == TranscriptHitKind::note) {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("at"), QString::number(hit.startMs));
+        if (!hit.segmentId.isEmpty())
+            query.addQueryItem(QStringLiteral("segment"), hit.segmentId);
+        location += QLatin1Char('?') + query.toString(QUrl::FullyEncoded);
+    }
+    m_router.push(location);
 }
 
 void HomeScreen::openMeeting(const Meeting& meeting)

@@ -23,8 +23,10 @@ class LibraryListHeader;
 class MeetingList;
 class ProviderContainer;
 class Router;
+class TranscriptHitsSection;
 struct Folder;
 struct Meeting;
+struct TranscriptHit;
 
 // The meeting library at "/": folders and recent meetings in the sidebar, the searchable,
 // sortable list of the selected folder (or the trash), and the start of a new recording.
@@ -51,11 +53,14 @@ public:
     // Failures show in the message bar.
     void openMeeting(const Meeting& meeting);
     void startRecord();
+    // Opens the review at the moment the hit was said.
+    void openTranscriptHit(const TranscriptHit& hit);
 
     DesktopAppShell* shell() const { return m_shell; }
     DesktopSearchField* searchField() const { return m_search; }
     FolderTree* folderTree() const;
     MeetingList* meetingList() const { return m_list; }
+    TranscriptHitsSection* transcriptHits() const { return m_hits; }
     // Tests shorten it rather than wait for the real interval.
     QTimer* pollTimer() const { return m_state->pollTimer(); }
     // The "Audio already uploaded" question while it is open.
@@ -84,6 +89,7 @@ private:
     QStackedWidget* m_listPane = nullptr;
     QLabel* m_listError = nullptr;
     MeetingList* m_list = nullptr;
+    TranscriptHitsSection* m_hits = nullptr;
     QPointer<AudioUploadedDialog> m_audioDialog;
 };
 

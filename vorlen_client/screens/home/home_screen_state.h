@@ -3,8 +3,10 @@
 #include "vorlen_client/library/meetings_provider.h"
 #include "vorlen_client/library/meetings_query.h"
 #include "vorlen_client/library/meetings_view_mode.h"
+#include "vorlen_client/services/local_store/transcript_hit.h"
 #include "vorlen_models/sort_mode.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -15,6 +17,7 @@ namespace vorlen {
 
 class ProcessingPoll;
 class ProviderContainer;
+class TranscriptIndexFiller;
 
 // What the home screen remembers while it exists: the selected folder (or the trash), the sort
 // and view modes, the search text, the list of the query they make, and the processing poll
@@ -32,6 +35,10 @@ public:
     MeetingsViewMode viewMode() const { return m_viewMode; }
     const MeetingsQuery& currentQuery() const { return m_query; }
     const AsyncValue<QList<Meeting>>& list() const;
+    // Where the submitted search text was said, from the local index; empty without a search.
+    const QList<TranscriptHit>& transcriptHits() const { return m_hits; }
+    // The background filling of that index: its progress, and whether it waits for a take.
+    const TranscriptIndexFiller& indexFiller() const { return m_filler; }
 
     void selectFolder(const std::optional<QString>& folderId);
     void setSortMode(SortMode mode);
@@ -54,6 +61,7 @@ signals:
 private:
     // Takes up the fields (and the search text) and follows the list of their query.
     void requery();
+    void searchTranscripts();
 
     ProviderContainer& m_container;
     std::optional<QString> m_selectedFolderId;
@@ -64,6 +72,8 @@ private:
     MeetingsFamily::Handle m_entry;
     QMetaObject::Connection m_entryConnection;
     ProcessingPoll* m_poll;
+    TranscriptIndexFiller& m_filler;
+    QList<TranscriptHit> m_hits;
 };
 
 } // namespace vorlen

@@ -8,6 +8,7 @@
 #include "vorlen_client/library/meetings_provider.h"
 #include "vorlen_client/providers/api_client_provider.h"
 #include "vorlen_client/providers/message_bar.h"
+#include "vorlen_client/providers/take_running.h"
 #include "vorlen_client/screens/record/camera_slot.h"
 #include "vorlen_client/screens/record/kept_recording.h"
 #include "vorlen_client/screens/record/record_footer_status.h"
@@ -83,7 +84,8 @@ QCoro::Task<void> abandonTake(std::unique_ptr<RecordingSources> sources, std::un
 } // namespace
 
 RecordScreenState::RecordScreenState(ProviderContainer& container, Inputs inputs, QObject* parent)
-    : QObject(parent), m_container(container), m_inputs(std::move(inputs)),
+    : QObject(parent), m_container(container), m_takeRunning(&container.read(takeRunningProvider)),
+      m_inputs(std::move(inputs)),
       m_now([] { return QDateTime::currentMSecsSinceEpoch(); }), m_camera(std::make_unique<CameraSlot>(this)),
       m_finisher(std::make_unique<RecordingFinisher>(
           container, this,
@@ -120,6 +122,8 @@ RecordScreenState::~RecordScreenState()
     if (CameraController* camera = m_camera->controller())
         disconnect(camera, nullptr, this, nullptr);
     abandonTake(std::move(m_sources), std::move(m_camera), std::move(m_session));
+    if (m_takeRunning && m_takeRunning->value())
+        m_takeRunning->set(false);
 }
 
 void RecordScreenState::setClock(Clock clock)
@@ -142,6 +146,8 @@ void RecordScreenState::enter(RecordPhase phase)
 {
     m_phase = phase;
     syncSleepLock();
+    if (m_takeRunning)
+        m_takeRunning->set(isRecording() || isStopping());
     emit changed();
 }
 

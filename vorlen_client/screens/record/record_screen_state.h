@@ -12,6 +12,7 @@
 #include <QCoro/QCoroFwd>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <chrono>
@@ -29,6 +30,7 @@ class CameraController;
 class CameraSlot;
 class InhibitLock;
 class ProviderContainer;
+template <typename T> class StateProvider;
 class RecordingFinisher;
 class RecordingSources;
 
@@ -177,6 +179,8 @@ private:
     QString nameForServer() const;
 
     ProviderContainer& m_container;
+    // Held rather than read again: the screen may outlive its provider while the app closes.
+    QPointer<StateProvider<bool>> m_takeRunning;
     // Held from the start of a recording until its upload has ended, so the computer does not
     // sleep mid-meeting; taken without blocking, by a flow that a release cancels.
     std::unique_ptr<InhibitLock> m_sleepInhibit;

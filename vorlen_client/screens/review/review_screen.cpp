@@ -57,6 +57,7 @@
 #include "vorlen_models/user.h"
 
 #include <QCoroTask>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -246,6 +247,8 @@ QWidget* ReviewScreen::buildBody()
     row->addWidget(m_sidebar);
     pageLayout->addLayout(row, 1);
 
+    pageLayout->insertWidget(1, buildOfflineBanner());
+
     m_pictureInPicture = new MeetingVideoPictureInPicture(page);
     m_pictureInPicture->setOffset(m_state->pipOffset());
     m_pictureInPicture->setOnMove([this](QPoint offset) { m_state->setPipOffset(offset); });
@@ -367,7 +370,8 @@ void ReviewScreen::showBundleContent(const MeetingBundle& bundle)
     showTranscriptParts(bundle);
     const std::optional<MeetingSummary>& summary = m_state->shownSummary();
     const QList<MeetingSpeakerInfo>& speakers = m_state->speakers();
-    const bool connected = googleConnected(m_container);
+    // A kept copy reads like the meeting, but adds nothing to a calendar.
+    const bool connected = googleConnected(m_container) && !m_state->isOfflineCopy();
     const bool hasTranscript = bundle.transcript.has_value();
 
     m_errorCard->setVisible(bundle.meeting.status == MeetingStatus::error);
@@ -436,6 +440,8 @@ void ReviewScreen::showPlayback()
 
 void ReviewScreen::addMark()
 {
+    if (m_state->isOfflineCopy())
+        return;
     runOwned(
         this,
         [](ReviewScreen* self) -> QCoro::Task<void> {
@@ -448,6 +454,8 @@ void ReviewScreen::addMark()
 
 void ReviewScreen::addNote()
 {
+    if (m_state->isOfflineCopy())
+        return;
     runOwned(
         this,
         [](ReviewScreen* self) -> QCoro::Task<void> {
@@ -461,8 +469,36 @@ void ReviewScreen::addNote()
         showInMessageBar(m_container));
 }
 
+QWidget* ReviewScreen::buildOfflineBanner()
+{
+    auto* banner = new QFrame;
+    banner->setObjectName(QStringLiteral("offlineBanner"));
+    setThemeRole(banner, "snackBar");
+    auto* layout = new QHBoxLayout(banner);
+    layout->setContentsMargins(16, 10, 16, 10);
+    auto* text = new QLabel;
+    text->setObjectName(QStringLiteral("offlineBannerText"));
+    text->setWordWrap(true);
+    layout->addWidget(text, 1);
+    relabelOnLanguageChange(banner, [text] { text->setText(l10n().offlineReviewBanner()); });
+    banner->hide();
+    m_offlineBanner = banner;
+    return banner;
+}
+
+void ReviewScreen::showOffline()
+{
+    const bool offline = m_state->isOfflineCopy();
+    m_offlineBanner->setVisible(offline);
+    for (QWidget* editing :
+         std::initializer_list<QWidget*>{m_translateButton, m_chatInput, m_speakerNames, m_errorCard,
+                                         m_participants})
+        editing->setEnabled(!offline);
+}
+
 void ReviewScreen::showState()
 {
+    showOffline();
     m_tabBar->setSelected(m_state->activeTab());
     m_tabPages->setCurrentIndex(int(m_state->activeTab()));
     m_chatInput->setVisible(m_state->activeTab() == MeetingReviewTab::chat);
@@ -494,6 +530,8 @@ void ReviewScreen::setCalendarEditor(CalendarEditorEntry editor)
 
 void ReviewScreen::openTranslationModal()
 {
+    if (m_state->isOfflineCopy())
+        return;
     const AsyncValue<MeetingBundle>& bundle = m_state->bundle();
     if (!bundle.value)
         return;
@@ -519,6 +557,8 @@ void ReviewScreen::openTranslationModal()
 
 void ReviewScreen::ask()
 {
+    if (m_state->isOfflineCopy())
+        return;
     const QString question = m_chatInput->field()->text();
     runOwned(
         this,
@@ -531,11 +571,15 @@ void ReviewScreen::ask()
 
 void ReviewScreen::reprocessMeeting()
 {
+    if (m_state->isOfflineCopy())
+        return;
     runOwned(this, m_state->reprocessMeeting(), showInMessageBar(m_container));
 }
 
 void ReviewScreen::renameSpeaker(const QString& speakerId, const QString& currentName)
 {
+    if (m_state->isOfflineCopy())
+        return;
     runOwned(this, [](ReviewScreen* self, QString speakerId, QString currentName) -> QCoro::Task<void> {
         const std::optional<QString> name = co_await whileAlive(self, askSpeakerName(self, currentName));
         if (name)
@@ -545,6 +589,8 @@ void ReviewScreen::renameSpeaker(const QString& speakerId, const QString& curren
 
 void ReviewScreen::addActionToCalendar(int actionIndex, const QString& actionText)
 {
+    if (m_state->isOfflineCopy())
+        return;
     runOwned(this,
              vorlen::addActionToCalendar(m_container, this, m_state->bundleQuery(), actionIndex, actionText,
                                          [this](QString title, std::optional<CalendarEventDraft> draft) {

@@ -89,6 +89,8 @@ public:
     MeetingParticipantsRow* participantsRow() const { return m_participants; }
     MeetingReviewTabBar* tabBar() const { return m_tabBar; }
     ProcessingErrorCard* errorCard() const { return m_errorCard; }
+    // Shown while the meeting is read from the copy on this computer.
+    QWidget* offlineBanner() const { return m_offlineBanner; }
     TranscriptView* transcriptView() const { return m_transcriptView; }
     SpeakerNamesPanel* speakerNamesPanel() const { return m_speakerNames; }
     SummaryTabView* summaryTab() const { return m_summaryTab; }
@@ -126,6 +128,10 @@ private:
     void showState();
     void watchRecentMeetings();
     void showPlayback();
+    QWidget* buildOfflineBanner();
+    // Read-only while the meeting is the copy on this computer: the banner says so and the
+    // actions that would change the meeting on the server are off.
+    void showOffline();
     void showVideo();
     // The playback bar floats over the bottom of both columns: they end above it, so that the
     // chat field, the transcript's last rows and the recent meetings are never under it.
@@ -172,6 +178,7 @@ private:
     MeetingReviewSidebar* m_sidebar = nullptr;
     FollowUpActions* m_followUps = nullptr;
     MeetingToolsPanel* m_tools = nullptr;
+    QWidget* m_offlineBanner = nullptr;
     MeetingPlaybackController* m_playback = nullptr;
     MeetingPlaybackBar* m_playbackBar = nullptr;
     MeetingVideoSurface* m_videoSurface = nullptr;

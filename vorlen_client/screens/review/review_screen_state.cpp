@@ -8,10 +8,11 @@
 #include "vorlen_client/library/meeting_actions.h"
 #include "vorlen_client/library/processing_poll.h"
 #include "vorlen_client/providers/api_client_provider.h"
-#include "vorlen_client/services/playback/meeting_media_files.h"
-#include "vorlen_client/services/playback/meeting_playback_controller.h"
 #include "vorlen_client/screens/review/transcript/segment_locator.h"
 #include "vorlen_client/screens/review/transcript/speaker_stats.h"
+#include "vorlen_client/services/local_store/account_store.h"
+#include "vorlen_client/services/playback/meeting_media_files.h"
+#include "vorlen_client/services/playback/meeting_playback_controller.h"
 #include "vorlen_models/chat_message.h"
 #include "vorlen_models/meeting_bundle.h"
 #include "vorlen_models/segment_translation.h"
@@ -47,6 +48,11 @@ ReviewScreenState::ReviewScreenState(ProviderContainer& container, QString meeti
       m_poll(new ProcessingPoll([this] { markBundleStale(); }, this)),
       m_playback(new MeetingPlaybackController({}, this))
 {
+    connect(&container.read(accountStoreProvider), &AccountStore::offlineChanged, this,
+            [this](const QString& meetingId) {
+                if (meetingId == m_meetingId)
+                    emit changed();
+            });
     watchBundle();
 }
 
@@ -144,8 +150,10 @@ void ReviewScreenState::loadMedia(const MeetingBundle& bundle)
 QCoro::Task<void> ReviewScreenState::loadMediaFlow(QObject* scope, MediaRequest request, qint64 transcriptMs)
 {
     if (!request.microphone && !request.webcam) {
-        if (request.timelineMs > 0)
+        if (request.timelineMs > 0) {
             co_await whileAlive(scope, m_playback->load(request.timelineMs, std::nullopt, std::nullopt));
+            applyStartPosition();
+        }
         co_return;
     }
     // A superseded download stops early and leaves no file behind.
@@ -169,10 +177,32 @@ QCoro::Task<void> ReviewScreenState::loadMediaFlow(QObject* scope, MediaRequest 
         // The next bundle tries again.
         m_media.reset();
         co_await whileAlive(scope, m_playback->load(transcriptMs, std::nullopt, std::nullopt));
+        applyStartPosition();
         m_playback->reportError(failureText(failure.error));
         co_return;
     }
     co_await whileAlive(scope, m_playback->load(transcriptMs, audio.path, video.path));
+    applyStartPosition();
+}
+
+void ReviewScreenState::setStartPosition(qint64 positionMs)
+{
+    m_startAtMs = std::max<qint64>(0, positionMs);
+    // Media already in the player take it now; otherwise their load does.
+    if (m_mediaLoaded && !m_mediaLoads.isRunning())
+        applyStartPosition();
+}
+
+void ReviewScreenState::applyStartPosition()
+{
+    m_mediaLoaded = true;
+    if (const std::optional<qint64> at = std::exchange(m_startAtMs, std::nullopt))
+        m_playback->seek(*at);
+}
+
+bool ReviewScreenState::isOfflineCopy() const
+{
+    return m_container.read(accountStoreProvider).isOffline(m_meetingId);
 }
 
 const AsyncValue<MeetingBundle>& ReviewScreenState::bundle() const
@@ -194,6 +224,8 @@ void ReviewScreenState::setMeetingId(const QString& meetingId)
     // The old meeting's download must not open in the player of this one.
     m_mediaLoads.cancel();
     m_media.reset();
+    m_mediaLoaded = false;
+    m_startAtMs.reset();
     m_localSegmentTranslations.clear();
     m_sourceTranscript.reset();
     m_shownTranscript.reset();

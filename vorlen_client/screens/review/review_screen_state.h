@@ -46,6 +46,13 @@ public:
 
     MeetingBundleQuery bundleQuery() const { return {m_meetingId, m_targetLocale}; }
     const AsyncValue<MeetingBundle>& bundle() const;
+    // The bundle shown is the copy kept on this computer: the server could not be reached. The
+    // meeting is then read-only.
+    bool isOfflineCopy() const;
+    // Where playback starts once the meeting's media are loaded (a search hit's moment); the
+    // transcript's segment there is the one highlighted.
+    void setStartPosition(qint64 positionMs);
+    std::optional<qint64> startPosition() const { return m_startAtMs; }
     // Refetches the current bundle, keeping the shown one until the answer.
     void markBundleStale();
 
@@ -145,6 +152,7 @@ private:
     void takeBundle();
     void deriveShown();
     void loadMedia(const MeetingBundle& bundle);
+    void applyStartPosition();
     QCoro::Task<void> loadMediaFlow(QObject* scope, MediaRequest request, qint64 transcriptMs);
 
     ProviderContainer& m_container;
@@ -181,6 +189,8 @@ private:
     MeetingPlaybackController* m_playback;
     std::optional<MediaRequest> m_media;
     LatestFlowRunner m_mediaLoads{this};
+    std::optional<qint64> m_startAtMs;
+    bool m_mediaLoaded = false;
 };
 
 } // namespace vorlen
