@@ -302,6 +302,18 @@ constexpr L10nEntry kEnglish[] = {
     // controls and access
     {"folderActionsFor", "Actions for {folder}"},
     {"googleRequestRunning", "Another Google request is still running. Try again when it has finished."},
+    /* recordings on this computer */
+    {"waitingToUpload", "Waiting to upload"},
+    {"uploadNow", "Upload now"},
+    {"deleteTake", "Delete"},
+    {"recordingInterrupted", "Recording interrupted"},
+    {"uploadWhatWasSaved", "Upload what was saved"},
+    {"uploadingTake", "Uploading…"},
+    {"takeRefused", "The server refused this recording: "},
+    {"deleteTakeTitle", "Delete this recording?"},
+    {"deleteTakeBody", "The recording on this computer is deleted for good. It has not reached the server."},
+    {"keepTake", "Keep"},
+    {"takesOnThisComputer", "Recordings on this computer"},
 };
 // clang-format on
 

@@ -301,6 +301,18 @@ constexpr L10nEntry kSwedish[] = {
     // controls and access
     {"folderActionsFor", "Åtgärder för {folder}"},
     {"googleRequestRunning", "En annan Google-förfrågan pågår fortfarande. Försök igen när den är klar."},
+    /* recordings on this computer */
+    {"waitingToUpload", "Väntar på uppladdning"},
+    {"uploadNow", "Ladda upp nu"},
+    {"deleteTake", "Ta bort"},
+    {"recordingInterrupted", "Inspelningen avbröts"},
+    {"uploadWhatWasSaved", "Ladda upp det som sparades"},
+    {"uploadingTake", "Laddar upp…"},
+    {"takeRefused", "Servern tog inte emot inspelningen: "},
+    {"deleteTakeTitle", "Ta bort inspelningen?"},
+    {"deleteTakeBody", "Inspelningen på den här datorn tas bort för gott. Den har inte nått servern."},
+    {"keepTake", "Behåll"},
+    {"takesOnThisComputer", "Inspelningar på den här datorn"},
 };
 // clang-format on
 

@@ -298,4 +298,16 @@
     X(downloadNoSpace)                                                                                       \
     /* controls and access */                                                                                \
     F(folderActionsFor)                                                                                      \
-    X(googleRequestRunning)
+    X(googleRequestRunning)                                                                                  \
+    /* recordings on this computer */                                                                        \
+    X(waitingToUpload)                                                                                       \
+    X(uploadNow)                                                                                             \
+    X(deleteTake)                                                                                            \
+    X(recordingInterrupted)                                                                                  \
+    X(uploadWhatWasSaved)                                                                                    \
+    X(uploadingTake)                                                                                         \
+    X(takeRefused)                                                                                           \
+    X(deleteTakeTitle)                                                                                       \
+    X(deleteTakeBody)                                                                                        \
+    X(keepTake)                                                                                              \
+    X(takesOnThisComputer)

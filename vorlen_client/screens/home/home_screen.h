@@ -21,6 +21,7 @@ class FolderPane;
 class FolderTree;
 class LibraryListHeader;
 class MeetingList;
+class PendingTakesPanel;
 class ProviderContainer;
 class Router;
 struct Folder;
@@ -56,6 +57,7 @@ public:
     DesktopSearchField* searchField() const { return m_search; }
     FolderTree* folderTree() const;
     MeetingList* meetingList() const { return m_list; }
+    PendingTakesPanel* pendingTakes() const { return m_pendingTakes; }
     // Tests shorten it rather than wait for the real interval.
     QTimer* pollTimer() const { return m_state->pollTimer(); }
     // The "Audio already uploaded" question while it is open.
@@ -84,6 +86,7 @@ private:
     QStackedWidget* m_listPane = nullptr;
     QLabel* m_listError = nullptr;
     MeetingList* m_list = nullptr;
+    PendingTakesPanel* m_pendingTakes = nullptr;
     QPointer<AudioUploadedDialog> m_audioDialog;
 };
 
