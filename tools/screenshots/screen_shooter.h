@@ -37,6 +37,8 @@ private:
     bool shootSignedOut(QMainWindow& window, ProviderContainer& container);
     bool shootSignedIn(QMainWindow& window, ProviderContainer& container);
     bool shootHome(QMainWindow& window, ProviderContainer& container);
+    // The library's rows of recordings still only on this computer.
+    bool shootPendingTakes(QMainWindow& window, ProviderContainer& container);
     bool shootTeams(QMainWindow& window, ProviderContainer& container);
     bool shootRecord(QMainWindow& window, ProviderContainer& container);
     bool shootAccountDialogs(QMainWindow& window, ProviderContainer& container);

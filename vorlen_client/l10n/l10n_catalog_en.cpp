@@ -314,6 +314,7 @@ constexpr L10nEntry kEnglish[] = {
     {"deleteTakeBody", "The recording on this computer is deleted for good. It has not reached the server."},
     {"keepTake", "Keep"},
     {"takesOnThisComputer", "Recordings on this computer"},
+    {"recordingWithoutServer", "Recording on this computer. The server cannot be reached; the recording uploads when it answers again."},
 };
 // clang-format on
 

@@ -313,6 +313,7 @@ constexpr L10nEntry kSwedish[] = {
     {"deleteTakeBody", "Inspelningen på den här datorn tas bort för gott. Den har inte nått servern."},
     {"keepTake", "Behåll"},
     {"takesOnThisComputer", "Inspelningar på den här datorn"},
+    {"recordingWithoutServer", "Spelar in på den här datorn. Servern går inte att nå; inspelningen laddas upp när den svarar igen."},
 };
 // clang-format on
 

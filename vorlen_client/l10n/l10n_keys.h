@@ -310,4 +310,5 @@
     X(deleteTakeTitle)                                                                                       \
     X(deleteTakeBody)                                                                                        \
     X(keepTake)                                                                                              \
-    X(takesOnThisComputer)
+    X(takesOnThisComputer)                                                                                   \
+    X(recordingWithoutServer)

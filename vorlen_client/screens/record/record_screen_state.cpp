@@ -239,6 +239,7 @@ QString RecordScreenState::footerStatus() const
         m_systemAudioLevel ? std::optional<qint64>(m_systemAudioLevel->silentMs) : std::nullopt;
     facts.errorMessage = m_errorMessage;
     facts.checkingMicrophone = isLoadingDevices() || isStarting();
+    facts.recordingLocally = m_localTakeId.has_value();
     return recordFooterStatus(facts);
 }
 

@@ -83,6 +83,13 @@ void TakeUploader::setRetryDelays(std::chrono::milliseconds first, std::chrono::
     m_longestDelay = longest;
 }
 
+void TakeUploader::setHeld(bool held)
+{
+    m_held = held;
+    if (!held)
+        pump();
+}
+
 std::optional<TakeUploader::Entry> TakeUploader::entry(const QString& takeId) const
 {
     for (const Entry& entry : m_entries)
@@ -142,7 +149,7 @@ void TakeUploader::remove(const QString& takeId)
 
 void TakeUploader::pump()
 {
-    if (m_uploadingId || !signedIn(m_container))
+    if (m_uploadingId || m_held || !signedIn(m_container))
         return;
     m_retryTimer->stop();
     for (Entry& entry : m_entries) {

@@ -46,6 +46,8 @@ public:
     // Tests: shorter pauses (the timer is the real one).
     void setRetryDelays(std::chrono::milliseconds first, std::chrono::milliseconds longest);
     QTimer* retryTimer() const { return m_retryTimer; }
+    // Tools and tests: nothing starts while held (the screenshots draw the queue as it waits).
+    void setHeld(bool held);
     int failuresInARow() const { return m_failures; }
 
     const QList<Entry>& entries() const { return m_entries; }
@@ -72,6 +74,7 @@ private:
     std::optional<QString> m_uploadingId;
     QTimer* m_retryTimer;
     int m_failures = 0;
+    bool m_held = false;
     std::chrono::milliseconds m_firstDelay = kFirstRetryDelay;
     std::chrono::milliseconds m_longestDelay = kLongestRetryDelay;
 };
