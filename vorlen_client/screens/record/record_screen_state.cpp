@@ -587,8 +587,11 @@ QCoro::Task<void> RecordScreenState::finishSteps()
                 co_return;
             }
         }
-        writeCurrentTakeRecord(LocalTakeState::finished);
+        // The record names the meeting, and says the take is not done until its upload is: an
+        // app killed while it uploads offers the take again.
+        writeCurrentTakeRecord(LocalTakeState::recording);
         co_await m_finisher->uploadAndProcess(*activeMeetingId(), m_files);
+        writeCurrentTakeRecord(LocalTakeState::finished);
     }
     m_takeBeganLocally = false;
     invalidateAllMeetings(m_container);
@@ -677,7 +680,9 @@ bool RecordScreenState::enqueueCurrentTake()
 
 void RecordScreenState::keepCurrentFiles()
 {
-    // Out of retention's reach until uploaded: a failed finish must not lose the meeting.
+    // Out of retention's reach until uploaded: a failed finish must not lose the meeting. The
+    // meeting's own "Upload saved recording" offers them; the record no longer holds them.
+    writeCurrentTakeRecord(LocalTakeState::finished);
     m_keptPaths.clear();
     m_files = RecordingFinisher::keep(m_files, &m_keptPaths);
 }
@@ -740,10 +745,8 @@ QCoro::Task<void> RecordScreenState::leaveFlow()
     cancelLevelSubscription();
     co_await whileAlive(this, succeeded(stopSources()));
     co_await releaseCamera();
-    if (!m_takeBeganLocally || !enqueueCurrentTake()) {
-        writeCurrentTakeRecord(LocalTakeState::finished);
+    if (!m_takeBeganLocally || !enqueueCurrentTake())
         keepCurrentFiles();
-    }
     m_takeBeganLocally = false;
     emit navigateHome();
     m_leaving = false;

@@ -9,7 +9,7 @@ namespace vorlen {
 // Where a take stands on this computer.
 enum class LocalTakeState {
     recording,   // its sources may still be writing; a take found so at start was interrupted
-    finished,    // stopped cleanly; its files are the recording screen's to upload or keep
+    finished,    // stopped cleanly and uploaded, or kept for its meeting's "Upload saved recording"
     waiting,     // in the upload queue, uploaded as soon as the server answers
     interrupted, // the app ended while it recorded; uploaded only when the person asks
     rejected,    // the server refused it; not retried until the person asks

@@ -239,6 +239,11 @@ void markInterruptedTakes()
     for (StoredTake stored : recordsIn(*own)) {
         if (stored.take.state != LocalTakeState::recording)
             continue;
+        // Killed before its microphone wrote a byte: there is nothing to offer.
+        if (!nonEmptyFile(stored.micPath())) {
+            QFile::remove(stored.recordPath);
+            continue;
+        }
         // The writer refreshes the header's lengths now and then: the data after the last refresh
         // is on disk and must count.
         for (const std::optional<QString>& wav :
