@@ -357,7 +357,9 @@ QCoro::Task<QString> RecordScreenState::ensureMeetingCreated()
         // No server now: the recording goes on under an id of its own, and the meeting is made
         // when the server answers again.
         m_localTakeId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        co_return *m_localTakeId;
+        // A copy: QCoro's co_return of a non-const lvalue moves from it.
+        const QString id = *m_localTakeId;
+        co_return id;
     }
     m_currentMeetingId = meeting->id;
     co_return meeting->id;
