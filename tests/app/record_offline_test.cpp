@@ -316,5 +316,26 @@ TEST_F(OfflineRecording, ATakeTheAppWasKilledInIsOfferedKeptAndUploadedOnRequest
     EXPECT_FALSE(QFileInfo::exists(record));
 }
 
+struct RetryCase
+{
+    int failures;
+    std::chrono::milliseconds delay;
+};
+
+class RetryPause : public ::testing::TestWithParam<RetryCase>
+{};
+
+// From 5 s, doubling after each failure in a row, never above 5 minutes.
+TEST_P(RetryPause, GrowsFromFiveSecondsToFiveMinutes)
+{
+    EXPECT_EQ(TakeUploader::retryDelay(GetParam().failures), GetParam().delay);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, RetryPause,
+                         ::testing::Values(RetryCase{0, 5s}, RetryCase{1, 5s}, RetryCase{2, 10s},
+                                           RetryCase{3, 20s}, RetryCase{6, 160s}, RetryCase{7, 300s},
+                                           RetryCase{1000, 300s}),
+                         [](const auto& info) { return "After" + std::to_string(info.param.failures); });
+
 } // namespace
 } // namespace vorlen::test

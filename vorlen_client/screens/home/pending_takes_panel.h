@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QDialog>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
-class QDialog;
 class QLabel;
 class QVBoxLayout;
 
