@@ -7,6 +7,7 @@
 #include "vorlen_client/widgets/language_change.h"
 
 #include <QDialog>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -77,7 +78,8 @@ void PendingTakesPanel::showTakes()
     m_title->setText(texts.takesOnThisComputer());
     for (const TakeUploader::Entry& entry : entries) {
         const QString id = entry.stored.take.id;
-        auto* row = new QWidget;
+        // A frame, so that it is drawn as a card like the meetings below it.
+        auto* row = new QFrame;
         row->setObjectName(rowName(id, "row"));
         setThemeRole(row, "card");
         auto* line = new QHBoxLayout(row);
