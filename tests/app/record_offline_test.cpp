@@ -83,12 +83,20 @@ protected:
         m_container.reset();
         m_container = makeContainer();
         m_container->read(hostMessengerProvider).set(&hostAudioMessenger());
-        if (signedIn) {
-            const DevServer::Reply me = m_server.call("GET", "/v1/auth/me", m_token);
-            m_container->read(authUserProvider).set(User::fromJson(nlohmann::ordered_json::parse(me.raw)));
-            m_container->read(authTokenProvider).set(QString::fromStdString(m_token));
-        }
+        if (signedIn)
+            signInAs(m_user);
     }
+
+    // As the session restore does, without asking the server.
+    void signInAs(const User& user)
+    {
+        m_container->read(authUserProvider).set(user);
+        m_container->read(authTokenProvider).set(QString::fromStdString(m_token));
+    }
+
+    void SetUp() override { m_user = m_container->read(authUserProvider).value().value(); }
+
+    User m_user;
 
     // Records a few seconds of microphone and meeting audio with the server stopped, and stops.
     StoredTake recordWhileTheServerIsAway()
@@ -181,11 +189,20 @@ TEST_F(OfflineRecording, TheQueueSurvivesARestartOfTheAppAndRetriesUntilTheServe
     // The app ends and starts again; the server is still away.
     startTheAppAgain(false);
     TakeUploader& again = uploader();
+    again.setRetryDelays(100ms, 400ms);
+    // Nobody signed in, or another account: the take is not theirs to see or upload.
+    EXPECT_TRUE(again.entries().isEmpty());
+    User someoneElse = m_user;
+    someoneElse.id = QStringLiteral("another-account");
+    signInAs(someoneElse);
+    EXPECT_TRUE(again.entries().isEmpty());
+    EXPECT_FALSE(again.retryTimer()->isActive());
+
+    signInAs(m_user);
     ASSERT_EQ(again.entries().size(), 1u);
     EXPECT_EQ(again.entries()[0].stored.take.id, queued.take.id);
     EXPECT_EQ(again.entries()[0].stored.take.state, LocalTakeState::waiting);
-    again.setRetryDelays(100ms, 400ms);
-    m_container->read(authTokenProvider).set(QString::fromStdString(m_token));
+    EXPECT_EQ(again.entries()[0].stored.take.userId, m_user.id);
     ASSERT_TRUE(waitUntil([&] { return again.failuresInARow() >= 3; }, 60000));
     EXPECT_EQ(again.entries().size(), 1u);
 

@@ -76,6 +76,7 @@ TEST(LocalTake, RecordRoundTripsThroughJson)
         take.meetingId = "meeting-7";
         take.cameraFile = kId + "-cam.mp4";
         take.rejection = "Folder not found";
+        take.userId = "user-3";
         EXPECT_EQ(LocalTake::fromJson(take.toJson()), take);
     }
     const LocalTake bare = sampleTake();
@@ -83,6 +84,7 @@ TEST(LocalTake, RecordRoundTripsThroughJson)
     ASSERT_TRUE(read);
     EXPECT_FALSE(read->meetingId);
     EXPECT_FALSE(read->cameraFile);
+    EXPECT_FALSE(read->userId);
 }
 
 struct BadRecord

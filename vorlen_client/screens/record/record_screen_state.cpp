@@ -8,6 +8,7 @@
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/library/meetings_provider.h"
 #include "vorlen_client/providers/api_client_provider.h"
+#include "vorlen_client/providers/auth_providers.h"
 #include "vorlen_client/providers/message_bar.h"
 #include "vorlen_client/screens/record/camera_slot.h"
 #include "vorlen_client/screens/record/kept_recording.h"
@@ -28,6 +29,7 @@
 #include "vorlen_client/services/recording/take_records.h"
 #include "vorlen_media/private_recording_files.h"
 #include "vorlen_models/meeting.h"
+#include "vorlen_models/user.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -643,6 +645,8 @@ void RecordScreenState::writeCurrentTakeRecord(LocalTakeState state)
     if (m_files.cameraPath)
         take.cameraFile = QFileInfo(*m_files.cameraPath).fileName();
     take.state = state;
+    if (const std::optional<User>& user = m_container.read(authUserProvider).value())
+        take.userId = user->id;
     try {
         writeTakeRecord(*m_takeRecordPath, take);
     } catch (const std::system_error&) {

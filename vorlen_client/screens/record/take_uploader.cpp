@@ -9,6 +9,7 @@
 #include "vorlen_client/providers/auth_providers.h"
 #include "vorlen_client/screens/record/recording_finisher.h"
 #include "vorlen_models/meeting.h"
+#include "vorlen_models/user.h"
 
 #include <QFileInfo>
 #include <QNetworkInformation>
@@ -50,6 +51,17 @@ bool signedIn(ProviderContainer& container)
     return container.read(authTokenProvider).value().has_value();
 }
 
+// A take recorded for one account is never shown to, nor uploaded for, another one signed in on
+// this computer later. A take that names no account (its recorder did not know one) goes to
+// whoever is signed in.
+bool isOfSignedInUser(ProviderContainer& container, const LocalTake& take)
+{
+    if (!take.userId)
+        return true;
+    const std::optional<User>& user = container.read(authUserProvider).value();
+    return user && user->id == *take.userId;
+}
+
 } // namespace
 
 TakeUploader::TakeUploader(ProviderContainer& container)
@@ -58,6 +70,7 @@ TakeUploader::TakeUploader(ProviderContainer& container)
     m_retryTimer->setSingleShot(true);
     connect(m_retryTimer, &QTimer::timeout, this, &TakeUploader::pump);
     connect(&container.read(authTokenProvider), &ProviderNode::changed, this, &TakeUploader::pump);
+    connect(&container.read(authUserProvider), &ProviderNode::changed, this, &TakeUploader::reload);
     // Where the platform can tell, a network that comes back is tried at once.
     if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
         connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
@@ -102,7 +115,8 @@ void TakeUploader::reload()
 {
     QList<Entry> entries;
     for (const StoredTake& stored : listStoredTakes())
-        entries.append(Entry{stored, m_uploadingId == stored.take.id});
+        if (isOfSignedInUser(m_container, stored.take) || m_uploadingId == stored.take.id)
+            entries.append(Entry{stored, m_uploadingId == stored.take.id});
     m_entries = entries;
     emit changed();
     pump();
@@ -153,7 +167,7 @@ void TakeUploader::pump()
         return;
     m_retryTimer->stop();
     for (Entry& entry : m_entries) {
-        if (entry.stored.take.state != LocalTakeState::waiting)
+        if (entry.stored.take.state != LocalTakeState::waiting || !isOfSignedInUser(m_container, entry.stored.take))
             continue;
         entry.uploading = true;
         m_uploadingId = entry.stored.take.id;

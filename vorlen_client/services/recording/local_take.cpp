@@ -60,6 +60,7 @@ QJsonObject LocalTake::toJson() const
         if (value == state)
             json.insert(QStringLiteral("state"), QLatin1String(text));
     putOptional(json, "rejection", rejection);
+    putOptional(json, "userId", userId);
     return json;
 }
 
@@ -82,7 +83,7 @@ std::optional<LocalTake> LocalTake::fromJson(const QJsonObject& json)
     if (!readOptional(json, "meetingId", take.meetingId) || !readOptional(json, "folderId", take.folderId) ||
         !readOptional(json, "systemAudioFile", take.systemAudioFile) ||
         !readOptional(json, "cameraFile", take.cameraFile) ||
-        !readOptional(json, "rejection", take.rejection))
+        !readOptional(json, "rejection", take.rejection) || !readOptional(json, "userId", take.userId))
         return std::nullopt;
     bool known = false;
     for (const auto& [value, text] : kStates) {

@@ -34,6 +34,8 @@ struct LocalTake
     LocalTakeState state = LocalTakeState::recording;
     // Why the server refused it, as the server said.
     std::optional<QString> rejection;
+    // The account it was recorded for: it goes to that account's server space only.
+    std::optional<QString> userId;
 
     QJsonObject toJson() const;
     // None for anything that is not such a record, or whose file names leave their folder.
