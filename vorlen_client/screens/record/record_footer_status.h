@@ -21,7 +21,8 @@ struct RecordStatusFacts
 };
 
 // The status line under the main control, first match: finishing (its stage text), paused,
-// recording (or the meeting-audio silence warning, or that it records on this computer only), the error, checking the microphone, ready.
+// recording (or the meeting-audio silence warning, or that it records on this computer only), the
+// error, checking the microphone, ready.
 QString recordFooterStatus(const RecordStatusFacts& facts);
 
 } // namespace vorlen

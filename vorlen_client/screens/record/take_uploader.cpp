@@ -167,7 +167,8 @@ void TakeUploader::pump()
         return;
     m_retryTimer->stop();
     for (Entry& entry : m_entries) {
-        if (entry.stored.take.state != LocalTakeState::waiting || !isOfSignedInUser(m_container, entry.stored.take))
+        if (entry.stored.take.state != LocalTakeState::waiting ||
+            !isOfSignedInUser(m_container, entry.stored.take))
             continue;
         entry.uploading = true;
         m_uploadingId = entry.stored.take.id;
