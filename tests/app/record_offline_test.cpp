@@ -124,6 +124,11 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return router().location() == "/"; }, 120000))
             << state->footerStatus().toStdString();
         EXPECT_TRUE(waitUntil([&] { return uploader().entries().size() == 1; }, 30000));
+        // The uploader tries at once and fails; with the tests' long pauses nothing else runs, so
+        // what the test does next meets an idle uploader.
+        EXPECT_TRUE(waitUntil(
+            [&] { return uploader().failuresInARow() >= 1 && !uploader().entries().value(0).uploading; },
+            30000));
         return uploader().entries().value(0).stored;
     }
 
@@ -160,8 +165,6 @@ TEST_F(OfflineRecording, RecordsWithoutTheServerAndUploadsWhenItIsBack)
     EXPECT_EQ(queued.take.state, LocalTakeState::waiting);
     EXPECT_FALSE(QFileInfo::exists(QDir(privateFolder()).filePath(queued.take.micFile)));
     const QueuedFiles facts = factsOf(queued);
-    ASSERT_TRUE(
-        waitUntil([&] { return uploader().failuresInARow() >= 1 && !uploader().entries()[0].uploading; }));
 
     HomeScreen* screen = home();
     ASSERT_NE(screen, nullptr);
