@@ -253,6 +253,17 @@ TEST_F(StoredTakes, ATakeLeftRecordingIsOfferedWithReadableFilesAndSurvivesReten
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(kId + "-mic.wav")));
 }
 
+TEST_F(StoredTakes, ATakeKilledBeforeItsMicrophoneWroteIsNotOffered)
+{
+    const QDir folder(privateRecordingsFolder());
+    const QString record = takeRecordPathFor(folder.filePath(kId + "-mic.wav"));
+    writeTakeRecord(record, sampleTake(LocalTakeState::recording));
+
+    markInterruptedTakes();
+    EXPECT_TRUE(listStoredTakes().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(record));
+}
+
 TEST_F(StoredTakes, AQueuedTakeMovesWholeIntoTheDataFolder)
 {
     const QDir folder(privateRecordingsFolder());
