@@ -4,7 +4,9 @@
 #include "vorlen_client/providers/api_client_provider.h"
 #include "vorlen_client/resources/vorlen_fonts.h"
 #include "vorlen_client/screens/record/record_providers.h"
+#include "vorlen_client/screens/record/take_uploader.h"
 #include "vorlen_client/services/recording/local_recording_retention.h"
+#include "vorlen_client/services/recording/take_records.h"
 #include "vorlen_client/vorlen_app.h"
 
 #include <QCoroTask>
@@ -15,6 +17,9 @@ extern "C" VORLEN_APP_EXPORT int vorlen_app_main(QMainWindow* window, vorlen::Bi
     using namespace vorlen;
     try {
         registerVorlenFonts();
+        // Before retention and before any recording: takes the last run left mid-recording are
+        // offered, never cleaned away.
+        markInterruptedTakes();
         // Expired local recordings go in the background; start-up neither waits nor cares.
         cleanupExpiredLocalRecordings();
         auto container = std::make_unique<ProviderContainer>();
@@ -23,6 +28,8 @@ extern "C" VORLEN_APP_EXPORT int vorlen_app_main(QMainWindow* window, vorlen::Bi
         });
         // The recording screen reaches the host's system-audio service through it.
         container->read(hostMessengerProvider).set(messenger);
+        // Takes waiting from earlier runs go up as soon as someone is signed in and the server answers.
+        container->read(takeUploaderProvider);
         window->setWindowTitle(QString());
         window->setCentralWidget(new VorlenApp(std::move(container), messenger));
         return 0;

@@ -62,6 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
                              f.meetingAudioSilentMs = kMeetingAudioSilenceWarningMs;
                          }),
                          [] { return l10n().meetingAudioSilent(); }},
+        FooterStatusCase{"RecordingWithoutTheServerSaysSo",
+                         facts([](auto& f) { f.recording = f.recordingLocally = true; }),
+                         [] { return l10n().recordingWithoutServer(); }},
         FooterStatusCase{"ErrorWinsOverChecking", facts([](auto& f) {
                              f.errorMessage = kError;
                              f.checkingMicrophone = true;

@@ -41,12 +41,13 @@ DevServer::~DevServer()
     }
 }
 
-void DevServer::start()
+void DevServer::start(int port)
 {
     int fds[2];
     if (pipe(fds) != 0)
         throw std::runtime_error("pipe failed");
-    std::vector<std::string> args = {VORLEN_DEVSERVER_PATH, "--port", "0", "--data", m_dataDir + "/data"};
+    std::vector<std::string> args = {VORLEN_DEVSERVER_PATH, "--port", std::to_string(port), "--data",
+                                     m_dataDir + "/data"};
     if (m_testHooks)
         args.emplace_back("--test-hooks");
     args.insert(args.end(), m_extraArgs.begin(), m_extraArgs.end());
@@ -97,6 +98,12 @@ void DevServer::restart()
 {
     stop();
     start();
+}
+
+void DevServer::resume()
+{
+    if (m_pid <= 0)
+        start(m_port);
 }
 
 std::unique_ptr<httplib::Client> DevServer::client() const

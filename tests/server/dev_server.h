@@ -25,6 +25,8 @@ public:
 
     void restart();
     void stop();
+    // Starts a stopped server again on the port it had, as a server back after an outage.
+    void resume();
     pid_t pid() const { return m_pid; }
     int port() const { return m_port; }
     const std::string& dataDir() const { return m_dataDir; }
@@ -52,7 +54,7 @@ public:
     std::string lastCodeFor(const std::string& email) const;
 
 private:
-    void start();
+    void start(int port = 0);
 
     bool m_testHooks;
     std::vector<std::string> m_extraArgs;

@@ -150,6 +150,7 @@ bool ScreenShooter::shootSignedIn(QMainWindow& window, ProviderContainer& contai
     }
     bool ok = shootPlayback(window, container);
     ok = shootHome(window, container) && ok;
+    ok = shootPendingTakes(window, container) && ok;
     ok = shootAccountDialogs(window, container) && ok;
     ok = shootTeams(window, container) && ok;
     ok = shootRecord(window, container) && ok;

@@ -39,6 +39,8 @@ private:
     bool shootSignedIn(QMainWindow& window, ProviderContainer& container);
     bool shootHome(QMainWindow& window, ProviderContainer& container);
     bool shootTranscriptSearch(QMainWindow& window, ProviderContainer& container);
+    // The library's rows of recordings still only on this computer.
+    bool shootPendingTakes(QMainWindow& window, ProviderContainer& container);
     bool shootTeams(QMainWindow& window, ProviderContainer& container);
     bool shootRecord(QMainWindow& window, ProviderContainer& container);
     bool shootAccountDialogs(QMainWindow& window, ProviderContainer& container);

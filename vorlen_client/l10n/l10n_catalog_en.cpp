@@ -376,6 +376,19 @@ constexpr L10nEntry kEnglish[] = {
     {"hitSpeakerName", "Speaker name"},
     {"transcriptHitName", "{meeting}, {place}, {time}: {text}"},
     {"offlineReviewBanner", "The server cannot be reached. This is the copy saved on this computer; changes are off until the server is back."},
+    /* recordings on this computer */
+    {"waitingToUpload", "Waiting to upload"},
+    {"uploadNow", "Upload now"},
+    {"deleteTake", "Delete"},
+    {"recordingInterrupted", "Recording interrupted"},
+    {"uploadWhatWasSaved", "Upload what was saved"},
+    {"uploadingTake", "Uploading…"},
+    {"takeRefused", "The server refused this recording: "},
+    {"deleteTakeTitle", "Delete this recording?"},
+    {"deleteTakeBody", "The recording on this computer is deleted for good. It has not reached the server."},
+    {"keepTake", "Keep"},
+    {"takesOnThisComputer", "Recordings on this computer"},
+    {"recordingWithoutServer", "Recording on this computer. The server cannot be reached; the recording uploads when it answers again."},
 };
 // clang-format on
 

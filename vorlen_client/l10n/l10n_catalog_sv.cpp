@@ -375,6 +375,19 @@ constexpr L10nEntry kSwedish[] = {
     {"hitSpeakerName", "Talarnamn"},
     {"transcriptHitName", "{meeting}, {place}, {time}: {text}"},
     {"offlineReviewBanner", "Servern går inte att nå. Det här är kopian som sparats på datorn; ändringar är avstängda tills servern är tillbaka."},
+    /* recordings on this computer */
+    {"waitingToUpload", "Väntar på uppladdning"},
+    {"uploadNow", "Ladda upp nu"},
+    {"deleteTake", "Ta bort"},
+    {"recordingInterrupted", "Inspelningen avbröts"},
+    {"uploadWhatWasSaved", "Ladda upp det som sparades"},
+    {"uploadingTake", "Laddar upp…"},
+    {"takeRefused", "Servern tog inte emot inspelningen: "},
+    {"deleteTakeTitle", "Ta bort inspelningen?"},
+    {"deleteTakeBody", "Inspelningen på den här datorn tas bort för gott. Den har inte nått servern."},
+    {"keepTake", "Behåll"},
+    {"takesOnThisComputer", "Inspelningar på den här datorn"},
+    {"recordingWithoutServer", "Spelar in på den här datorn. Servern går inte att nå; inspelningen laddas upp när den svarar igen."},
 };
 // clang-format on
 

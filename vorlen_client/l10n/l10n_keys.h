@@ -372,4 +372,17 @@
     F(hitInNote)                                                                                             \
     X(hitSpeakerName)                                                                                        \
     F(transcriptHitName)                                                                                     \
-    X(offlineReviewBanner)
+    X(offlineReviewBanner)                                                                                   \
+    /* recordings on this computer */                                                                        \
+    X(waitingToUpload)                                                                                       \
+    X(uploadNow)                                                                                             \
+    X(deleteTake)                                                                                            \
+    X(recordingInterrupted)                                                                                  \
+    X(uploadWhatWasSaved)                                                                                    \
+    X(uploadingTake)                                                                                         \
+    X(takeRefused)                                                                                           \
+    X(deleteTakeTitle)                                                                                       \
+    X(deleteTakeBody)                                                                                        \
+    X(keepTake)                                                                                              \
+    X(takesOnThisComputer)                                                                                   \
+    X(recordingWithoutServer)

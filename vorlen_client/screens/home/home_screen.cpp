@@ -19,9 +19,11 @@
 #include "vorlen_client/providers/message_bar.h"
 #include "vorlen_client/screens/home/audio_uploaded_dialog.h"
 #include "vorlen_client/screens/home/home_header_texts.h"
+#include "vorlen_client/screens/home/pending_takes_panel.h"
 #include "vorlen_client/screens/home/transcript_hits_section.h"
 #include "vorlen_client/screens/record/kept_recording.h"
 #include "vorlen_client/screens/record/record_screen_state.h"
+#include "vorlen_client/screens/record/take_uploader.h"
 #include "vorlen_client/screens/record_settings.h"
 #include "vorlen_client/shell/desktop_app_shell.h"
 #include "vorlen_client/shell/desktop_primary_nav.h"
@@ -121,6 +123,11 @@ QWidget* HomeScreen::buildBody()
         m_state->viewMode(), [this](SortMode mode) { setSortMode(mode); },
         [this](MeetingsViewMode mode) { setViewMode(mode); });
     layout->addWidget(m_header);
+
+    // Recordings not yet on the server come first.
+    m_pendingTakes = new PendingTakesPanel(m_container.read(takeUploaderProvider));
+    m_pendingTakes->setContentsMargins(libraryContentMargin, 0, libraryContentMargin, 0);
+    layout->addWidget(m_pendingTakes);
 
     m_list = new MeetingList;
     m_listError = paneLabel("meetingsError", "error");

@@ -21,6 +21,7 @@ class FolderPane;
 class FolderTree;
 class LibraryListHeader;
 class MeetingList;
+class PendingTakesPanel;
 class ProviderContainer;
 class Router;
 class TranscriptHitsSection;
@@ -61,6 +62,7 @@ public:
     FolderTree* folderTree() const;
     MeetingList* meetingList() const { return m_list; }
     TranscriptHitsSection* transcriptHits() const { return m_hits; }
+    PendingTakesPanel* pendingTakes() const { return m_pendingTakes; }
     // Tests shorten it rather than wait for the real interval.
     QTimer* pollTimer() const { return m_state->pollTimer(); }
     // The "Audio already uploaded" question while it is open.
@@ -90,6 +92,7 @@ private:
     QLabel* m_listError = nullptr;
     MeetingList* m_list = nullptr;
     TranscriptHitsSection* m_hits = nullptr;
+    PendingTakesPanel* m_pendingTakes = nullptr;
     QPointer<AudioUploadedDialog> m_audioDialog;
 };
 

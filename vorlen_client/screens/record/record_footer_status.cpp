@@ -15,6 +15,8 @@ QString recordFooterStatus(const RecordStatusFacts& facts)
         // Nothing stops: the user may simply be in a quiet stretch of the meeting.
         if (facts.meetingAudioSilentMs && *facts.meetingAudioSilentMs >= kMeetingAudioSilenceWarningMs)
             return l10n().meetingAudioSilent();
+        if (facts.recordingLocally)
+            return l10n().recordingWithoutServer();
         return l10n().recordingStatus();
     }
     if (facts.errorMessage)

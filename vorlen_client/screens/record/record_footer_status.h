@@ -16,10 +16,13 @@ struct RecordStatusFacts
     std::optional<qint64> meetingAudioSilentMs;
     std::optional<QString> errorMessage;
     bool checkingMicrophone = false;
+    // The take records without a meeting: the server could not be reached at its start.
+    bool recordingLocally = false;
 };
 
 // The status line under the main control, first match: finishing (its stage text), paused,
-// recording (or the meeting-audio silence warning), the error, checking the microphone, ready.
+// recording (or the meeting-audio silence warning, or that it records on this computer only), the
+// error, checking the microphone, ready.
 QString recordFooterStatus(const RecordStatusFacts& facts);
 
 } // namespace vorlen

@@ -1,12 +1,14 @@
 #include "vorlen_client/screens/record/record_screen_state.h"
 
 #include "vorlen_api_client/vorlen_api_client.h"
+#include "vorlen_api_client/vorlen_api_exception.h"
 #include "vorlen_client/framework/owned_task.h"
 #include "vorlen_client/framework/provider_container.h"
 #include "vorlen_client/framework/task_outcome.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/library/meetings_provider.h"
 #include "vorlen_client/providers/api_client_provider.h"
+#include "vorlen_client/providers/auth_providers.h"
 #include "vorlen_client/providers/message_bar.h"
 #include "vorlen_client/providers/take_running.h"
 #include "vorlen_client/screens/record/camera_slot.h"
@@ -15,6 +17,7 @@
 #include "vorlen_client/screens/record/record_providers.h"
 #include "vorlen_client/screens/record/recording_finisher.h"
 #include "vorlen_client/screens/record/recording_sources.h"
+#include "vorlen_client/screens/record/take_uploader.h"
 #include "vorlen_client/services/camera/camera_controller.h"
 #include "vorlen_client/services/camera/camera_failure_message.h"
 #include "vorlen_client/services/desktop/inhibit_lock.h"
@@ -24,8 +27,10 @@
 #include "vorlen_client/services/recording/local_recording_retention.h"
 #include "vorlen_client/services/recording/recording_prerequisites.h"
 #include "vorlen_client/services/recording/system_audio_capture.h"
+#include "vorlen_client/services/recording/take_records.h"
 #include "vorlen_media/private_recording_files.h"
 #include "vorlen_models/meeting.h"
+#include "vorlen_models/user.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -33,6 +38,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTimer>
+#include <QUuid>
 #include <stdexcept>
 #include <system_error>
 
@@ -59,15 +65,59 @@ template <typename T> QCoro::Task<void> ignoringFailure(QCoro::Task<T> task)
     co_await succeeded(std::move(task));
 }
 
+// The meeting, or none when the server cannot be reached; any other failure is thrown.
+QCoro::Task<std::optional<Meeting>> meetingUnlessUnreachable(QCoro::Task<Meeting> creating)
+{
+    try {
+        Meeting meeting = co_await std::move(creating);
+        co_return meeting;
+    } catch (const VorlenApiException& failure) {
+        if (!failure.isUnreachable())
+            throw;
+    }
+    co_return std::nullopt;
+}
+
+void setRecordState(const std::optional<QString>& recordPath, LocalTakeState state)
+{
+    if (!recordPath)
+        return;
+    std::optional<LocalTake> take = readTakeRecord(*recordPath);
+    if (!take)
+        return;
+    take->state = state;
+    try {
+        writeTakeRecord(*recordPath, *take);
+    } catch (const std::system_error&) {
+    }
+}
+
+// What a closed screen leaves of its take: a take with a meeting is finished (its files are kept
+// for "Upload saved recording"); one without joins the upload queue.
+struct AbandonedTake
+{
+    std::optional<QString> recordPath;
+    bool local = false;
+    ProviderContainer* container = nullptr;
+};
+
 // A screen closed while it records: the sources stop cleanly (complete files), the files of a
 // take that ran are kept for "Upload saved recording", and everything is released. Owns what it
 // stops.
 QCoro::Task<void> abandonTake(std::unique_ptr<RecordingSources> sources, std::unique_ptr<CameraSlot> camera,
-                              std::unique_ptr<AudioRecordingSession> session)
+                              std::unique_ptr<AudioRecordingSession> session, AbandonedTake take)
 {
     if (sources) {
         const RecordingSources::Stopped stopped = co_await sources->stop();
-        if (stopped.microphoneStarted) {
+        if (take.local && stopped.microphoneStarted && take.recordPath) {
+            try {
+                enqueueTake(*take.recordPath, LocalTakeState::waiting);
+                take.container->read(takeUploaderProvider).reload();
+            } catch (const std::system_error&) {
+                // The record stays unfinished: the next start offers the take.
+            }
+        } else if (stopped.microphoneStarted) {
+            setRecordState(take.recordPath, LocalTakeState::finished);
             TakeFiles ran = stopped.files;
             if (!stopped.systemAudioStarted)
                 ran.systemAudioPath.reset();
@@ -121,7 +171,9 @@ RecordScreenState::~RecordScreenState()
         m_sources->systemAudio()->setLevelHandler({});
     if (CameraController* camera = m_camera->controller())
         disconnect(camera, nullptr, this, nullptr);
-    abandonTake(std::move(m_sources), std::move(m_camera), std::move(m_session));
+    const bool running = m_sources != nullptr;
+    abandonTake(std::move(m_sources), std::move(m_camera), std::move(m_session),
+                AbandonedTake{running ? m_takeRecordPath : std::nullopt, m_takeBeganLocally, &m_container});
     if (m_takeRunning && m_takeRunning->value())
         m_takeRunning->set(false);
 }
@@ -195,6 +247,7 @@ QString RecordScreenState::footerStatus() const
         m_systemAudioLevel ? std::optional<qint64>(m_systemAudioLevel->silentMs) : std::nullopt;
     facts.errorMessage = m_errorMessage;
     facts.checkingMicrophone = isLoadingDevices() || isStarting();
+    facts.recordingLocally = m_localTakeId.has_value();
     return recordFooterStatus(facts);
 }
 
@@ -301,13 +354,23 @@ void RecordScreenState::start()
 
 QCoro::Task<QString> RecordScreenState::ensureMeetingCreated()
 {
+    m_localTakeId.reset();
     if (const std::optional<QString> id = activeMeetingId())
         co_return *id;
-    const Meeting meeting = co_await whileAlive(
-        this, apiClient(m_container)
-                  .createMeeting(nameForServer(), m_folderId, m_includeCamera, m_includeSystemAudio));
-    m_currentMeetingId = meeting.id;
-    co_return meeting.id;
+    const std::optional<Meeting> meeting = co_await whileAlive(
+        this, meetingUnlessUnreachable(
+                  apiClient(m_container)
+                      .createMeeting(nameForServer(), m_folderId, m_includeCamera, m_includeSystemAudio)));
+    if (!meeting) {
+        // No server now: the recording goes on under an id of its own, and the meeting is made
+        // when the server answers again.
+        m_localTakeId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        // A copy: QCoro's co_return of a non-const lvalue moves from it.
+        const QString id = *m_localTakeId;
+        co_return id;
+    }
+    m_currentMeetingId = meeting->id;
+    co_return meeting->id;
 }
 
 QCoro::Task<void> RecordScreenState::prepareSources(QString meetingId)
@@ -355,6 +418,7 @@ QCoro::Task<void> RecordScreenState::startFlow()
         co_return;
     if (failure) {
         m_sources.reset();
+        m_localTakeId.reset();
         m_errorMessage = l10n().failedToStartMeeting() + failureText(failure.error);
         enter(RecordPhase::idle);
         co_await restartMonitoringQuietly();
@@ -364,6 +428,9 @@ QCoro::Task<void> RecordScreenState::startFlow()
     m_errorMessage.reset();
     m_keptPaths.clear();
     m_clock = RecordingClock::startedAt(m_now());
+    m_takeStartedAtMs = m_now();
+    m_takeBeganLocally = m_localTakeId.has_value();
+    beginTakeRecord();
     m_systemAudioLevel.reset();
     if (SystemAudioCapture* systemAudio = m_sources->systemAudio()) {
         // The handler goes with the capture client, which the sources own.
@@ -390,6 +457,8 @@ QCoro::Task<void> RecordScreenState::recoverFromFailedStart(std::exception_ptr e
     // What did start stops here, its file closed and left whole (retention's to clear): the
     // recorder must not run on unseen, and monitoring can only resume once it has stopped.
     co_await whileAlive(this, succeeded(stopSources()));
+    forgetTakeRecord(false);
+    m_localTakeId.reset();
     if (const std::optional<QString> id = activeMeetingId()) {
         const bool trashed = co_await whileAlive(this, succeeded(apiClient(m_container).deleteMeeting(*id)));
         if (trashed)
@@ -464,7 +533,7 @@ QCoro::Task<void> RecordScreenState::togglePauseFlow()
 
 void RecordScreenState::stop()
 {
-    if (!activeMeetingId() || !isRecording())
+    if ((!activeMeetingId() && !m_localTakeId) || !isRecording())
         return;
     runOwned(this, stopFlow());
 }
@@ -478,7 +547,6 @@ void RecordScreenState::setStopStage(RecordingStopStage stage, const QString& te
 
 QCoro::Task<void> RecordScreenState::stopFlow()
 {
-    const QString meetingId = *activeMeetingId();
     m_stopStage = RecordingStopStage::stoppingRecording;
     m_stopStatus = l10n().stoppingMeeting();
     m_errorMessage.reset();
@@ -486,18 +554,23 @@ QCoro::Task<void> RecordScreenState::stopFlow()
     m_elapsedTimer->stop();
     cancelLevelSubscription();
 
-    const TaskFailure failure = co_await failureOf(finishSteps(meetingId));
+    const TaskFailure failure = co_await failureOf(finishSteps());
     if (isOwnerGone(failure.error))
         co_return;
-    if (failure) {
+    // A take begun without the server goes to the queue whatever failed: the uploader carries on.
+    if (failure && m_takeBeganLocally && enqueueCurrentTake()) {
+        invalidateAllMeetings(m_container);
+        emit navigateHome();
+    } else if (failure) {
         keepCurrentFiles();
         co_await showFailure(failure.error, m_files.micPath);
     }
+    m_takeBeganLocally = false;
     m_stopStatus.clear();
     enter(RecordPhase::idle);
 }
 
-QCoro::Task<void> RecordScreenState::finishSteps(QString meetingId)
+QCoro::Task<void> RecordScreenState::finishSteps()
 {
     if (m_camera->controller()) {
         m_stopStatus = l10n().stoppingCamera();
@@ -506,17 +579,122 @@ QCoro::Task<void> RecordScreenState::finishSteps(QString meetingId)
     co_await stopSources();
     co_await releaseCamera();
     if (m_elapsedMs < kEmptyRecordingMs) {
-        co_await discardEmptyMeeting();
+        const bool local = m_localTakeId.has_value();
+        forgetTakeRecord(local);
+        m_localTakeId.reset();
+        m_takeBeganLocally = false;
+        if (!local)
+            co_await discardEmptyMeeting();
     } else {
-        co_await m_finisher->uploadAndProcess(meetingId, m_files);
+        if (m_localTakeId) {
+            const bool created = co_await createMeetingForLocalTake();
+            if (!created) {
+                // Still no server: the take waits in the queue and the library shows it.
+                if (!enqueueCurrentTake())
+                    throw std::runtime_error(l10n().failedToStartMeeting().toStdString());
+                invalidateAllMeetings(m_container);
+                emit navigateHome();
+                co_return;
+            }
+        }
+        // The record names the meeting, and says the take is not done until its upload is: an
+        // app killed while it uploads offers the take again.
+        writeCurrentTakeRecord(LocalTakeState::recording);
+        co_await m_finisher->uploadAndProcess(*activeMeetingId(), m_files);
+        writeCurrentTakeRecord(LocalTakeState::finished);
     }
+    m_takeBeganLocally = false;
     invalidateAllMeetings(m_container);
     emit navigateHome();
 }
 
+QCoro::Task<bool> RecordScreenState::createMeetingForLocalTake()
+{
+    const std::optional<Meeting> meeting = co_await whileAlive(
+        this, valueOrNone(apiClient(m_container)
+                              .createMeeting(nameForServer(), m_folderId, m_files.cameraPath.has_value(),
+                                             m_files.systemAudioPath.has_value())));
+    if (!meeting)
+        co_return false;
+    m_currentMeetingId = meeting->id;
+    m_localTakeId.reset();
+    co_return true;
+}
+
+// ---- the take's record
+
+void RecordScreenState::beginTakeRecord()
+{
+    m_takeRecordPath.reset();
+    if (!m_files.micPath)
+        return;
+    const QString path = takeRecordPathFor(*m_files.micPath);
+    m_takeRecordPath = path;
+    writeCurrentTakeRecord(LocalTakeState::recording);
+}
+
+void RecordScreenState::writeCurrentTakeRecord(LocalTakeState state)
+{
+    if (!m_takeRecordPath || !m_files.micPath)
+        return;
+    LocalTake take;
+    take.id = m_localTakeId ? *m_localTakeId : m_currentMeetingId.value_or(QString());
+    take.meetingId = m_currentMeetingId;
+    take.name = nameForServer();
+    take.folderId = m_folderId;
+    take.startedAtMs = m_takeStartedAtMs;
+    take.includeCamera = m_files.cameraPath.has_value();
+    take.includeSystemAudio = m_files.systemAudioPath.has_value();
+    take.micFile = QFileInfo(*m_files.micPath).fileName();
+    if (m_files.systemAudioPath)
+        take.systemAudioFile = QFileInfo(*m_files.systemAudioPath).fileName();
+    if (m_files.cameraPath)
+        take.cameraFile = QFileInfo(*m_files.cameraPath).fileName();
+    take.state = state;
+    if (const std::optional<User>& user = m_container.read(authUserProvider).value())
+        take.userId = user->id;
+    try {
+        writeTakeRecord(*m_takeRecordPath, take);
+    } catch (const std::system_error&) {
+        // The recording matters more than its record; only a crash would miss it.
+    }
+}
+
+void RecordScreenState::forgetTakeRecord(bool withFiles)
+{
+    if (!m_takeRecordPath)
+        return;
+    if (withFiles) {
+        if (const std::optional<LocalTake> take = readTakeRecord(*m_takeRecordPath))
+            removeStoredTake(StoredTake{*m_takeRecordPath, *take});
+    }
+    QFile::remove(*m_takeRecordPath);
+    m_takeRecordPath.reset();
+}
+
+bool RecordScreenState::enqueueCurrentTake()
+{
+    if (!m_takeRecordPath)
+        return false;
+    writeCurrentTakeRecord(LocalTakeState::recording);
+    try {
+        const StoredTake queued = enqueueTake(*m_takeRecordPath, LocalTakeState::waiting);
+        m_files = TakeFiles{queued.micPath(), queued.systemAudioPath(), queued.cameraPath()};
+    } catch (const std::system_error&) {
+        return false;
+    }
+    m_takeRecordPath.reset();
+    m_localTakeId.reset();
+    m_takeBeganLocally = false;
+    m_container.read(takeUploaderProvider).reload();
+    return true;
+}
+
 void RecordScreenState::keepCurrentFiles()
 {
-    // Out of retention's reach until uploaded: a failed finish must not lose the meeting.
+    // Out of retention's reach until uploaded: a failed finish must not lose the meeting. The
+    // meeting's own "Upload saved recording" offers them; the record no longer holds them.
+    writeCurrentTakeRecord(LocalTakeState::finished);
     m_keptPaths.clear();
     m_files = RecordingFinisher::keep(m_files, &m_keptPaths);
 }
@@ -579,7 +757,9 @@ QCoro::Task<void> RecordScreenState::leaveFlow()
     cancelLevelSubscription();
     co_await whileAlive(this, succeeded(stopSources()));
     co_await releaseCamera();
-    keepCurrentFiles();
+    if (!m_takeBeganLocally || !enqueueCurrentTake())
+        keepCurrentFiles();
+    m_takeBeganLocally = false;
     emit navigateHome();
     m_leaving = false;
     m_stopStatus.clear();

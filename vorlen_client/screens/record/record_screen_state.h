@@ -29,6 +29,7 @@ class AudioRecordingSession;
 class CameraController;
 class CameraSlot;
 class InhibitLock;
+enum class LocalTakeState;
 class ProviderContainer;
 template <typename T> class StateProvider;
 class RecordingFinisher;
@@ -111,6 +112,10 @@ public:
     const QString& meetingName() const { return m_meetingName; }
     const std::optional<QString>& folderId() const { return m_folderId; }
     const std::optional<QString>& currentMeetingId() const { return m_currentMeetingId; }
+    // The take records without a meeting: the server could not be reached when it started.
+    bool recordsLocally() const { return m_localTakeId.has_value(); }
+    // The record kept beside the current take's files, while there is one.
+    const std::optional<QString>& takeRecordPath() const { return m_takeRecordPath; }
     // The route's meeting counts only until it is discarded: a trashed meeting is never recorded into.
     std::optional<QString> activeMeetingId() const { return m_currentMeetingId; }
     CameraController* cameraController() const;
@@ -157,11 +162,16 @@ private:
     QCoro::Task<void> prepareSources(QString meetingId);
     QCoro::Task<void> recoverFromFailedStart(std::exception_ptr error);
     QCoro::Task<void> stopFlow();
-    QCoro::Task<void> finishSteps(QString meetingId);
+    QCoro::Task<void> finishSteps();
     QCoro::Task<void> stopSources();
     QCoro::Task<void> uploadSavedFlow();
     QCoro::Task<void> showFailure(std::exception_ptr error, std::optional<QString> localPath);
     QCoro::Task<void> discardEmptyMeeting();
+    QCoro::Task<bool> createMeetingForLocalTake();
+    void beginTakeRecord();
+    void writeCurrentTakeRecord(LocalTakeState state);
+    void forgetTakeRecord(bool withFiles);
+    bool enqueueCurrentTake();
     QCoro::Task<void> releaseCamera();
     QCoro::Task<void> startCameraFlow();
     QCoro::Task<void> openCameraSteps();
@@ -219,6 +229,12 @@ private:
     QString m_meetingName;
     std::optional<QString> m_folderId;
     std::optional<QString> m_currentMeetingId;
+    // The id that names a take begun without the server; it reaches the queue when the server
+    // stays away.
+    std::optional<QString> m_localTakeId;
+    bool m_takeBeganLocally = false;
+    std::optional<QString> m_takeRecordPath;
+    qint64 m_takeStartedAtMs = 0;
     QTimer* m_nameDebounce;
 };
 

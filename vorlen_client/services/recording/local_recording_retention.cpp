@@ -1,5 +1,6 @@
 #include "vorlen_client/services/recording/local_recording_retention.h"
 
+#include "vorlen_client/services/recording/take_records.h"
 #include "vorlen_media/private_recording_files.h"
 
 #include <QCoro/QCoroFuture>
@@ -90,13 +91,14 @@ QStringList cleanupDirectory(const QString& folder, const QDateTime& cutoff)
     QDir dir(folder);
     if (!folderInfo.isDir() || !dir.isReadable())
         return {folder};
-    QStringList failures;
+    QStringList failures = removeExpiredTakeRecords(folder, cutoff.toMSecsSinceEpoch());
+    const QSet<QString> held = heldRecordingNames(folder);
     const uid_t self = ::geteuid();
     const QFileInfoList entries = dir.entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     for (const QFileInfo& entry : entries) {
         if (entry.isSymLink() || !entry.isFile() || !isLocalRecordingName(entry.fileName()) ||
-            entry.ownerId() != self)
+            entry.ownerId() != self || held.contains(entry.fileName()))
             continue;
         const QDateTime modified = entry.fileTime(QFileDevice::FileModificationTime);
         if (!modified.isValid()) {
@@ -134,10 +136,15 @@ QString keptRecordingsDirectory()
 
 QString keepRecording(const QString& path)
 {
+    return moveRecording(path, keptRecordingsDirectory());
+}
+
+QString moveRecording(const QString& path, const QString& folder)
+{
     checkOwnRecordingFile(path);
     if (!QFileInfo::exists(path))
         refuse(ENOENT, QStringLiteral("The recording %1 does not exist").arg(path));
-    const QString wanted = QDir(keptRecordingsDirectory()).filePath(QFileInfo(path).fileName());
+    const QString wanted = QDir(folder).filePath(QFileInfo(path).fileName());
     // Reserves a name that no other file has, then moves onto it.
     const CreatedFile reserved = createPrivateTakeFile(wanted);
     if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(reserved.path).constData()) == 0) {

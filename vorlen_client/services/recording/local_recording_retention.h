@@ -18,10 +18,11 @@ bool isLocalRecordingName(const QString& baseName);
 // Throws std::system_error when the private folder is unusable.
 QCoro::Task<QString> recordingBackupDirectory();
 
-// Deletes our recording files directly in `folder` last modified strictly before `cutoff`.
-// Folders, links, other names and files of other users are left alone. A failure does not stop the
-// run: the paths that could not be inspected or deleted (or the folder, when it cannot be listed)
-// are returned.
+// Deletes our recording files directly in `folder` last modified strictly before `cutoff`, except
+// those of a take whose record there is not finished (interrupted, or waiting to upload).
+// Finished takes' records of that age go too. Folders, links, other names and files of other users are left
+// alone. A failure does not stop the run: the paths that could not be inspected or deleted (or the folder,
+// when it cannot be listed) are returned.
 QStringList cleanupDirectory(const QString& folder, const QDateTime& cutoff);
 
 // Cleans the temporary directory (where older versions recorded), the private recordings folder
@@ -33,6 +34,10 @@ QCoro::Task<QStringList> cleanupExpiredLocalRecordings();
 // upload) are moved here, out of retention's reach. Created (0700) when missing; throws
 // std::system_error when it cannot be.
 QString keptRecordingsDirectory();
+
+// Moves the recording into `folder` (keeping its name, or the next free per-take name) and returns
+// its new path. Throws std::system_error; the file stays where it was on a failure.
+QString moveRecording(const QString& path, const QString& folder);
 
 // Moves the recording into the kept folder (keeping its name, or the next free per-take name) and
 // returns its new path. Throws std::system_error; the file stays where it was on a failure.

@@ -2,8 +2,10 @@
 
 #include "vorlen_client/screens/review/translation/translate_panel.h"
 
+#include <QCoro/QCoroFwd>
 #include <QDialog>
 #include <QtGlobal>
+#include <functional>
 
 namespace vorlen {
 
