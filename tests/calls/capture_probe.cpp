@@ -34,6 +34,11 @@ bool CaptureProbe::waitReady()
     return waitForLine("ready");
 }
 
+qint64 CaptureProbe::readyAtNs() const
+{
+    return m_readyAtNs;
+}
+
 bool CaptureProbe::setCorked(bool corked)
 {
     m_process.write(corked ? "cork\n" : "uncork\n");
@@ -61,8 +66,12 @@ bool CaptureProbe::waitForLine(const QByteArray& line)
 {
     while (m_process.state() == QProcess::Running) {
         while (m_process.canReadLine()) {
-            if (m_process.readLine().trimmed() == line)
-                return true;
+            const QList<QByteArray> words = m_process.readLine().trimmed().split(' ');
+            if (words.constFirst() != line)
+                continue;
+            if (words.size() > 1)
+                m_readyAtNs = words.at(1).toLongLong();
+            return true;
         }
         if (!m_process.waitForReadyRead(30000))
             return false;

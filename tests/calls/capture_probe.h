@@ -20,6 +20,8 @@ public:
 
     // For the probe: until it printed "ready" (the server has its stream).
     bool waitReady();
+    // When it was ready, on CLOCK_MONOTONIC (std::chrono::steady_clock here), in nanoseconds.
+    qint64 readyAtNs() const;
     bool isRunning() const { return m_process.state() == QProcess::Running; }
     // For the probe: pauses or resumes its stream and waits until the server did.
     bool setCorked(bool corked);
@@ -30,6 +32,7 @@ private:
 
     QProcess m_process;
     bool m_isProbe = false;
+    qint64 m_readyAtNs = 0;
 };
 
 } // namespace vorlen::test

@@ -1,8 +1,9 @@
 // A program that captures the default microphone the way a call application (or a level meter)
 // does, for the call-detection tests and benchmark:
 //   vorlen_capture_probe [--property=KEY=VALUE]... [--peak-detect] [--corked] [--rate=HZ]
-// It prints "ready" once the server has the stream, "corked"/"uncorked" after each change asked
-// for on standard input ("cork", "uncork" lines), and ends when standard input closes.
+// It prints "ready NS" once the server has the stream (NS: CLOCK_MONOTONIC in nanoseconds, to
+// time what follows from another process), "corked"/"uncorked" after each change asked for on
+// standard input ("cork", "uncork" lines), and ends when standard input closes.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
 #include <string>
+#include <time.h>
 
 namespace {
 
@@ -100,7 +102,9 @@ int main(int argc, char** argv)
         pa_threaded_mainloop_wait(g_loop);
     }
     pa_threaded_mainloop_unlock(g_loop);
-    std::cout << "ready" << std::endl;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::cout << "ready " << (static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec) << std::endl;
 
     std::string line;
     while (std::getline(std::cin, line)) {

@@ -298,4 +298,20 @@
     X(downloadNoSpace)                                                                                       \
     /* controls and access */                                                                                \
     F(folderActionsFor)                                                                                      \
-    X(googleRequestRunning)
+    X(googleRequestRunning)                                                                                  \
+    /* call detection */                                                                                     \
+    X(callDetectionLabel)                                                                                    \
+    X(callDetectionOff)                                                                                      \
+    X(callDetectionSuggest)                                                                                  \
+    X(callDetectionAutomatic)                                                                                \
+    X(callPromptTitle)                                                                                       \
+    F(callPromptBody)                                                                                        \
+    X(callPromptRecord)                                                                                      \
+    X(callPromptNotNow)                                                                                      \
+    X(callEndedTitle)                                                                                        \
+    F(callEndedBody)                                                                                         \
+    F(callEndedAutoStopBody)                                                                                 \
+    X(callStopRecording)                                                                                     \
+    X(callKeepRecording)                                                                                     \
+    X(callSilenceTitle)                                                                                      \
+    F(callSilenceBody)

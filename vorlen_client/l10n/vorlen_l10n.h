@@ -71,6 +71,11 @@ public:
     QString translateSourceLabel(const QString& language) const;
     // The home list's count: one meeting, or any other number of them.
     QString meetingCount(qint64 count) const;
+    /* call detection */
+    QString callPromptBody(const QString& application) const;
+    QString callEndedBody(const QString& application) const;
+    QString callEndedAutoStopBody(const QString& application, qint64 seconds) const;
+    QString callSilenceBody(qint64 minutes) const;
 
 private:
     const L10nMap* m_map;

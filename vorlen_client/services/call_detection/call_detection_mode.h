@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorlen_client/framework/provider_container.h"
 #include "vorlen_client/framework/stored_choice.h"
 
 #include <QString>
@@ -44,5 +45,8 @@ private:
 
     CallDetectionMode m_mode = CallDetectionMode::suggest;
 };
+
+inline const ProviderDefinition<CallDetectionModeController> callDetectionModeProvider{
+    [](ProviderContainer&) { return std::make_unique<CallDetectionModeController>(); }};
 
 } // namespace vorlen

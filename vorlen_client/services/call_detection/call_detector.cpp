@@ -37,6 +37,12 @@ void CallDetector::onStreamChanged(const CaptureStream& stream)
     }
 }
 
+void CallDetector::clear()
+{
+    m_streams.clear();
+    m_order.clear();
+}
+
 void CallDetector::onStreamRemoved(quint32 index)
 {
     drop(index);

@@ -28,6 +28,9 @@ public:
     QStringList activeCalls() const { return m_order; }
     bool isInCall(const QString& application) const { return m_order.contains(application); }
 
+    // Forgets every stream without a word (the watcher stopped; its streams are not followed).
+    void clear();
+
     // Stream reports, as the watcher gives them.
     void onStreamChanged(const vorlen::CaptureStream& stream);
     void onStreamRemoved(quint32 index);
