@@ -3,7 +3,9 @@
 #include "vorlen_client/services/call_detection/capture_stream.h"
 #include "vorlen_client/services/call_detection/capture_stream_watcher.h"
 
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -186,6 +188,65 @@ TEST_F(CallDetectorTest, StoppingTheWatcherReportsNothingMore)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !otherStarted.isEmpty(); }, kWaitMs));
     QCoreApplication::processEvents();
     EXPECT_TRUE(started.isEmpty());
+}
+
+} // namespace
+} // namespace vorlen
+
+namespace vorlen {
+namespace {
+
+// A sound server of this test's own, which it stops and starts again.
+class RestartedServerTest : public ::testing::Test
+{
+protected:
+    RestartedServerTest() : m_oldServer(qgetenv("PULSE_SERVER"))
+    {
+        qputenv("PULSE_SERVER", ("unix:" + m_dir.path() + QStringLiteral("/pulse/native")).toUtf8());
+    }
+    ~RestartedServerTest() override
+    {
+        fixture("stop");
+        qputenv("PULSE_SERVER", m_oldServer);
+    }
+    static bool fixture(const char* command, const QString& dir)
+    {
+        return QProcess::execute(QStringLiteral(VORLEN_PULSE_FIXTURE), {QString::fromUtf8(command), dir}) ==
+               0;
+    }
+    bool fixture(const char* command) const { return fixture(command, m_dir.path()); }
+
+    QTemporaryDir m_dir;
+    QByteArray m_oldServer;
+};
+
+TEST_F(RestartedServerTest, TheServerGoingAwayEndsItsCallsAndTheNextServerIsWatched)
+{
+    ASSERT_TRUE(fixture("start"));
+    CaptureStreamWatcher watcher;
+    CallDetector detector;
+    detector.watch(&watcher);
+    QSignalSpy ready(&watcher, &CaptureStreamWatcher::ready);
+    QSignalSpy started(&detector, &CallDetector::callStarted);
+    QSignalSpy ended(&detector, &CallDetector::callEnded);
+    watcher.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.size() == 1; }, kWaitMs));
+
+    {
+        test::CaptureProbe call({QStringLiteral("--property=application.name=Zoom")});
+        ASSERT_TRUE(call.waitReady());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return started.size() == 1; }, kWaitMs));
+        ASSERT_TRUE(fixture("stop"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() == 1; }, kWaitMs));
+        EXPECT_TRUE(detector.activeCalls().isEmpty());
+    }
+
+    ASSERT_TRUE(fixture("start"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.size() == 2; }, kWaitMs)) << "the watcher came back";
+    test::CaptureProbe next({QStringLiteral("--property=application.name=Teams")});
+    ASSERT_TRUE(next.waitReady());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.size() == 2; }, kWaitMs));
+    EXPECT_EQ(started.at(1).at(0).toString(), QStringLiteral("Microsoft Teams"));
 }
 
 } // namespace
