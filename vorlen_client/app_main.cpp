@@ -4,6 +4,7 @@
 #include "vorlen_client/providers/api_client_provider.h"
 #include "vorlen_client/resources/vorlen_fonts.h"
 #include "vorlen_client/screens/record/record_providers.h"
+#include "vorlen_client/services/call_detection/call_detection_service.h"
 #include "vorlen_client/services/recording/local_recording_retention.h"
 #include "vorlen_client/vorlen_app.h"
 
@@ -18,6 +19,7 @@ extern "C" VORLEN_APP_EXPORT int vorlen_app_main(QMainWindow* window, vorlen::Bi
         // Expired local recordings go in the background; start-up neither waits nor cares.
         cleanupExpiredLocalRecordings();
         auto container = std::make_unique<ProviderContainer>();
+        ProviderContainer& providers = *container;
         container->overrideWith(apiBaseUrlProvider, [](ProviderContainer&) {
             return std::make_unique<StateProvider<QString>>(QString::fromUtf8(kApiBaseUrl));
         });
@@ -25,6 +27,8 @@ extern "C" VORLEN_APP_EXPORT int vorlen_app_main(QMainWindow* window, vorlen::Bi
         container->read(hostMessengerProvider).set(messenger);
         window->setWindowTitle(QString());
         window->setCentralWidget(new VorlenApp(std::move(container), messenger));
+        // Calls are noticed from the start, whatever screen is shown.
+        providers.read(callDetectionServiceProvider);
         return 0;
     } catch (const std::exception&) {
         return 1;

@@ -8,6 +8,7 @@
 #include "vorlen_client/screens/review/review_screen.h"
 #include "vorlen_client/screens/teams/teams_screen.h"
 #include "vorlen_client/screens/verify_email_screen.h"
+#include "vorlen_client/services/recording_control/recording_control.h"
 #include "vorlen_models/user.h"
 
 namespace vorlen {
@@ -81,6 +82,7 @@ void AppRouterHolder::rebuild()
     if (m_router)
         m_router->deleteLater();
     m_router = router;
+    container.read(recordingControlProvider).setRouter(router);
     m_router->start(QStringLiteral("/"));
     emit changed();
 }

@@ -318,6 +318,22 @@ constexpr L10nEntry kEnglish[] = {
     {"callKeepRecording", "Keep recording"},
     {"callSilenceTitle", "Still recording?"},
     {"callSilenceBody", "Nothing has been heard for {minutes} minutes. Stop recording?"},
+    /* recording control */
+    {"controlNotSignedIn", "not signed in"},
+    {"controlNothingRecording", "nothing is recording"},
+    {"controlAlreadyRecording", "already recording"},
+    {"controlStillFinishing", "the last recording is still being finished"},
+    {"controlRecordingNotStarted", "the recording could not be started"},
+    {"controlRecordingNotStopped", "the recording could not be stopped"},
+    {"controlNotPaused", "the recording could not be paused"},
+    {"controlNotResumed", "the recording could not be resumed"},
+    {"controlRecordingStarted", "recording started"},
+    {"controlRecordingStopped", "recording stopped"},
+    {"controlRecordingPaused", "recording paused"},
+    {"controlRecordingResumed", "recording resumed"},
+    {"controlMeetingOpened", "meeting opened"},
+    {"controlNotAMeetingId", "not a meeting id"},
+    {"controlBusyRecording", "a recording is in progress"},
 };
 // clang-format on
 

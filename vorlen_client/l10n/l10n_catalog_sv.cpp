@@ -317,6 +317,22 @@ constexpr L10nEntry kSwedish[] = {
     {"callKeepRecording", "Fortsätt spela in"},
     {"callSilenceTitle", "Spelar du fortfarande in?"},
     {"callSilenceBody", "Ingenting har hörts på {minutes} minuter. Stoppa inspelningen?"},
+    /* recording control */
+    {"controlNotSignedIn", "inte inloggad"},
+    {"controlNothingRecording", "ingenting spelas in"},
+    {"controlAlreadyRecording", "spelar redan in"},
+    {"controlStillFinishing", "den förra inspelningen håller fortfarande på att slutföras"},
+    {"controlRecordingNotStarted", "inspelningen kunde inte startas"},
+    {"controlRecordingNotStopped", "inspelningen kunde inte stoppas"},
+    {"controlNotPaused", "inspelningen kunde inte pausas"},
+    {"controlNotResumed", "inspelningen kunde inte återupptas"},
+    {"controlRecordingStarted", "inspelningen har startat"},
+    {"controlRecordingStopped", "inspelningen har stoppats"},
+    {"controlRecordingPaused", "inspelningen är pausad"},
+    {"controlRecordingResumed", "inspelningen fortsätter"},
+    {"controlMeetingOpened", "mötet har öppnats"},
+    {"controlNotAMeetingId", "inget giltigt mötes-id"},
+    {"controlBusyRecording", "en inspelning pågår"},
 };
 // clang-format on
 

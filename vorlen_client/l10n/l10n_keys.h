@@ -314,4 +314,20 @@
     X(callStopRecording)                                                                                     \
     X(callKeepRecording)                                                                                     \
     X(callSilenceTitle)                                                                                      \
-    F(callSilenceBody)
+    F(callSilenceBody)                                                                                       \
+    /* recording control */                                                                                  \
+    X(controlNotSignedIn)                                                                                    \
+    X(controlNothingRecording)                                                                               \
+    X(controlAlreadyRecording)                                                                               \
+    X(controlStillFinishing)                                                                                 \
+    X(controlRecordingNotStarted)                                                                            \
+    X(controlRecordingNotStopped)                                                                            \
+    X(controlNotPaused)                                                                                      \
+    X(controlNotResumed)                                                                                     \
+    X(controlRecordingStarted)                                                                               \
+    X(controlRecordingStopped)                                                                               \
+    X(controlRecordingPaused)                                                                                \
+    X(controlRecordingResumed)                                                                               \
+    X(controlMeetingOpened)                                                                                  \
+    X(controlNotAMeetingId)                                                                                  \
+    X(controlBusyRecording)

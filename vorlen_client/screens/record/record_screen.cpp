@@ -5,6 +5,8 @@
 #include "vorlen_client/framework/router/route_match.h"
 #include "vorlen_client/framework/router/router.h"
 #include "vorlen_client/library/meetings_provider.h"
+#include "vorlen_client/screens/record/leave_recording_dialog.h"
+#include "vorlen_client/screens/record/meeting_not_finished_dialog.h"
 #include "vorlen_client/screens/record/views/record_camera_area.h"
 #include "vorlen_client/screens/record/views/record_error_banner.h"
 #include "vorlen_client/screens/record/views/record_footer_mode.h"
@@ -12,8 +14,7 @@
 #include "vorlen_client/screens/record/views/record_meeting_footer.h"
 #include "vorlen_client/screens/record/views/record_setup_panel.h"
 #include "vorlen_client/screens/record/views/record_title_bar.h"
-#include "vorlen_client/screens/record/leave_recording_dialog.h"
-#include "vorlen_client/screens/record/meeting_not_finished_dialog.h"
+#include "vorlen_client/services/recording_control/recording_control.h"
 #include "vorlen_client/widgets/dialog_finished.h"
 #include "vorlen_models/folder.h"
 
@@ -140,6 +141,9 @@ RecordScreen::RecordScreen(ProviderContainer& container, Router& router, RecordS
     sync();
     syncLevels();
     m_state->initialize();
+    // The tray, the command line and the shortcuts drive this screen's take while it is open; the
+    // control lets it go when it is destroyed (the container may be going too, the control first).
+    m_container.read(recordingControlProvider).registerTake(m_state);
 }
 
 RecordScreen::~RecordScreen() = default;

@@ -84,6 +84,8 @@ public:
     bool isStarting() const { return m_phase == RecordPhase::starting; }
     bool isLoadingDevices() const { return m_phase == RecordPhase::preparing; }
     bool isCameraStarting() const { return m_cameraStarting; }
+    // A pause or resume is under way.
+    bool isPauseBusy() const { return m_pauseBusy; }
     bool isLeaving() const { return m_phase == RecordPhase::finishing && m_leaving; }
     // The computer is kept awake from the start of a recording until its finish has ended.
     bool holdsSleepLock() const { return m_sleepInhibit != nullptr; }

@@ -46,11 +46,11 @@ void DesktopNotifications::post(const QString& summary, const QString& body, con
         actionList << action.key << action.label;
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), kAppId);
-    // Stays on screen until answered: the caller withdraws it when its time is up.
-    hints.insert(QStringLiteral("resident"), true);
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(1)));
     QDBusMessage notify =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+    // Never expires by itself: the caller withdraws it when its time is up. Choosing an action
+    // closes it (the server does).
     notify << kAppId << uint(0) << kAppId << summary << body << actionList << hints << int(0);
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(notify), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, posted = std::move(posted)] {
