@@ -29,14 +29,23 @@ protected:
         ASSERT_TRUE(ready.wait(kWaitMs)) << "no sound server answered";
     }
 
-    // Every change the server made before this returns has reached the detector: a stream of a
-    // program we do not count, opened and closed, is reported after them.
+    // Every stream change the server made before this returns has reached the detector: the
+    // stream of a program that is no call, reported while it runs, is reported after them (the
+    // server answers in order), and its end after theirs.
     void settle()
     {
+        const QString markerName = QStringLiteral("settle-marker");
+        bool reported = false;
+        QObject guard;
+        QObject::connect(
+            &watcher, &CaptureStreamWatcher::streamChanged, &guard,
+            [&](const CaptureStream& stream) { reported |= stream.applicationName == markerName; });
         QSignalSpy removed(&watcher, &CaptureStreamWatcher::streamRemoved);
         {
-            test::CaptureProbe marker({QStringLiteral("--property=application.name=settle-marker")});
+            test::CaptureProbe marker({QStringLiteral("--property=application.name=") + markerName});
             ASSERT_TRUE(marker.waitReady());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return reported; }, kWaitMs));
+            removed.clear();
         }
         ASSERT_TRUE(removed.wait(kWaitMs) || !removed.isEmpty());
     }

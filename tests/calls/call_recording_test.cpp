@@ -10,11 +10,13 @@
 #include "vorlen_client/framework/provider_container.h"
 #include "vorlen_client/framework/router/router.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
+#include "vorlen_client/providers/auth_providers.h"
 #include "vorlen_client/screens/record/record_screen.h"
 #include "vorlen_client/screens/record/record_screen_state.h"
 #include "vorlen_client/services/call_detection/call_detection_mode.h"
 #include "vorlen_client/services/call_detection/call_detection_service.h"
 #include "vorlen_client/services/call_detection/call_detector.h"
+#include "vorlen_client/services/call_detection/capture_stream.h"
 #include "vorlen_client/services/call_detection/capture_stream_watcher.h"
 #include "vorlen_client/services/recording_control/recording_control.h"
 
@@ -22,6 +24,7 @@
 #include <QDBusConnection>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTest>
 #include <QUuid>
 #include <gtest/gtest.h>
 #include <memory>
@@ -94,14 +97,23 @@ protected:
         return found;
     }
 
-    // Every stream change made before this returns has reached the service: a stream of a
-    // program it does not count, opened and closed, is reported after them.
+    // Every stream change the server made before this returns has reached the service: the
+    // stream of a program that is no call, reported while it runs, is reported after them (the
+    // server answers in order), and its end after theirs.
     void settle()
     {
+        const QString markerName = QStringLiteral("settle-marker");
+        bool reported = false;
+        QObject guard;
+        QObject::connect(
+            &service->watcher(), &CaptureStreamWatcher::streamChanged, &guard,
+            [&](const CaptureStream& stream) { reported |= stream.applicationName == markerName; });
         QSignalSpy removed(&service->watcher(), &CaptureStreamWatcher::streamRemoved);
         {
-            CaptureProbe marker({QStringLiteral("--property=application.name=settle-marker")});
+            CaptureProbe marker({QStringLiteral("--property=application.name=") + markerName});
             ASSERT_TRUE(marker.waitReady());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return reported; }, kWaitMs));
+            removed.clear();
         }
         ASSERT_TRUE(removed.wait(kWaitMs) || !removed.isEmpty());
         QCoreApplication::processEvents();
@@ -203,6 +215,7 @@ TEST_F(CallRecordingTest, IgnoredStreamsProduceNothing)
     settle();
     pa_simple_free(own);
     EXPECT_TRUE(notifications.posted().isEmpty());
+    EXPECT_FALSE(service->promptedApplication());
     EXPECT_TRUE(service->detector().activeCalls().isEmpty());
     EXPECT_EQ(control().activity(), RecordingActivity::Idle);
 }
@@ -224,6 +237,7 @@ TEST_F(CallRecordingTest, NotNowQuietsThatApplicationForFiveMinutes)
     ASSERT_TRUE(call->waitReady());
     settle();
     EXPECT_EQ(notifications.posted().size(), 1);
+    EXPECT_FALSE(service->promptedApplication());
     call.reset();
 
     // Another application is asked about meanwhile.
@@ -273,7 +287,19 @@ TEST_F(CallRecordingTest, NoPromptWhileVorlenRecords)
     ASSERT_TRUE(call.waitReady());
     settle();
     EXPECT_TRUE(notifications.posted().isEmpty());
+    EXPECT_FALSE(service->promptedApplication());
     ASSERT_TRUE(runTask(control().stop()).ok);
+}
+
+TEST_F(CallRecordingTest, NothingIsOfferedWhileSignedOut)
+{
+    m_container->read(authTokenProvider).set(std::nullopt);
+    CaptureProbe call(zoom());
+    ASSERT_TRUE(call.waitReady());
+    settle();
+    EXPECT_EQ(service->detector().activeCalls(), QStringList{QStringLiteral("Zoom")});
+    EXPECT_FALSE(service->promptedApplication());
+    EXPECT_TRUE(notifications.posted().isEmpty());
 }
 
 TEST_F(CallRecordingTest, APromptShownWhenARecordingStartsIsWithdrawn)
@@ -334,7 +360,7 @@ TEST_F(AutomaticRecordingTest, TheRecordingStopsTwentySecondsAfterTheCallEnded)
     EXPECT_EQ(control().activity(), RecordingActivity::Recording);
     advance(1);
     ASSERT_TRUE(waitForActivity(RecordingActivity::Idle));
-    EXPECT_TRUE(notifications.withdrawn().contains(notice->id));
+    EXPECT_TRUE(waitUntil([&] { return notifications.withdrawn().contains(notice->id); }));
 }
 
 TEST_F(AutomaticRecordingTest, KeepRecordingCancelsTheStop)
@@ -384,9 +410,12 @@ TEST_P(SilenceTest, ThirtyMinutesOfSilenceOnBothTracksAsksWhetherToStop)
 
     advance(CallDetectionService::kSilenceMs - 1000);
     EXPECT_TRUE(notifications.posted().isEmpty());
-    // The levels of this moment: the tone is heard at the clock's new time.
+    // The levels of this moment: the tone is heard at the clock's new time (once the sound
+    // server delivers it: an idle one may start with a moment of silence).
     levels.clear();
-    ASSERT_TRUE(waitUntil([&] { return levels.size() >= 2; }, kWaitMs));
+    const double heardLevel = (CallDetectionService::kSilenceDbfs + 60.0) / 60.0;
+    ASSERT_TRUE(waitUntil([&] { return levels.size() >= 2 && (silent || take->inputLevel() > heardLevel); },
+                          kWaitMs));
     advance(1000);
     if (!silent) {
         EXPECT_TRUE(notifications.posted().isEmpty()) << "the tone was heard";

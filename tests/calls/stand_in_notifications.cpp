@@ -71,8 +71,16 @@ uint StandInNotifications::Notify(const QString&, uint, const QString&, const QS
     const qint64 arrived = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                std::chrono::steady_clock::now().time_since_epoch())
                                .count();
+    uint id = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        id = m_nextId++;
+    }
+    // Answered before it is shown: whatever the test does once it sees it (choosing an action
+    // sends a signal from this connection) then reaches the app after the id.
+    setDelayedReply(true);
+    connection().send(message().createReply(QVariant::fromValue(id)));
     QMutexLocker lock(&m_mutex);
-    const uint id = m_nextId++;
     m_posted.append({id, summary, body, actions, hints, timeout, arrived});
     return id;
 }

@@ -150,6 +150,9 @@ void CallDetectionService::onCallStarted(const QString& application)
         }
         return;
     }
+    // Signed out, nothing can be recorded: an offer would lead nowhere.
+    if (!m_container.read(recordingControlProvider).signedIn())
+        return;
     if (mode == CallDetectionMode::automatic) {
         startRecording(application);
         return;
