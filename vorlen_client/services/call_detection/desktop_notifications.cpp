@@ -14,6 +14,8 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 const QString kAppId = QStringLiteral("se.vorlen.Vorlen");
+// Shown as the sender; the icon and the desktop entry are named by the id.
+const QString kAppName = QStringLiteral("Vorlen");
 
 } // namespace
 
@@ -51,7 +53,7 @@ void DesktopNotifications::post(const QString& summary, const QString& body, con
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     // Never expires by itself: the caller withdraws it when its time is up. Choosing an action
     // closes it (the server does).
-    notify << kAppId << uint(0) << kAppId << summary << body << actionList << hints << int(0);
+    notify << kAppName << uint(0) << kAppId << summary << body << actionList << hints << int(0);
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(notify), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, posted = std::move(posted)] {
         watcher->deleteLater();
