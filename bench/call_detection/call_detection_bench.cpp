@@ -13,6 +13,7 @@
 #include "process_usage.h"
 #include "stand_in_notifications.h"
 #include "vorlen_client/framework/provider_container.h"
+#include "vorlen_client/providers/auth_providers.h"
 #include "vorlen_client/services/call_detection/call_detection_mode.h"
 #include "vorlen_client/services/call_detection/call_detection_service.h"
 #include "vorlen_client/services/call_detection/call_detector.h"
@@ -110,6 +111,8 @@ int main(int argc, char** argv)
             settings->setParent(controller.get());
             return controller;
         });
+        // Calls are offered only to someone signed in; nothing here reaches a server.
+        container.read(vorlen::authTokenProvider).set(QStringLiteral("bench"));
         auto service = std::make_unique<CallDetectionService>(container, bus);
         service->setWindowRaiser([] {});
         bool ready = false;
@@ -127,8 +130,10 @@ int main(int argc, char** argv)
                 CaptureProbe call(zoom());
                 const bool offered = pumpUntil([&] { return !notifications.posted().isEmpty(); });
                 during = cpuPercentOver(seconds);
-                if (!offered)
+                if (!offered) {
+                    std::fprintf(stderr, "bench_call_detection: the call was not offered\n");
                     status = 1;
+                }
             }
             pumpUntil([&] { return service->detector().activeCalls().isEmpty(); });
 
@@ -138,6 +143,7 @@ int main(int argc, char** argv)
                 const qsizetype before = notifications.posted().size();
                 CaptureProbe call(zoom());
                 if (!pumpUntil([&] { return notifications.posted().size() > before; }) || !call.waitReady()) {
+                    std::fprintf(stderr, "bench_call_detection: call %d was not offered\n", i + 1);
                     status = 1;
                     break;
                 }
@@ -148,8 +154,11 @@ int main(int argc, char** argv)
             std::sort(latencies.begin(), latencies.end());
             std::printf("call detection over %d s per period (%s)\n", seconds,
                         ownDaemon ? "own PulseAudio" : "PULSE_SERVER");
-            std::printf("  cpu_percent_of_core, no call:       %.4f\n", idle);
-            std::printf("  cpu_percent_of_core, during a call: %.4f\n", during);
+            // CPU time as the kernel accounts it (getrusage): a process that never wakes shows 0.
+            std::printf("  cpu_percent_of_core, no call:       %.5f (%.1f ms of CPU)\n", idle,
+                        idle * seconds * 10.0);
+            std::printf("  cpu_percent_of_core, during a call: %.5f (%.1f ms of CPU)\n", during,
+                        during * seconds * 10.0);
             if (!latencies.empty()) {
                 std::printf("  microphone opened to prompt, ms:    median %.1f, worst %.1f (%zu calls)\n",
                             latencies[latencies.size() / 2], latencies.back(), latencies.size());
