@@ -145,6 +145,7 @@ TEST_F(CallRecordingTest, ACallIsOfferedAndRecordingItRecordsWithMeetingAudioUnt
 
     const auto prompt = waitForShown(QStringLiteral("Record this meeting?"));
     ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->appName, QStringLiteral("Vorlen"));
     EXPECT_EQ(prompt->body, l10n().callPromptBody(QStringLiteral("Zoom")));
     EXPECT_TRUE(prompt->body.contains(QStringLiteral("Zoom")));
     EXPECT_EQ(prompt->actionKeys(), (QStringList{QStringLiteral("record"), QStringLiteral("not-now")}));

@@ -64,7 +64,7 @@ QList<StandInNotifications::Posted> StandInNotifications::shown() const
     return shown;
 }
 
-uint StandInNotifications::Notify(const QString&, uint, const QString&, const QString& summary,
+uint StandInNotifications::Notify(const QString& appName, uint, const QString&, const QString& summary,
                                   const QString& body, const QStringList& actions, const QVariantMap& hints,
                                   int timeout)
 {
@@ -81,7 +81,7 @@ uint StandInNotifications::Notify(const QString&, uint, const QString&, const QS
     setDelayedReply(true);
     connection().send(message().createReply(QVariant::fromValue(id)));
     QMutexLocker lock(&m_mutex);
-    m_posted.append({id, summary, body, actions, hints, timeout, arrived});
+    m_posted.append({id, appName, summary, body, actions, hints, timeout, arrived});
     return id;
 }
 

@@ -23,6 +23,7 @@ public:
     struct Posted
     {
         uint id;
+        QString appName;
         QString summary;
         QString body;
         QStringList actions; // key, label, key, label...
