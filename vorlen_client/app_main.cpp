@@ -5,6 +5,7 @@
 #include "vorlen_client/resources/vorlen_fonts.h"
 #include "vorlen_client/screens/record/record_providers.h"
 #include "vorlen_client/screens/record/take_uploader.h"
+#include "vorlen_client/services/call_detection/call_detection_service.h"
 #include "vorlen_client/services/recording/local_recording_retention.h"
 #include "vorlen_client/services/recording/take_records.h"
 #include "vorlen_client/vorlen_app.h"
@@ -23,6 +24,7 @@ extern "C" VORLEN_APP_EXPORT int vorlen_app_main(QMainWindow* window, vorlen::Bi
         // Expired local recordings go in the background; start-up neither waits nor cares.
         cleanupExpiredLocalRecordings();
         auto container = std::make_unique<ProviderContainer>();
+        ProviderContainer& providers = *container;
         container->overrideWith(apiBaseUrlProvider, [](ProviderContainer&) {
             return std::make_unique<StateProvider<QString>>(QString::fromUtf8(kApiBaseUrl));
         });
@@ -32,6 +34,8 @@ extern "C" VORLEN_APP_EXPORT int vorlen_app_main(QMainWindow* window, vorlen::Bi
         container->read(takeUploaderProvider);
         window->setWindowTitle(QString());
         window->setCentralWidget(new VorlenApp(std::move(container), messenger));
+        // Calls are noticed from the start, whatever screen is shown.
+        providers.read(callDetectionServiceProvider);
         return 0;
     } catch (const std::exception&) {
         return 1;

@@ -1,5 +1,6 @@
 #include "vorlen_client/account/app_settings_dialog.h"
 
+#include "vorlen_client/account/call_detection_settings_section.h"
 #include "vorlen_client/account/upload_settings_section.h"
 #include "vorlen_client/app_settings_providers.h"
 #include "vorlen_client/l10n/locale_controller.h"
@@ -69,6 +70,8 @@ AppSettingsDialog::AppSettingsDialog(ProviderContainer& container, QWidget* pare
     themeRow->addWidget(m_dark);
     column->addLayout(themeRow);
     column->addWidget(m_uploads);
+
+    column->addWidget(new CallDetectionSettingsSection(container));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -302,6 +302,22 @@ constexpr L10nEntry kEnglish[] = {
     // controls and access
     {"folderActionsFor", "Actions for {folder}"},
     {"googleRequestRunning", "Another Google request is still running. Try again when it has finished."},
+    /* call detection */
+    {"callDetectionLabel", "When a call starts"},
+    {"callDetectionOff", "Off"},
+    {"callDetectionSuggest", "Suggest"},
+    {"callDetectionAutomatic", "Record automatically"},
+    {"callPromptTitle", "Record this meeting?"},
+    {"callPromptBody", "{app} is using the microphone."},
+    {"callPromptRecord", "Record"},
+    {"callPromptNotNow", "Not now"},
+    {"callEndedTitle", "The call has ended"},
+    {"callEndedBody", "{app} stopped using the microphone. Stop recording?"},
+    {"callEndedAutoStopBody", "{app} stopped using the microphone. Recording stops in {seconds} seconds."},
+    {"callStopRecording", "Stop recording"},
+    {"callKeepRecording", "Keep recording"},
+    {"callSilenceTitle", "Still recording?"},
+    {"callSilenceBody", "Nothing has been heard for {minutes} minutes. Stop recording?"},
     /* recording control */
     {"controlNotSignedIn", "not signed in"},
     {"controlNothingRecording", "nothing is recording"},

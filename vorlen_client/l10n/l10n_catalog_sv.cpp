@@ -301,6 +301,22 @@ constexpr L10nEntry kSwedish[] = {
     // controls and access
     {"folderActionsFor", "Åtgärder för {folder}"},
     {"googleRequestRunning", "En annan Google-förfrågan pågår fortfarande. Försök igen när den är klar."},
+    /* call detection */
+    {"callDetectionLabel", "När ett samtal börjar"},
+    {"callDetectionOff", "Av"},
+    {"callDetectionSuggest", "Föreslå"},
+    {"callDetectionAutomatic", "Spela in automatiskt"},
+    {"callPromptTitle", "Spela in det här mötet?"},
+    {"callPromptBody", "{app} använder mikrofonen."},
+    {"callPromptRecord", "Spela in"},
+    {"callPromptNotNow", "Inte nu"},
+    {"callEndedTitle", "Samtalet har avslutats"},
+    {"callEndedBody", "{app} slutade använda mikrofonen. Stoppa inspelningen?"},
+    {"callEndedAutoStopBody", "{app} slutade använda mikrofonen. Inspelningen stoppas om {seconds} sekunder."},
+    {"callStopRecording", "Stoppa inspelningen"},
+    {"callKeepRecording", "Fortsätt spela in"},
+    {"callSilenceTitle", "Spelar du fortfarande in?"},
+    {"callSilenceBody", "Ingenting har hörts på {minutes} minuter. Stoppa inspelningen?"},
     /* recording control */
     {"controlNotSignedIn", "inte inloggad"},
     {"controlNothingRecording", "ingenting spelas in"},

@@ -299,6 +299,22 @@
     /* controls and access */                                                                                \
     F(folderActionsFor)                                                                                      \
     X(googleRequestRunning)                                                                                  \
+    /* call detection */                                                                                     \
+    X(callDetectionLabel)                                                                                    \
+    X(callDetectionOff)                                                                                      \
+    X(callDetectionSuggest)                                                                                  \
+    X(callDetectionAutomatic)                                                                                \
+    X(callPromptTitle)                                                                                       \
+    F(callPromptBody)                                                                                        \
+    X(callPromptRecord)                                                                                      \
+    X(callPromptNotNow)                                                                                      \
+    X(callEndedTitle)                                                                                        \
+    F(callEndedBody)                                                                                         \
+    F(callEndedAutoStopBody)                                                                                 \
+    X(callStopRecording)                                                                                     \
+    X(callKeepRecording)                                                                                     \
+    X(callSilenceTitle)                                                                                      \
+    F(callSilenceBody)                                                                                       \
     /* recording control */                                                                                  \
     X(controlNotSignedIn)                                                                                    \
     X(controlNothingRecording)                                                                               \

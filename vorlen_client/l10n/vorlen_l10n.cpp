@@ -243,6 +243,28 @@ QString VorlenL10n::sortModeLabel(SortMode mode) const
     return sortDate();
 }
 
+/* call detection */
+QString VorlenL10n::callPromptBody(const QString& application) const
+{
+    return filled(t(u"callPromptBody"_s), {{"{app}"_L1, application}});
+}
+
+QString VorlenL10n::callEndedBody(const QString& application) const
+{
+    return filled(t(u"callEndedBody"_s), {{"{app}"_L1, application}});
+}
+
+QString VorlenL10n::callEndedAutoStopBody(const QString& application, qint64 seconds) const
+{
+    return filled(t(u"callEndedAutoStopBody"_s),
+                  {{"{app}"_L1, application}, {"{seconds}"_L1, number(seconds)}});
+}
+
+QString VorlenL10n::callSilenceBody(qint64 minutes) const
+{
+    return filled(t(u"callSilenceBody"_s), {{"{minutes}"_L1, number(minutes)}});
+}
+
 VorlenL10n l10n()
 {
     return VorlenL10n(g_currentMap ? *g_currentMap : englishL10nMap());

@@ -79,6 +79,11 @@ public:
     // A transcript hit for assistive technology: the meeting, where in it, when, and the words.
     QString transcriptHitName(const QString& meeting, const QString& place, const QString& time,
                               const QString& text) const;
+    /* call detection */
+    QString callPromptBody(const QString& application) const;
+    QString callEndedBody(const QString& application) const;
+    QString callEndedAutoStopBody(const QString& application, qint64 seconds) const;
+    QString callSilenceBody(qint64 minutes) const;
 
 private:
     const L10nMap* m_map;
