@@ -1,9 +1,10 @@
 // The system-audio capture through changes of the sound server while it records: another default
-// output, the server itself going and coming back. Each test runs its own daemon from the fixture
-// script in VORLEN_SOUND_FIXTURE (PipeWire's) or else the PulseAudio one, since they change it.
+// output, the server itself going and coming back. Each test runs a server of its own, since it
+// changes it.
 #include "audio_test_support.h"
 #include "child_program.h"
 #include "host/system_audio/system_audio_plugin.h"
+#include "own_sound_server.h"
 #include "run_task.h"
 #include "vorlen_channels/in_process_messenger.h"
 #include "vorlen_channels/method_channel.h"
@@ -34,44 +35,6 @@ QString toneFile(const QString& folder, double frequency)
     return path;
 }
 
-int pactl(const QStringList& arguments, QString* output = nullptr)
-{
-    return test::runProgram(QStringLiteral("pactl"), arguments, output);
-}
-
-// A daemon of the test's own, with the fixture's devices, named in PULSE_SERVER while it lives.
-class OwnSoundServer
-{
-public:
-    OwnSoundServer()
-        : m_script(qEnvironmentVariableIsEmpty("VORLEN_SOUND_FIXTURE")
-                       ? QStringLiteral(VORLEN_PULSE_FIXTURE)
-                       : qEnvironmentVariable("VORLEN_SOUND_FIXTURE")),
-          m_previous(qgetenv("PULSE_SERVER"))
-    {
-        const bool pipewire = m_script.contains(QLatin1String("pipewire"));
-        qputenv(
-            "PULSE_SERVER",
-            ("unix:" + m_dir.path() + (pipewire ? "/runtime/pulse/native" : "/pulse/native")).toLocal8Bit());
-        m_running = start();
-    }
-    ~OwnSoundServer()
-    {
-        stop();
-        qputenv("PULSE_SERVER", m_previous);
-    }
-
-    bool isRunning() const { return m_running; }
-    bool start() { return test::runProgram(m_script, {QStringLiteral("start"), m_dir.path()}) == 0; }
-    bool stop() { return test::runProgram(m_script, {QStringLiteral("stop"), m_dir.path()}) == 0; }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_script;
-    QByteArray m_previous;
-    bool m_running = false;
-};
-
 class SystemAudioRecoveryTest : public ::testing::Test
 {
 protected:
@@ -98,7 +61,7 @@ protected:
 
     qint64 dataBytes(const QString& path) { return QFile(path).size() - 44; }
 
-    OwnSoundServer server;
+    test::OwnSoundServer server;
     QTemporaryDir dir;
     InProcessMessenger messenger;
     SystemAudioPlugin plugin{messenger};
@@ -119,13 +82,13 @@ std::pair<int, int> span(const std::vector<int>& tones, int tone)
 TEST_F(SystemAudioRecoveryTest, ANewDefaultOutputIsFollowedIntoTheSameFileWithAGapUnderASecond)
 {
     ASSERT_TRUE(server.isRunning());
-    ASSERT_EQ(pactl({"load-module", "module-null-sink", "sink_name=spkB", "rate=48000", "channels=2",
-                     "sink_properties=device.description=Headset"}),
+    ASSERT_EQ(test::pactl({"load-module", "module-null-sink", "sink_name=spkB", "rate=48000", "channels=2",
+                           "sink_properties=device.description=Headset"}),
               0);
     ASSERT_TRUE(test::waitFor(
         [] {
             QString sinks;
-            pactl({"list", "short", "sinks"}, &sinks);
+            test::pactl({"list", "short", "sinks"}, &sinks);
             return sinks.contains("spkB");
         },
         10s));
@@ -135,7 +98,7 @@ TEST_F(SystemAudioRecoveryTest, ANewDefaultOutputIsFollowedIntoTheSameFileWithAG
     test::runTask(channel.invokeMethod("start", pathArgument("system.wav")));
     ASSERT_TRUE(test::waitFor([&] { return dataBytes(path) >= 2 * 192000; }, 30s));
 
-    ASSERT_EQ(pactl({"set-default-sink", "spkB"}), 0);
+    ASSERT_EQ(test::pactl({"set-default-sink", "spkB"}), 0);
     // The server moves the playback along with the default; what stays on the old output is silence.
     playerA.reset();
     const QVariantMap switched = nextNotice();
@@ -159,7 +122,7 @@ TEST_F(SystemAudioRecoveryTest, ANewDefaultOutputIsFollowedIntoTheSameFileWithAG
     EXPECT_GE(lastB - firstB, 1000 / kWindowMs);
     // What lies between them is the switch: under a second of the file.
     EXPECT_LT((firstB - lastA - 1) * kWindowMs, 1000);
-    pactl({"set-default-sink", "spk"});
+    test::pactl({"set-default-sink", "spk"});
 }
 
 TEST_F(SystemAudioRecoveryTest, ARestartedSoundServerIsReconnectedAndTheFileGoesOn)

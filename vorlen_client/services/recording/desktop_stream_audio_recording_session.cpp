@@ -5,7 +5,7 @@
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/services/recording/capture_config.h"
 #include "vorlen_client/services/recording/microphone_recorder.h"
-#include "vorlen_client/services/recording/qt_microphone_recorder.h"
+#include "vorlen_client/services/recording/pulse_microphone_recorder.h"
 #include "vorlen_client/services/recording/recorder_stop.h"
 #include "vorlen_client/utils/state_error.h"
 #include "vorlen_client/utils/timeout_error.h"
@@ -44,7 +44,7 @@ QCoro::Task<bool> finishFile(std::shared_ptr<WavWriterThread> writer, std::chron
 
 std::unique_ptr<AudioRecordingSession> createAudioRecordingSession()
 {
-    return std::make_unique<DesktopStreamAudioRecordingSession>(std::make_unique<QtMicrophoneRecorder>());
+    return std::make_unique<DesktopStreamAudioRecordingSession>(std::make_unique<PulseMicrophoneRecorder>());
 }
 
 DesktopStreamAudioRecordingSession::DesktopStreamAudioRecordingSession(
@@ -112,6 +112,18 @@ QCoro::Task<void> DesktopStreamAudioRecordingSession::start(QString path)
         connect(m_recorder.get(), &MicrophoneRecorder::streamFailed, this, [this](const QString& reason) {
             emit recordingStreamFailed(l10n().recordingStreamFailed() + reason);
         });
+    m_recoverySubscriptions = {
+        connect(m_recorder.get(), &MicrophoneRecorder::inputSwitched, this,
+                &AudioRecordingSession::inputSwitched),
+        connect(m_recorder.get(), &MicrophoneRecorder::inputLost, this, &AudioRecordingSession::inputLost),
+        connect(m_recorder.get(), &MicrophoneRecorder::streamResumed, this,
+                &AudioRecordingSession::streamResumed)};
+}
+
+void DesktopStreamAudioRecordingSession::recheckInput()
+{
+    if (auto* pulse = qobject_cast<PulseMicrophoneRecorder*>(m_recorder.get()))
+        pulse->recheck();
 }
 
 void DesktopStreamAudioRecordingSession::writeChunk(const QByteArray& pcm)
@@ -140,6 +152,9 @@ void DesktopStreamAudioRecordingSession::cancelDataSubscription()
     disconnect(m_errorSubscription);
     m_dataSubscription = {};
     m_errorSubscription = {};
+    for (const QMetaObject::Connection& connection : std::as_const(m_recoverySubscriptions))
+        disconnect(connection);
+    m_recoverySubscriptions.clear();
 }
 
 QCoro::Task<QString> DesktopStreamAudioRecordingSession::stop()

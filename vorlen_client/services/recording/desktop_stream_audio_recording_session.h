@@ -52,6 +52,7 @@ public:
     QCoro::Task<void> disposeInputMonitoring() override;
     QCoro::Task<void> disposeAmplitude() override;
     QCoro::Task<void> dispose() override;
+    void recheckInput() override;
 
     // Bytes taken for the file while recording; once stopped, the bytes that reached it.
     qint64 bytesWritten() const { return m_bytesWritten; }
@@ -73,6 +74,7 @@ private:
     std::shared_ptr<WavWriterThread> m_writer;
     QMetaObject::Connection m_dataSubscription;
     QMetaObject::Connection m_errorSubscription;
+    QList<QMetaObject::Connection> m_recoverySubscriptions;
     std::optional<QString> m_outputPath;
     qint64 m_bytesWritten = 0;
     int m_take = 0; // counts the starts, so that a late report of an earlier take is ignored

@@ -39,6 +39,14 @@ signals:
     void streamFailed(const QString& message);
     void amplitudeRead(double currentDbfs);
     void stopped();
+    // A recorder that follows the sound server reports what it recovered from; chunks go on through
+    // chunkReceived(). The chosen input went and another one (its description) stands in:
+    void inputSwitched(const QString& device);
+    // No input is left; chunks stop until one appears.
+    void inputLost();
+    // Chunks flow again after `gapMs` without any, which are not in the chunks; `serverRestarted`
+    // when the sound server itself went away.
+    void streamResumed(qint64 gapMs, bool serverRestarted);
 };
 
 } // namespace vorlen
