@@ -177,10 +177,11 @@ void finishWithin(const std::shared_ptr<WavWriterThread>& writer, std::chrono::m
 
 SystemAudioPlugin::SystemAudioPlugin(BinaryMessenger& messenger, BackendFactory backendFactory,
                                      std::chrono::milliseconds stopLimit,
-                                     std::chrono::milliseconds headerRefresh)
+                                     std::chrono::milliseconds headerRefresh,
+                                     std::chrono::milliseconds syncInterval)
     : m_channel(std::make_unique<MethodChannel>(kChannelName, messenger)),
       m_backendFactory(std::move(backendFactory)), m_stopLimit(stopLimit), m_headerRefresh(headerRefresh),
-      m_state(std::make_shared<State>())
+      m_syncInterval(syncInterval), m_state(std::make_shared<State>())
 {
     if (!m_backendFactory)
         m_backendFactory = [] { return std::make_unique<PulseSystemAudioBackend>(); };
@@ -222,6 +223,18 @@ void SystemAudioPlugin::handle(const MethodCall& call, const MethodResult& resul
         stopCapture(result);
     } else if (call.method == QLatin1String("nextEvent")) {
         nextEvent(result);
+    } else if (call.method == QLatin1String("sync")) {
+        std::shared_ptr<Sink> sink;
+        {
+            std::lock_guard lock(m_state->mutex);
+            sink = m_state->sink;
+        }
+        if (sink) {
+            std::lock_guard lock(sink->mutex);
+            if (sink->writer && !sink->closed)
+                sink->writer->requestSync();
+        }
+        result.success();
     } else if (call.method == QLatin1String("recheck")) {
         {
             std::lock_guard lock(m_state->mutex);
@@ -270,8 +283,8 @@ void SystemAudioPlugin::startCapture(const QString& path, const MethodResult& re
         if (auto state = weakState.lock())
             state->reportFailure(failedSink, description);
     };
-    sink->writer =
-        std::make_shared<WavWriterThread>(std::move(writer), kBufferedBytes, std::move(onWriteFailed));
+    sink->writer = std::make_shared<WavWriterThread>(std::move(writer), kBufferedBytes,
+                                                     std::move(onWriteFailed), m_syncInterval);
     SystemAudioBackend* backend = nullptr;
     {
         std::lock_guard lock(m_state->mutex);

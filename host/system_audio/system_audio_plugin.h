@@ -40,6 +40,8 @@ struct MethodCall;
 //           in the file. These are never coalesced: each is answered in order, before a level.
 //           No value once the capture is stopped, or at once when none runs. A newer "nextEvent"
 //           answers an older waiting one with no value.
+//   "sync"                   -> no value; the running capture's file is flushed to the disk now
+//           (the machine is about to sleep)
 //   "recheck"                -> no value; the running capture makes sure it still records the
 //           default output (after the machine woke up), reopening what the sound server dropped
 //   anything else            -> not implemented
@@ -62,7 +64,8 @@ public:
     // Registers the service on the messenger; the default backend is PulseAudio's.
     explicit SystemAudioPlugin(BinaryMessenger& messenger, BackendFactory backendFactory = {},
                                std::chrono::milliseconds stopLimit = kStopLimit,
-                               std::chrono::milliseconds headerRefresh = kHeaderRefresh);
+                               std::chrono::milliseconds headerRefresh = kHeaderRefresh,
+                               std::chrono::milliseconds syncInterval = std::chrono::seconds(2));
     // Unregisters, stops a running capture and finishes its file.
     ~SystemAudioPlugin();
     SystemAudioPlugin(const SystemAudioPlugin&) = delete;
@@ -81,6 +84,7 @@ private:
     BackendFactory m_backendFactory;
     std::chrono::milliseconds m_stopLimit;
     std::chrono::milliseconds m_headerRefresh;
+    std::chrono::milliseconds m_syncInterval;
     std::shared_ptr<State> m_state;
 };
 

@@ -302,6 +302,11 @@ constexpr L10nEntry kEnglish[] = {
     // controls and access
     {"folderActionsFor", "Actions for {folder}"},
     {"googleRequestRunning", "Another Google request is still running. Try again when it has finished."},
+    /* recording through device changes */
+    {"meetingAudioSwitchedTo", "Meeting audio switched to {device}"},
+    {"microphoneSwitchedTo", "Microphone switched to {device}"},
+    {"microphoneGoneRecordingPaused", "Microphone gone, recording paused"},
+    {"soundServerRestartedGap", "Sound server restarted: {seconds} s gap"},
 };
 // clang-format on
 

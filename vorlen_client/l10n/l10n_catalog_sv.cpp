@@ -301,6 +301,11 @@ constexpr L10nEntry kSwedish[] = {
     // controls and access
     {"folderActionsFor", "Åtgärder för {folder}"},
     {"googleRequestRunning", "En annan Google-förfrågan pågår fortfarande. Försök igen när den är klar."},
+    /* recording through device changes */
+    {"meetingAudioSwitchedTo", "Mötesljudet bytte till {device}"},
+    {"microphoneSwitchedTo", "Mikrofonen bytte till {device}"},
+    {"microphoneGoneRecordingPaused", "Mikrofonen försvann, inspelningen pausad"},
+    {"soundServerRestartedGap", "Ljudservern startade om: {seconds} s uppehåll"},
 };
 // clang-format on
 

@@ -298,4 +298,9 @@
     X(downloadNoSpace)                                                                                       \
     /* controls and access */                                                                                \
     F(folderActionsFor)                                                                                      \
-    X(googleRequestRunning)
+    X(googleRequestRunning)                                                                                  \
+    /* recording through device changes */                                                                   \
+    F(meetingAudioSwitchedTo)                                                                                \
+    F(microphoneSwitchedTo)                                                                                  \
+    X(microphoneGoneRecordingPaused)                                                                         \
+    F(soundServerRestartedGap)

@@ -72,6 +72,12 @@ public:
     // The home list's count: one meeting, or any other number of them.
     QString meetingCount(qint64 count) const;
 
+    /* recording through device changes */
+    QString meetingAudioSwitchedTo(const QString& device) const;
+    QString microphoneSwitchedTo(const QString& device) const;
+    // The gap in seconds, with one decimal in the display language.
+    QString soundServerRestartedGap(qint64 gapMs) const;
+
 private:
     const L10nMap* m_map;
 };

@@ -30,6 +30,7 @@ class CameraSlot;
 class InhibitLock;
 class ProviderContainer;
 class RecordingFinisher;
+class RecordingRecovery;
 class RecordingSources;
 
 // The extra value of "/record/:id" that asks the screen to finish the meeting from the files kept
@@ -188,6 +189,8 @@ private:
     // The sources of the take being recorded; none between takes.
     std::unique_ptr<RecordingSources> m_sources;
     std::unique_ptr<RecordingFinisher> m_finisher;
+    // Keeps a take going through device changes, sleep and sound-server restarts, and tells of them.
+    std::unique_ptr<RecordingRecovery> m_recovery;
 
     RecordPhase m_phase = RecordPhase::idle;
     // The finish under way is a leave: the files are kept, nothing is uploaded.

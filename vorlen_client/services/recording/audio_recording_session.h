@@ -43,6 +43,8 @@ public:
     // After the machine woke up: makes sure the microphone still records, reopening what the sound
     // server dropped. Returns at once; what follows is reported through the signals below.
     virtual void recheckInput() {}
+    // Before the machine sleeps: flushes what the file has to the disk now. Returns at once.
+    virtual void syncFile() {}
 
 signals:
     void recordingStreamFailed(const QString& message);

@@ -122,8 +122,14 @@ QCoro::Task<void> DesktopStreamAudioRecordingSession::start(QString path)
 
 void DesktopStreamAudioRecordingSession::recheckInput()
 {
-    if (auto* pulse = qobject_cast<PulseMicrophoneRecorder*>(m_recorder.get()))
-        pulse->recheck();
+    if (m_outputPath)
+        m_recorder->recheck();
+}
+
+void DesktopStreamAudioRecordingSession::syncFile()
+{
+    if (m_writer && m_outputPath)
+        m_writer->requestSync();
 }
 
 void DesktopStreamAudioRecordingSession::writeChunk(const QByteArray& pcm)

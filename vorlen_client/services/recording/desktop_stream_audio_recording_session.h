@@ -53,6 +53,7 @@ public:
     QCoro::Task<void> disposeAmplitude() override;
     QCoro::Task<void> dispose() override;
     void recheckInput() override;
+    void syncFile() override;
 
     // Bytes taken for the file while recording; once stopped, the bytes that reached it.
     qint64 bytesWritten() const { return m_bytesWritten; }

@@ -33,6 +33,9 @@ public:
     // Emits amplitudeRead() every `interval` until stopAmplitude().
     virtual void startAmplitude(std::chrono::milliseconds interval) = 0;
     virtual void stopAmplitude() = 0;
+    // After the machine woke up: a recorder that follows the sound server makes sure it still
+    // records. Returns at once.
+    virtual void recheck() {}
 
 signals:
     void chunkReceived(const QByteArray& pcm);

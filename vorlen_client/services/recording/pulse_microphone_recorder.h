@@ -39,8 +39,7 @@ public:
     void startAmplitude(std::chrono::milliseconds interval) override;
     void stopAmplitude() override;
 
-    // Asks the stream to make sure it still records (after the machine woke up).
-    void recheck();
+    void recheck() override;
 
     struct Inbox;
 
