@@ -46,6 +46,9 @@ protected:
     nlohmann::json meeting(const QString& id) const;
     QString createServerMeeting(const std::string& name) const;
 
+    // Ends the tone played into the speaker.
+    void stopSpeakerTone();
+
     QString keptFolder() const;
     QString privateFolder() const;
 

@@ -109,8 +109,9 @@ RecordScreenState::RecordScreenState(ProviderContainer& container, Inputs inputs
             togglePause();
     };
     recoveryHooks.isRecording = [this] { return isRecording(); };
-    m_recovery =
-        std::make_unique<RecordingRecovery>(*m_session, std::move(recoveryHooks), [this] { return m_now(); });
+    // A child, so that tests find its sleep watcher; deleted first all the same.
+    m_recovery = new RecordingRecovery(*m_session, std::move(recoveryHooks), [this] { return m_now(); },
+                                       nullptr, this);
     m_elapsedTimer->setInterval(kElapsedTickMs);
     connect(m_elapsedTimer, &QTimer::timeout, this, &RecordScreenState::syncElapsed);
     m_nameDebounce->setSingleShot(true);
@@ -125,7 +126,8 @@ RecordScreenState::RecordScreenState(ProviderContainer& container, Inputs inputs
 
 RecordScreenState::~RecordScreenState()
 {
-    m_recovery.reset();
+    delete m_recovery;
+    m_recovery = nullptr;
     m_nameDebounce->stop();
     m_elapsedTimer->stop();
     cancelLevelSubscription();

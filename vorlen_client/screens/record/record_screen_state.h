@@ -190,7 +190,7 @@ private:
     std::unique_ptr<RecordingSources> m_sources;
     std::unique_ptr<RecordingFinisher> m_finisher;
     // Keeps a take going through device changes, sleep and sound-server restarts, and tells of them.
-    std::unique_ptr<RecordingRecovery> m_recovery;
+    RecordingRecovery* m_recovery = nullptr;
 
     RecordPhase m_phase = RecordPhase::idle;
     // The finish under way is a leave: the files are kept, nothing is uploaded.

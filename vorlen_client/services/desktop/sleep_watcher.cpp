@@ -9,7 +9,8 @@ QDBusConnection SleepWatcher::logindBus()
     const QString address = qEnvironmentVariable("VORLEN_LOGIND_BUS_ADDRESS");
     if (address.isEmpty())
         return QDBusConnection::systemBus();
-    return QDBusConnection::connectToBus(address, QStringLiteral("vorlen-logind"));
+    // Named after the address: a connection of the same name to another bus would be reused.
+    return QDBusConnection::connectToBus(address, QStringLiteral("vorlen-logind ") + address);
 }
 
 SleepWatcher::SleepWatcher(QObject* parent) : SleepWatcher(logindBus(), parent) {}
