@@ -50,6 +50,7 @@ private:
     void askForDefaults();
     void chooseDevice(const QByteArray& name, const QString& description, const QByteArray& recordFrom);
     void noDevice();
+    void tellNoInput();
     // Ends the first start on a failure; false when it had already been reported.
     bool failStart(bool noDevice, const QString& description);
 
@@ -79,6 +80,11 @@ private:
     bool m_announceSwitch = false;
     bool m_noInputTold = false;
     bool m_serverLost = false;
+    // No input was found while the server may still be bringing its devices back.
+    bool m_noInputPending = false;
+    // A device was chosen in that time: whether it is a switch is told after it.
+    bool m_switchPending = false;
+    Clock::time_point m_devicesGraceUntil;
     std::optional<Clock::time_point> m_lostAt;
     Clock::time_point m_retryAt;
 };
@@ -94,6 +100,8 @@ void PulseCaptureStream::Capture::run()
             const pa_context_state_t state = pa_context_get_state(m_context);
             if (state == PA_CONTEXT_READY && !m_subscribed) {
                 m_subscribed = true;
+                if (m_started)
+                    m_devicesGraceUntil = now + kDevicesGrace;
                 pa_context_set_subscribe_callback(m_context, &Capture::onSubscription, this);
                 const auto mask = pa_subscription_mask_t(
                     PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE);
@@ -124,6 +132,16 @@ void PulseCaptureStream::Capture::run()
                 // Running once audio can flow: a quiet output may deliver its first data seconds later.
                 m_started = true;
                 m_callbacks.onStarted(std::nullopt);
+            }
+        }
+        if (m_noInputPending && now >= m_devicesGraceUntil)
+            tellNoInput();
+        if (m_switchPending && now >= m_devicesGraceUntil) {
+            m_switchPending = false;
+            if (!m_recorded.isEmpty()) {
+                if (!m_lastDevice.isEmpty() && m_lastDevice != m_recorded)
+                    m_announceSwitch = true;
+                m_lastDevice = m_recorded;
             }
         }
         if (m_owner.m_recheckRequested.exchange(false) && m_started) {
@@ -250,11 +268,21 @@ void PulseCaptureStream::Capture::noDevice()
     closeStream();
     m_recorded.clear();
     lost(false);
-    if (!m_target.outputMonitor && !m_noInputTold) {
-        m_noInputTold = true;
-        if (m_callbacks.onNoInput)
-            m_callbacks.onNoInput();
+    if (!m_target.outputMonitor) {
+        m_noInputPending = true;
+        if (Clock::now() >= m_devicesGraceUntil)
+            tellNoInput();
     }
+}
+
+void PulseCaptureStream::Capture::tellNoInput()
+{
+    m_noInputPending = false;
+    if (m_noInputTold)
+        return;
+    m_noInputTold = true;
+    if (m_callbacks.onNoInput)
+        m_callbacks.onNoInput();
 }
 
 void PulseCaptureStream::Capture::onSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* self)
@@ -307,13 +335,20 @@ void PulseCaptureStream::Capture::chooseDevice(const QByteArray& name, const QSt
         return;
     closeStream();
     // After a lost stream the device may be the same one again; only another device is a switch.
-    if (!m_lastDevice.isEmpty() && m_lastDevice != name)
-        m_announceSwitch = true;
-    m_lastDevice = name;
+    // While a server that came back is still bringing its devices back, what it offers first (a
+    // placeholder output, say) is no switch: what it settles on is compared after the grace.
+    if (Clock::now() < m_devicesGraceUntil) {
+        m_switchPending = true;
+    } else {
+        if (!m_lastDevice.isEmpty() && m_lastDevice != name)
+            m_announceSwitch = true;
+        m_lastDevice = name;
+    }
     m_recorded = name;
     m_recordFrom = recordFrom;
     m_description = description;
     m_noInputTold = false;
+    m_noInputPending = false;
     openStream();
 }
 

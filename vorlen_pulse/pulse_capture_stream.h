@@ -28,6 +28,9 @@ class PulseCaptureStream
 {
 public:
     static constexpr std::chrono::milliseconds kRetryInterval{100};
+    // A server that has just come back answers before its devices are there again: for this long
+    // after a reconnection no input is not yet "no input left".
+    static constexpr std::chrono::milliseconds kDevicesGrace{2000};
 
     struct Target
     {

@@ -46,9 +46,9 @@ constexpr qint64 kMicSecond = 88200;     // 44.1 kHz mono
 QString toneB(const QString& folder, int rate, int channels)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("tone-b-%1.wav").arg(rate));
-    ChildProgram(QStringLiteral("sox"), {"-n", "-b", "16", "-r", QString::number(rate), "-c",
-                                         QString::number(channels), path, "synth", "600", "sine",
-                                         QString::number(kToneB), "vol", "0.5"})
+    ChildProgram(QStringLiteral("sox"),
+                 {"-n", "-b", "16", "-r", QString::number(rate), "-c", QString::number(channels), path,
+                  "synth", "600", "sine", QString::number(kToneB), "vol", "0.5"})
         .finish();
     return path;
 }
@@ -96,9 +96,8 @@ protected:
     RecordScreenRecoveryTest()
     {
         m_container->read(hostMessengerProvider).set(&messenger);
-        QObject::connect(&m_container->read(messageBarProvider), &ProviderNode::changed, [this] {
-            told << m_container->read(messageBarProvider).text();
-        });
+        QObject::connect(&m_container->read(messageBarProvider), &ProviderNode::changed,
+                         [this] { told << m_container->read(messageBarProvider).text(); });
     }
     ~RecordScreenRecoveryTest() override
     {
@@ -187,7 +186,8 @@ TEST_F(RecordScreenRecoveryTest, RemovedMicrophonesGiveWayToTheDefaultAndWithNon
     const qint64 atSwitch = dataBytes(mic);
     ASSERT_TRUE(waitUntil([&] { return !told.isEmpty(); }, 20000));
     ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
-    EXPECT_TRUE(told.first().startsWith(l10n().microphoneSwitchedTo(QString()))) << told.first().toStdString();
+    EXPECT_TRUE(told.first().startsWith(l10n().microphoneSwitchedTo(QString())))
+        << told.first().toStdString();
     ASSERT_TRUE(waitUntil([&] { return dataBytes(mic) >= atSwitch + 2 * kMicSecond; }, 60000));
     EXPECT_FALSE(state->isPaused());
 
@@ -239,12 +239,18 @@ TEST_F(RecordScreenRecoveryTest, ARestartedSoundServerIsReconnectedAndItsGapIsTo
     const qint64 systemAfter = dataBytes(system);
     ASSERT_TRUE(waitUntil([&] { return !told.isEmpty(); }, 20000));
     ASSERT_TRUE(waitUntil(
-        [&] { return dataBytes(mic) >= micAfter + kMicSecond && dataBytes(system) >= systemAfter + kSystemSecond; },
-        60000));
+        [&] {
+            return dataBytes(mic) >= micAfter + kMicSecond &&
+                   dataBytes(system) >= systemAfter + kSystemSecond;
+        },
+        60000))
+        << "microphone grew " << dataBytes(mic) - micAfter << " B, system " << dataBytes(system) - systemAfter
+        << " B";
     ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
     // "Sound server restarted: 1.3 s gap": the gap is what the clock left out.
     const QRegularExpressionMatch said =
-        QRegularExpression(QStringLiteral("^Sound server restarted: (\\d+\\.\\d) s gap$")).match(told.first());
+        QRegularExpression(QStringLiteral("^Sound server restarted: (\\d+\\.\\d) s gap$"))
+            .match(told.first());
     ASSERT_TRUE(said.hasMatch()) << told.first().toStdString();
     const qint64 gapMs = qRound64(said.captured(1).toDouble() * 1000);
     EXPECT_GT(gapMs, 0);
@@ -288,7 +294,10 @@ TEST_F(RecordScreenRecoveryTest, ASleepIsLeftOutOfTheClockAndTheTakeGoesOnAfterW
     const qint64 micAfter = dataBytes(mic);
     const qint64 systemAfter = dataBytes(system);
     ASSERT_TRUE(waitUntil(
-        [&] { return dataBytes(mic) >= micAfter + kMicSecond && dataBytes(system) >= systemAfter + kSystemSecond; },
+        [&] {
+            return dataBytes(mic) >= micAfter + kMicSecond &&
+                   dataBytes(system) >= systemAfter + kSystemSecond;
+        },
         60000));
     // The 90 s asleep are not recorded time.
     ASSERT_TRUE(waitUntil([&] { return state->elapsedMs() >= 2000; }, 20000));

@@ -22,11 +22,13 @@ namespace vorlen::test {
 
 RecordScreenTest::RecordScreenTest() : m_oldTmp(qgetenv("TMPDIR")), m_oldData(qgetenv("XDG_DATA_HOME"))
 {
+    // Made once per run, so outside this test's temporary folder, which goes with the test.
+    const QString tone = recordingToneFile();
     qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
     qputenv("XDG_DATA_HOME", m_data.path().toLocal8Bit());
     qputenv("VORLEN_TEST_CAMERA_SOURCE", "videotestsrc is-live=true");
-    m_micPlayer = std::make_unique<SinkPlayer>(recordingToneFile(), QStringLiteral("micsink"));
-    m_speakerPlayer = std::make_unique<SinkPlayer>(recordingToneFile(), QStringLiteral("spk"));
+    m_micPlayer = std::make_unique<SinkPlayer>(tone, QStringLiteral("micsink"));
+    m_speakerPlayer = std::make_unique<SinkPlayer>(tone, QStringLiteral("spk"));
     m_container = makeContainer();
     m_container->read(hostMessengerProvider).set(&hostAudioMessenger());
     m_token = signIn(*m_container, "recorder@example.test").toStdString();

@@ -110,8 +110,8 @@ RecordScreenState::RecordScreenState(ProviderContainer& container, Inputs inputs
     };
     recoveryHooks.isRecording = [this] { return isRecording(); };
     // A child, so that tests find its sleep watcher; deleted first all the same.
-    m_recovery = new RecordingRecovery(*m_session, std::move(recoveryHooks), [this] { return m_now(); },
-                                       nullptr, this);
+    m_recovery = new RecordingRecovery(
+        *m_session, std::move(recoveryHooks), [this] { return m_now(); }, nullptr, this);
     m_elapsedTimer->setInterval(kElapsedTickMs);
     connect(m_elapsedTimer, &QTimer::timeout, this, &RecordScreenState::syncElapsed);
     m_nameDebounce->setSingleShot(true);
