@@ -163,6 +163,7 @@ TEST_F(RecordScreenRecoveryTest, TheMeetingAudioFollowsANewDefaultOutputIntoTheS
     // From the switch to B's first frame in the file, as far as the file's position at the
     // switch tells it.
     RecordProperty("followMs", int(firstB * kWindowMs - atSwitch * 1000 / kSystemSecond));
+    RecordProperty("gapMs", (firstB - lastA - 1) * kWindowMs);
     EXPECT_EQ(told.count(saidSwitch), 1);
 }
 
