@@ -124,7 +124,8 @@ void PulseMicrophoneRecorder::startStream(const CaptureConfig& config)
         m_stream->stop();
         if (!reported)
             throw std::runtime_error(l10n().microphoneNotOpened().toStdString());
-        if (failure->noDevice)
+        // No server to reach lists no input either: to the person, there is no microphone.
+        if (failure->noDevice || pulseInputDevices().isEmpty())
             throw std::runtime_error(l10n().noMicrophone().toStdString());
         throw std::runtime_error(l10n().audioSystemFailed().toStdString());
     }
