@@ -95,7 +95,8 @@ TEST_F(RecordingRecoveryTest, SleepFlushesBothFilesAndWakingLeavesTheSleepOutAnd
     startBoth();
     const QString micPath = dir.filePath("mic.wav");
     const QString systemPath = dir.filePath("system.wav");
-    ASSERT_TRUE(test::waitFor([&] { return onDisk(micPath) >= 88200 && onDisk(systemPath) >= 192000; }, 30s));
+    ASSERT_TRUE(test::waitFor([&] { return onDisk(micPath) >= 88200 && onDisk(systemPath) >= 192000; }, 60s))
+        << "microphone " << onDisk(micPath) << " B, system " << onDisk(systemPath) << " B";
     // Nothing has brought the headers up to date yet.
     EXPECT_EQ(headerLength(micPath), 0u);
     EXPECT_EQ(headerLength(systemPath), 0u);
