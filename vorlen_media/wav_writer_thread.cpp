@@ -36,6 +36,7 @@ struct WavWriterThread::Shared
     bool closing = false;
     bool refused = false; // the file has ended early: no more data is taken
     bool overflowed = false;
+    bool syncRequested = false;
     bool done = false;
     QString finishError;
 
@@ -72,9 +73,12 @@ void WavWriterThread::Shared::run()
         std::int64_t from = 0;
         std::int64_t count = 0;
         bool overflow = false;
+        bool syncNow = false;
         {
             std::unique_lock lock(mutex);
-            const auto ready = [this] { return writePos > readPos || closing || overflowed; };
+            const auto ready = [this] {
+                return writePos > readPos || closing || overflowed || syncRequested;
+            };
             if (unsynced)
                 changed.wait_until(lock, lastSync + syncInterval, ready);
             else
@@ -85,6 +89,10 @@ void WavWriterThread::Shared::run()
             // What was queued before an overflow or a close is still written.
             ended = count == 0 && (closing || overflowed);
             overflow = ended && overflowed;
+            // Once what is queued now has been written.
+            syncNow = syncRequested && count == writePos - readPos;
+            if (syncNow)
+                syncRequested = false;
         }
         if (count > 0) {
             try {
@@ -103,7 +111,7 @@ void WavWriterThread::Shared::run()
             fail(QStringLiteral("Recording to %1 could not keep up with the audio").arg(file->path()));
             break;
         }
-        if (unsynced && (ended || Clock::now() - lastSync >= syncInterval)) {
+        if ((unsynced || syncNow) && (ended || syncNow || Clock::now() - lastSync >= syncInterval)) {
             try {
                 file->sync();
             } catch (const std::system_error& error) {
@@ -222,6 +230,17 @@ bool WavWriterThread::wait(std::chrono::milliseconds limit)
     }
     m_waited = true;
     return finished;
+}
+
+void WavWriterThread::requestSync()
+{
+    {
+        std::lock_guard lock(m_shared->mutex);
+        if (m_shared->done || m_shared->refused)
+            return;
+        m_shared->syncRequested = true;
+    }
+    m_shared->changed.notify_all();
 }
 
 std::int64_t WavWriterThread::bytesWritten() const

@@ -48,6 +48,10 @@ public:
     // it has. Either way no handler is called once this returns.
     bool wait(std::chrono::milliseconds limit);
 
+    // Asks the writer to flush what it has to the disk now rather than at the next interval (the
+    // machine is about to sleep). Returns at once.
+    void requestSync();
+
     // Bytes that reached the file.
     std::int64_t bytesWritten() const;
     // Whether the file ended early; the failure has been (or is being) reported.

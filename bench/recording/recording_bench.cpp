@@ -1,12 +1,21 @@
 // Cost of recording the microphone and the system audio together: CPU time of this process per
 // second of recording (in % of one core) and the growth of its resident memory.
 //
+// Two variants, run one after the other on the same sound server: /0 records as the app did before
+// its captures were tuned for what a killed program loses (the microphone through Qt Multimedia
+// with 250 ms buffers, headers refreshed every 0.5 s), /1 as it does now (the microphone through
+// the sound server's protocol in 100 ms blocks, headers refreshed every 0.1 s). Both use today's
+// meeting-audio capture.
+//
 // Uses the PulseAudio server in PULSE_SERVER, or starts a private one with scripts/pulse-fixture.
 // VORLEN_BENCH_SECONDS sets the recording length (default 60).
 #include "host/system_audio/system_audio_plugin.h"
 #include "process_usage.h"
 #include "vorlen_channels/in_process_messenger.h"
 #include "vorlen_client/services/recording/audio_recording_session.h"
+#include "vorlen_client/services/recording/desktop_stream_audio_recording_session.h"
+#include "vorlen_client/services/recording/pulse_microphone_recorder.h"
+#include "vorlen_client/services/recording/qt_microphone_recorder.h"
 #include "vorlen_client/services/recording/system_audio_capture.h"
 
 #include <QCoreApplication>
@@ -41,10 +50,20 @@ void BM_RecordMicrophoneAndSystemAudio(benchmark::State& state)
     micPlayer.start("paplay", {"--device=micsink", dir.filePath("tone.wav")});
     speakerPlayer.start("paplay", {"--device=spk", dir.filePath("tone.wav")});
 
+    using namespace std::chrono_literals;
+    const bool current = state.range(0) == 1;
     for (auto _ : state) {
         vorlen::InProcessMessenger messenger;
-        vorlen::SystemAudioPlugin plugin(messenger);
-        auto session = vorlen::createAudioRecordingSession();
+        vorlen::SystemAudioPlugin plugin(messenger, {}, vorlen::SystemAudioPlugin::kStopLimit,
+                                         current ? vorlen::SystemAudioPlugin::kHeaderRefresh : 500ms);
+        std::unique_ptr<vorlen::MicrophoneRecorder> recorder;
+        if (current)
+            recorder = std::make_unique<vorlen::PulseMicrophoneRecorder>();
+        else
+            recorder = std::make_unique<vorlen::QtMicrophoneRecorder>(nullptr, 250ms);
+        auto session = std::make_unique<vorlen::DesktopStreamAudioRecordingSession>(
+            std::move(recorder), vorlen::DesktopStreamAudioRecordingSession::kStopLimit,
+            current ? vorlen::DesktopStreamAudioRecordingSession::kHeaderRefresh : 500ms);
         vorlen::SystemAudioCapture systemAudio(messenger);
         await(session->start(dir.filePath("mic.wav")));
         await(systemAudio.start(dir.filePath("system.wav")));
@@ -72,7 +91,7 @@ void BM_RecordMicrophoneAndSystemAudio(benchmark::State& state)
     micPlayer.waitForFinished();
     speakerPlayer.waitForFinished();
 }
-BENCHMARK(BM_RecordMicrophoneAndSystemAudio)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_RecordMicrophoneAndSystemAudio)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

@@ -2,26 +2,29 @@
 
 #include "host/system_audio/system_audio_backend.h"
 
-#include <atomic>
-#include <thread>
+#include <memory>
 
 namespace vorlen {
 
-// Records the default output's monitor through PulseAudio (or PipeWire's PulseAudio server).
+class PulseCaptureStream;
+
+// Records the default output's monitor through PulseAudio (or PipeWire's PulseAudio server),
+// following the default output as it changes and reconnecting after the server restarts
+// (vorlen_pulse/pulse_capture_stream.h).
 class PulseSystemAudioBackend : public SystemAudioBackend
 {
 public:
-    PulseSystemAudioBackend() = default;
+    PulseSystemAudioBackend();
     ~PulseSystemAudioBackend() override;
 
     void start(DataCallback onData, StartedCallback onStarted, FailedCallback onFailed) override;
     void stop() override;
+    void setSourceEvents(SourceEvents events) override;
+    void recheck() override;
 
 private:
-    void run(const DataCallback& onData, const StartedCallback& onStarted, const FailedCallback& onFailed);
-
-    std::thread m_thread;
-    std::atomic_bool m_stopRequested{false};
+    std::unique_ptr<PulseCaptureStream> m_stream;
+    SourceEvents m_events;
 };
 
 } // namespace vorlen

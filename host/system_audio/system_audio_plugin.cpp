@@ -9,6 +9,7 @@
 #include "vorlen_media/wav_writer_thread.h"
 
 #include <QVariantMap>
+#include <deque>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -24,9 +25,6 @@ namespace {
 // What waits for the disk: the writer thread takes up to this much audio before it refuses more.
 constexpr std::int64_t kBufferedBytes =
     10 * SystemAudioBackend::kSampleRate * SystemAudioBackend::kChannels * 2;
-// The header is brought up to date more often than the file is flushed (every 2 s): a program that
-// is killed leaves what the header counts, the machine keeps it on disk either way.
-constexpr std::chrono::milliseconds kHeaderRefresh{500};
 // One level event per 100 ms of captured audio.
 constexpr std::int64_t kFramesPerLevel = SystemAudioBackend::kSampleRate / 10;
 
@@ -97,6 +95,23 @@ struct SystemAudioPlugin::State
     std::optional<MethodResult> waitingForEvent;
     std::optional<QString> unreportedFailure;
     std::optional<QVariantMap> unreportedLevel; // only the newest one waits
+    std::deque<QVariantMap> unreportedNotices;  // every one is told, in order
+
+    void reportNotice(const std::shared_ptr<Sink>& from, const QVariantMap& notice)
+    {
+        std::optional<MethodResult> waiting;
+        {
+            std::lock_guard lock(mutex);
+            if (sink != from || unreportedFailure)
+                return;
+            if (!waitingForEvent) {
+                unreportedNotices.push_back(notice);
+                return;
+            }
+            waiting.swap(waitingForEvent);
+        }
+        waiting->success(notice);
+    }
 
     void reportFailure(const std::shared_ptr<Sink>& from, const QString& message)
     {
@@ -106,6 +121,7 @@ struct SystemAudioPlugin::State
             if (sink != from)
                 return;              // a capture already stopped
             unreportedLevel.reset(); // the failure says more than any level before it
+            unreportedNotices.clear();
             if (!waitingForEvent) {
                 unreportedFailure = message;
                 return;
@@ -160,9 +176,12 @@ void finishWithin(const std::shared_ptr<WavWriterThread>& writer, std::chrono::m
 } // namespace
 
 SystemAudioPlugin::SystemAudioPlugin(BinaryMessenger& messenger, BackendFactory backendFactory,
-                                     std::chrono::milliseconds stopLimit)
+                                     std::chrono::milliseconds stopLimit,
+                                     std::chrono::milliseconds headerRefresh,
+                                     std::chrono::milliseconds syncInterval)
     : m_channel(std::make_unique<MethodChannel>(kChannelName, messenger)),
-      m_backendFactory(std::move(backendFactory)), m_stopLimit(stopLimit), m_state(std::make_shared<State>())
+      m_backendFactory(std::move(backendFactory)), m_stopLimit(stopLimit), m_headerRefresh(headerRefresh),
+      m_syncInterval(syncInterval), m_state(std::make_shared<State>())
 {
     if (!m_backendFactory)
         m_backendFactory = [] { return std::make_unique<PulseSystemAudioBackend>(); };
@@ -204,6 +223,25 @@ void SystemAudioPlugin::handle(const MethodCall& call, const MethodResult& resul
         stopCapture(result);
     } else if (call.method == QLatin1String("nextEvent")) {
         nextEvent(result);
+    } else if (call.method == QLatin1String("sync")) {
+        std::shared_ptr<Sink> sink;
+        {
+            std::lock_guard lock(m_state->mutex);
+            sink = m_state->sink;
+        }
+        if (sink) {
+            std::lock_guard lock(sink->mutex);
+            if (sink->writer && !sink->closed)
+                sink->writer->requestSync();
+        }
+        result.success();
+    } else if (call.method == QLatin1String("recheck")) {
+        {
+            std::lock_guard lock(m_state->mutex);
+            if (m_state->backend && m_state->capturing)
+                m_state->backend->recheck();
+        }
+        result.success();
     } else {
         result.notImplemented();
     }
@@ -225,7 +263,7 @@ void SystemAudioPlugin::startCapture(const QString& path, const MethodResult& re
     stopWithin(std::move(leftover), m_stopLimit);
 
     auto writer = std::make_unique<WavFileWriter>(SystemAudioBackend::kSampleRate,
-                                                  SystemAudioBackend::kChannels, kHeaderRefresh);
+                                                  SystemAudioBackend::kChannels, m_headerRefresh);
     QString takePath;
     try {
         // Never truncates: an earlier take at this path is kept.
@@ -245,8 +283,8 @@ void SystemAudioPlugin::startCapture(const QString& path, const MethodResult& re
         if (auto state = weakState.lock())
             state->reportFailure(failedSink, description);
     };
-    sink->writer =
-        std::make_shared<WavWriterThread>(std::move(writer), kBufferedBytes, std::move(onWriteFailed));
+    sink->writer = std::make_shared<WavWriterThread>(std::move(writer), kBufferedBytes,
+                                                     std::move(onWriteFailed), m_syncInterval);
     SystemAudioBackend* backend = nullptr;
     {
         std::lock_guard lock(m_state->mutex);
@@ -254,6 +292,7 @@ void SystemAudioPlugin::startCapture(const QString& path, const MethodResult& re
         m_state->sink = sink;
         m_state->unreportedFailure.reset();
         m_state->unreportedLevel.reset();
+        m_state->unreportedNotices.clear();
         m_state->backend = m_backendFactory();
         m_state->capturing = true;
         backend = m_state->backend.get();
@@ -298,6 +337,22 @@ void SystemAudioPlugin::startCapture(const QString& path, const MethodResult& re
         else
             result.error(QStringLiteral("capture_error"), failure->description);
     };
+    SystemAudioBackend::SourceEvents events;
+    events.onSwitched = [weakState, sink](const QString& output) {
+        if (auto state = weakState.lock())
+            state->reportNotice(sink, {{QStringLiteral("event"), QStringLiteral("switched")},
+                                       {QStringLiteral("output"), output}});
+    };
+    events.onInterrupted = [weakState, sink] {
+        if (auto state = weakState.lock())
+            state->reportNotice(sink, {{QStringLiteral("event"), QStringLiteral("interrupted")}});
+    };
+    events.onResumed = [weakState, sink](std::int64_t gapMs) {
+        if (auto state = weakState.lock())
+            state->reportNotice(sink, {{QStringLiteral("event"), QStringLiteral("resumed")},
+                                       {QStringLiteral("gapMs"), qint64(gapMs)}});
+    };
+    backend->setSourceEvents(std::move(events));
     // Outside the lock: a backend may report from within start(). Calls arrive on one thread, so
     // no stop can take the backend away meanwhile.
     backend->start(std::move(onData), std::move(onStarted), std::move(onFailed));
@@ -315,6 +370,7 @@ void SystemAudioPlugin::stopCapture(const MethodResult& result)
         sink = std::move(m_state->sink);
         waiting.swap(m_state->waitingForEvent);
         m_state->unreportedLevel.reset();
+        m_state->unreportedNotices.clear();
         m_state->capturing = false;
         path = m_state->outputPath;
     }
@@ -341,6 +397,9 @@ void SystemAudioPlugin::nextEvent(const MethodResult& result)
         std::lock_guard lock(m_state->mutex);
         if (m_state->unreportedFailure) {
             failure.swap(m_state->unreportedFailure);
+        } else if (!m_state->unreportedNotices.empty()) {
+            level = m_state->unreportedNotices.front();
+            m_state->unreportedNotices.pop_front();
         } else if (m_state->unreportedLevel) {
             level.swap(m_state->unreportedLevel);
         } else if (m_state->backend && m_state->capturing) {

@@ -45,6 +45,12 @@ INSTANTIATE_TEST_SUITE_P(
         ClockCase{"ResumeWithoutPause", [] { return RecordingClock::startedAt(0).resumedAt(3000); }, 4000,
                   4000},
         ClockCase{"WallClockSetBack", [] { return RecordingClock::startedAt(10000); }, 4000, 0},
+        // Time in which nothing was recorded (asleep, the sound server gone) is left out...
+        ClockCase{"AGap", [] { return RecordingClock::startedAt(0).withGap(1500); }, 5000, 3500},
+        // ...but not twice in a pause, which leaves it out already.
+        ClockCase{"AGapInAPause", [] { return RecordingClock::startedAt(0).pausedAt(1000).withGap(5000); },
+                  9000, 1000},
+        ClockCase{"AGapBeforeTheStart", [] { return RecordingClock().withGap(5000); }, 9000, 0},
         ClockCase{"ResumedBeforeItsPauseBegan",
                   [] { return RecordingClock::startedAt(0).pausedAt(5000).resumedAt(3000); }, 6000, 6000}),
     [](const auto& info) { return std::string(info.param.name); });

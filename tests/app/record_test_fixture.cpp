@@ -149,6 +149,11 @@ QString RecordScreenTest::createServerMeeting(const std::string& name) const
     return QString::fromStdString(reply.body["id"].get<std::string>());
 }
 
+void RecordScreenTest::stopSpeakerTone()
+{
+    m_speakerPlayer.reset();
+}
+
 QString RecordScreenTest::keptFolder() const
 {
     return keptRecordingsDirectory();

@@ -51,6 +51,8 @@ protected:
     // MP3 encoder when empty). Off unless a test turns it on: most tests follow the WAVs as they
     // lie on disk. Takes effect for the first finish of the test.
     void useUploadCompression(bool on, AudioEncoderFactory encoder = {});
+    // Ends the tone played into the speaker.
+    void stopSpeakerTone();
 
     QString keptFolder() const;
     QString privateFolder() const;

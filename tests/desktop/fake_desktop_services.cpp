@@ -167,4 +167,13 @@ void FakeServiceHost::invokeAction(uint id, const QString& actionKey)
     QDBusConnection(m_connectionName).send(signal);
 }
 
+void FakeServiceHost::announceSleep(bool starting)
+{
+    QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
+                                                     QStringLiteral("org.freedesktop.login1.Manager"),
+                                                     QStringLiteral("PrepareForSleep"));
+    signal << starting;
+    QDBusConnection(m_connectionName).send(signal);
+}
+
 } // namespace vorlen::test

@@ -116,6 +116,9 @@ public:
     FakeLogin1* startLogin1();
     FakeNotifications* startNotifications();
 
+    // logind's Manager.PrepareForSleep: the machine goes to sleep (true) or woke up (false).
+    void announceSleep(bool starting);
+
     // The user chose `actionKey` of notification `id`.
     void invokeAction(uint id, const QString& actionKey);
 

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -82,6 +83,47 @@ double soxDurationSeconds(const QString& path)
     bool ok = false;
     const double seconds = output.trimmed().toDouble(&ok);
     return ok ? seconds : -1;
+}
+
+std::vector<int> dominantTones(const QString& path, const std::vector<double>& frequencies, int windowMs)
+{
+    const WavHeader header = readWavHeader(path);
+    QFile file(path);
+    if (header.channels == 0 || header.sampleRate == 0 || !file.open(QIODevice::ReadOnly) || !file.seek(44))
+        return {};
+    const QByteArray data = file.read(header.dataLength);
+    const qsizetype frameBytes = 2 * header.channels;
+    const qsizetype frames = data.size() / frameBytes;
+    const qsizetype window = qsizetype(header.sampleRate) * windowMs / 1000;
+    std::vector<int> tones;
+    for (qsizetype start = 0; window > 0 && start + window <= frames; start += window) {
+        std::vector<double> amplitudes;
+        for (const double frequency : frequencies) {
+            // Goertzel: the amplitude of one frequency over the window.
+            const double coefficient = 2.0 * std::cos(2.0 * M_PI * frequency / header.sampleRate);
+            double previous = 0, beforePrevious = 0;
+            for (qsizetype i = 0; i < window; ++i) {
+                qint16 sample;
+                std::memcpy(&sample, data.constData() + (start + i) * frameBytes, 2);
+                const double current = sample / 32768.0 + coefficient * previous - beforePrevious;
+                beforePrevious = previous;
+                previous = current;
+            }
+            const double power = previous * previous + beforePrevious * beforePrevious -
+                                 coefficient * previous * beforePrevious;
+            amplitudes.push_back(2.0 * std::sqrt(std::max(0.0, power)) / double(window));
+        }
+        int found = -1;
+        for (std::size_t i = 0; i < amplitudes.size(); ++i) {
+            bool clear = amplitudes[i] > 0.1;
+            for (std::size_t j = 0; j < amplitudes.size(); ++j)
+                clear = clear && (i == j || amplitudes[i] > 4 * amplitudes[j]);
+            if (clear)
+                found = int(i);
+        }
+        tones.push_back(found);
+    }
+    return tones;
 }
 
 } // namespace vorlen::test

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace vorlen::test {
 
@@ -24,5 +25,9 @@ int peakSample(const QString& path);
 int runProgram(const QString& program, const QStringList& arguments, QString* output = nullptr);
 // What sox makes of the file: its duration in seconds, or a negative value when sox cannot read it.
 double soxDurationSeconds(const QString& path);
+// Which of `frequencies` each `windowMs` window of a 16-bit WAV file's first channel holds: the
+// index of the one whose amplitude is above a tenth of full scale and four times any other's, or
+// -1 for a window without a clear tone (silence, a switch, noise).
+std::vector<int> dominantTones(const QString& path, const std::vector<double>& frequencies, int windowMs);
 
 } // namespace vorlen::test

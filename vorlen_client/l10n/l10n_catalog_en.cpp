@@ -405,6 +405,11 @@ constexpr L10nEntry kEnglish[] = {
     {"keepTake", "Keep"},
     {"takesOnThisComputer", "Recordings on this computer"},
     {"recordingWithoutServer", "Recording on this computer. The server cannot be reached; the recording uploads when it answers again."},
+    /* recording through device changes */
+    {"meetingAudioSwitchedTo", "Meeting audio switched to {device}"},
+    {"microphoneSwitchedTo", "Microphone switched to {device}"},
+    {"microphoneGoneRecordingPaused", "Microphone gone, recording paused"},
+    {"soundServerRestartedGap", "Sound server restarted: {seconds} s gap"},
 };
 // clang-format on
 

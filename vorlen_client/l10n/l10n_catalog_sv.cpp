@@ -404,6 +404,11 @@ constexpr L10nEntry kSwedish[] = {
     {"keepTake", "Behåll"},
     {"takesOnThisComputer", "Inspelningar på den här datorn"},
     {"recordingWithoutServer", "Spelar in på den här datorn. Servern går inte att nå; inspelningen laddas upp när den svarar igen."},
+    /* recording through device changes */
+    {"meetingAudioSwitchedTo", "Mötesljudet bytte till {device}"},
+    {"microphoneSwitchedTo", "Mikrofonen bytte till {device}"},
+    {"microphoneGoneRecordingPaused", "Mikrofonen försvann, inspelningen pausad"},
+    {"soundServerRestartedGap", "Ljudservern startade om: {seconds} s uppehåll"},
 };
 // clang-format on
 

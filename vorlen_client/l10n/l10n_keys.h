@@ -401,4 +401,9 @@
     X(deleteTakeBody)                                                                                        \
     X(keepTake)                                                                                              \
     X(takesOnThisComputer)                                                                                   \
-    X(recordingWithoutServer)
+    X(recordingWithoutServer)                                                                                \
+    /* recording through device changes */                                                                   \
+    F(meetingAudioSwitchedTo)                                                                                \
+    F(microphoneSwitchedTo)                                                                                  \
+    X(microphoneGoneRecordingPaused)                                                                         \
+    F(soundServerRestartedGap)

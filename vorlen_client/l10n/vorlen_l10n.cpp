@@ -222,6 +222,22 @@ QString VorlenL10n::folderActionsFor(const QString& folderName) const
     return filled(t(u"folderActionsFor"_s), {{"{folder}"_L1, folderName}});
 }
 
+QString VorlenL10n::meetingAudioSwitchedTo(const QString& device) const
+{
+    return filled(t(u"meetingAudioSwitchedTo"_s), {{"{device}"_L1, device}});
+}
+
+QString VorlenL10n::microphoneSwitchedTo(const QString& device) const
+{
+    return filled(t(u"microphoneSwitchedTo"_s), {{"{device}"_L1, device}});
+}
+
+QString VorlenL10n::soundServerRestartedGap(qint64 gapMs) const
+{
+    const QString seconds = QLocale(l10nLocaleName()).toString(double(gapMs) / 1000.0, 'f', 1);
+    return filled(t(u"soundServerRestartedGap"_s), {{"{seconds}"_L1, seconds}});
+}
+
 QString VorlenL10n::sortModeLabel(SortMode mode) const
 {
     switch (mode) {

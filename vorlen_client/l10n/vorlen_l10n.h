@@ -85,6 +85,12 @@ public:
     QString callEndedAutoStopBody(const QString& application, qint64 seconds) const;
     QString callSilenceBody(qint64 minutes) const;
 
+    /* recording through device changes */
+    QString meetingAudioSwitchedTo(const QString& device) const;
+    QString microphoneSwitchedTo(const QString& device) const;
+    // The gap in seconds, with one decimal in the display language.
+    QString soundServerRestartedGap(qint64 gapMs) const;
+
 private:
     const L10nMap* m_map;
 };

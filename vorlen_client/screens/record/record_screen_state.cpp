@@ -16,6 +16,7 @@
 #include "vorlen_client/screens/record/record_footer_status.h"
 #include "vorlen_client/screens/record/record_providers.h"
 #include "vorlen_client/screens/record/recording_finisher.h"
+#include "vorlen_client/screens/record/recording_recovery.h"
 #include "vorlen_client/screens/record/recording_sources.h"
 #include "vorlen_client/screens/record/take_uploader.h"
 #include "vorlen_client/services/camera/camera_controller.h"
@@ -149,6 +150,20 @@ RecordScreenState::RecordScreenState(ProviderContainer& container, Inputs inputs
     m_meetingName = m_inputs.settings ? m_inputs.settings->meetingName : QString();
 
     m_session = createAudioRecordingSession();
+    RecordingRecovery::Hooks recoveryHooks;
+    recoveryHooks.tell = [this](const QString& text) { m_container.read(messageBarProvider).show(text); };
+    recoveryHooks.leaveOutOfClock = [this](qint64 ms) {
+        m_clock = m_clock.withGap(ms);
+        syncElapsed();
+    };
+    recoveryHooks.pauseForLostInput = [this] {
+        if (isRecording() && !isPaused())
+            togglePause();
+    };
+    recoveryHooks.isRecording = [this] { return isRecording(); };
+    // A child, so that tests find its sleep watcher; deleted first all the same.
+    m_recovery = new RecordingRecovery(
+        *m_session, std::move(recoveryHooks), [this] { return m_now(); }, nullptr, this);
     m_elapsedTimer->setInterval(kElapsedTickMs);
     connect(m_elapsedTimer, &QTimer::timeout, this, &RecordScreenState::syncElapsed);
     m_nameDebounce->setSingleShot(true);
@@ -163,6 +178,8 @@ RecordScreenState::RecordScreenState(ProviderContainer& container, Inputs inputs
 
 RecordScreenState::~RecordScreenState()
 {
+    delete m_recovery;
+    m_recovery = nullptr;
     m_nameDebounce->stop();
     m_elapsedTimer->stop();
     cancelLevelSubscription();
@@ -435,6 +452,7 @@ QCoro::Task<void> RecordScreenState::startFlow()
     if (SystemAudioCapture* systemAudio = m_sources->systemAudio()) {
         // The handler goes with the capture client, which the sources own.
         systemAudio->setLevelHandler([this](const SystemAudioLevel& level) { onSystemAudioLevel(level); });
+        m_recovery->setSystemAudio(systemAudio);
     }
     enter(RecordPhase::recording);
     emit elapsedChanged();
@@ -476,6 +494,7 @@ QCoro::Task<void> RecordScreenState::stopSources()
         co_return;
     if (m_sources->systemAudio())
         m_sources->systemAudio()->setLevelHandler({});
+    m_recovery->setSystemAudio(nullptr);
     const RecordingSources::Stopped stopped = co_await whileAlive(this, m_sources->stop());
     co_await whileAlive(this, m_sources->dispose());
     m_sources.reset();

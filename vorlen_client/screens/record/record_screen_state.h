@@ -33,6 +33,7 @@ enum class LocalTakeState;
 class ProviderContainer;
 template <typename T> class StateProvider;
 class RecordingFinisher;
+class RecordingRecovery;
 class RecordingSources;
 
 // The extra value of "/record/:id" that asks the screen to finish the meeting from the files kept
@@ -204,6 +205,8 @@ private:
     // The sources of the take being recorded; none between takes.
     std::unique_ptr<RecordingSources> m_sources;
     std::unique_ptr<RecordingFinisher> m_finisher;
+    // Keeps a take going through device changes, sleep and sound-server restarts, and tells of them.
+    RecordingRecovery* m_recovery = nullptr;
 
     RecordPhase m_phase = RecordPhase::idle;
     // The finish under way is a leave: the files are kept, nothing is uploaded.

@@ -29,6 +29,14 @@ RecordingClock RecordingClock::resumedAt(qint64 nowMs) const
     return clock;
 }
 
+RecordingClock RecordingClock::withGap(qint64 ms) const
+{
+    RecordingClock clock = *this;
+    if (clock.isStarted() && !clock.isPaused())
+        clock.m_pausedTotal += std::max<qint64>(0, ms);
+    return clock;
+}
+
 qint64 RecordingClock::elapsedAt(qint64 nowMs) const
 {
     if (!m_startedAt)

@@ -16,6 +16,9 @@ public:
     static RecordingClock startedAt(qint64 nowMs);
     RecordingClock pausedAt(qint64 nowMs) const;
     RecordingClock resumedAt(qint64 nowMs) const;
+    // Leaves `ms` of wall time out, as a pause would: time in which nothing was recorded (the
+    // machine slept, the sound server restarted). While paused the time is out already.
+    RecordingClock withGap(qint64 ms) const;
 
     bool isStarted() const { return m_startedAt.has_value(); }
     bool isPaused() const { return m_pausedAt.has_value(); }

@@ -40,9 +40,20 @@ public:
     virtual QCoro::Task<void> disposeInputMonitoring() = 0;
     virtual QCoro::Task<void> disposeAmplitude() = 0;
     virtual QCoro::Task<void> dispose() = 0;
+    // After the machine woke up: makes sure the microphone still records, reopening what the sound
+    // server dropped. Returns at once; what follows is reported through the signals below.
+    virtual void recheckInput() {}
+    // Before the machine sleeps: flushes what the file has to the disk now. Returns at once.
+    virtual void syncFile() {}
 
 signals:
     void recordingStreamFailed(const QString& message);
+    // While recording, into the same file: the chosen input went and `device` stands in.
+    void inputSwitched(const QString& device);
+    // No input is left; nothing is written until one appears.
+    void inputLost();
+    // Audio flows again after `gapMs` without any, which the file leaves out.
+    void streamResumed(qint64 gapMs, bool serverRestarted);
 };
 
 std::unique_ptr<AudioRecordingSession> createAudioRecordingSession();

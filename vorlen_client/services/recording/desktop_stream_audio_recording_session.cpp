@@ -5,7 +5,7 @@
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/services/recording/capture_config.h"
 #include "vorlen_client/services/recording/microphone_recorder.h"
-#include "vorlen_client/services/recording/qt_microphone_recorder.h"
+#include "vorlen_client/services/recording/pulse_microphone_recorder.h"
 #include "vorlen_client/services/recording/recorder_stop.h"
 #include "vorlen_client/utils/state_error.h"
 #include "vorlen_client/utils/timeout_error.h"
@@ -27,7 +27,6 @@ namespace {
 
 // What may wait for the disk before the session reports that it cannot keep up: 10 s of audio.
 constexpr std::int64_t kBufferedBytes = 10LL * CaptureConfig::kSampleRate * CaptureConfig::kChannels * 2;
-constexpr std::chrono::milliseconds kHeaderRefresh{500};
 
 // Finishes the file and waits at most `limit` for it; true when it is finished. Holds the writer
 // itself, so that a session that goes meanwhile leaves nothing half done.
@@ -45,14 +44,14 @@ QCoro::Task<bool> finishFile(std::shared_ptr<WavWriterThread> writer, std::chron
 
 std::unique_ptr<AudioRecordingSession> createAudioRecordingSession()
 {
-    return std::make_unique<DesktopStreamAudioRecordingSession>(std::make_unique<QtMicrophoneRecorder>());
+    return std::make_unique<DesktopStreamAudioRecordingSession>(std::make_unique<PulseMicrophoneRecorder>());
 }
 
 DesktopStreamAudioRecordingSession::DesktopStreamAudioRecordingSession(
     std::unique_ptr<MicrophoneRecorder> recorder, std::chrono::milliseconds stopLimit,
-    std::chrono::milliseconds headerRefresh)
+    std::chrono::milliseconds headerRefresh, std::chrono::milliseconds syncInterval)
     : m_recorder(std::move(recorder)), m_amplitude(*m_recorder), m_inputDevices(*m_recorder),
-      m_stopLimit(stopLimit), m_headerRefresh(headerRefresh)
+      m_stopLimit(stopLimit), m_headerRefresh(headerRefresh), m_syncInterval(syncInterval)
 {}
 
 DesktopStreamAudioRecordingSession::~DesktopStreamAudioRecordingSession()
@@ -91,10 +90,8 @@ QCoro::Task<void> DesktopStreamAudioRecordingSession::start(QString path)
     }
 
     // A take never replaces an earlier one: an existing file sends it to the next per-take name.
-    // The header is brought up to date more often than the file is flushed: a program that is killed
-    // leaves what the header counts, the machine keeps it on disk either way.
     auto file = std::make_unique<WavFileWriter>(CaptureConfig::kSampleRate, CaptureConfig::kChannels,
-                                                std::min(m_headerRefresh, kHeaderRefresh));
+                                                m_headerRefresh);
     m_outputPath = file->openTake(path);
     const int take = ++m_take;
     // On the writer thread. The session outlives the report: its writer is waited for, which
@@ -106,7 +103,7 @@ QCoro::Task<void> DesktopStreamAudioRecordingSession::start(QString path)
     if (m_writer)
         m_writer->wait(m_stopLimit); // what remains of a take whose recorder did not stop
     m_writer = std::make_shared<WavWriterThread>(std::move(file), kBufferedBytes, std::move(onFailure),
-                                                 m_headerRefresh);
+                                                 m_syncInterval);
 
     m_recorder->startStream(m_inputDevices.configWithDevice());
     m_dataSubscription = connect(m_recorder.get(), &MicrophoneRecorder::chunkReceived, this,
@@ -115,6 +112,24 @@ QCoro::Task<void> DesktopStreamAudioRecordingSession::start(QString path)
         connect(m_recorder.get(), &MicrophoneRecorder::streamFailed, this, [this](const QString& reason) {
             emit recordingStreamFailed(l10n().recordingStreamFailed() + reason);
         });
+    m_recoverySubscriptions = {
+        connect(m_recorder.get(), &MicrophoneRecorder::inputSwitched, this,
+                &AudioRecordingSession::inputSwitched),
+        connect(m_recorder.get(), &MicrophoneRecorder::inputLost, this, &AudioRecordingSession::inputLost),
+        connect(m_recorder.get(), &MicrophoneRecorder::streamResumed, this,
+                &AudioRecordingSession::streamResumed)};
+}
+
+void DesktopStreamAudioRecordingSession::recheckInput()
+{
+    if (m_outputPath)
+        m_recorder->recheck();
+}
+
+void DesktopStreamAudioRecordingSession::syncFile()
+{
+    if (m_writer && m_outputPath)
+        m_writer->requestSync();
 }
 
 void DesktopStreamAudioRecordingSession::writeChunk(const QByteArray& pcm)
@@ -143,6 +158,9 @@ void DesktopStreamAudioRecordingSession::cancelDataSubscription()
     disconnect(m_errorSubscription);
     m_dataSubscription = {};
     m_errorSubscription = {};
+    for (const QMetaObject::Connection& connection : std::as_const(m_recoverySubscriptions))
+        disconnect(connection);
+    m_recoverySubscriptions.clear();
 }
 
 QCoro::Task<QString> DesktopStreamAudioRecordingSession::stop()

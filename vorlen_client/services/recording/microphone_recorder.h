@@ -33,12 +33,23 @@ public:
     // Emits amplitudeRead() every `interval` until stopAmplitude().
     virtual void startAmplitude(std::chrono::milliseconds interval) = 0;
     virtual void stopAmplitude() = 0;
+    // After the machine woke up: a recorder that follows the sound server makes sure it still
+    // records. Returns at once.
+    virtual void recheck() {}
 
 signals:
     void chunkReceived(const QByteArray& pcm);
     void streamFailed(const QString& message);
     void amplitudeRead(double currentDbfs);
     void stopped();
+    // A recorder that follows the sound server reports what it recovered from; chunks go on through
+    // chunkReceived(). The chosen input went and another one (its description) stands in:
+    void inputSwitched(const QString& device);
+    // No input is left; chunks stop until one appears.
+    void inputLost();
+    // Chunks flow again after `gapMs` without any, which are not in the chunks; `serverRestarted`
+    // when the sound server itself went away.
+    void streamResumed(qint64 gapMs, bool serverRestarted);
 };
 
 } // namespace vorlen

@@ -52,7 +52,8 @@ QString describe(QAudio::Error error)
 
 } // namespace
 
-QtMicrophoneRecorder::QtMicrophoneRecorder(QObject* parent) : MicrophoneRecorder(parent)
+QtMicrophoneRecorder::QtMicrophoneRecorder(QObject* parent, std::chrono::milliseconds bufferTime)
+    : MicrophoneRecorder(parent), m_bufferTime(bufferTime)
 {
     connect(&m_amplitudeTimer, &QTimer::timeout, this, &QtMicrophoneRecorder::emitAmplitude);
     m_stallTimer.setInterval(1000);
@@ -90,8 +91,8 @@ void QtMicrophoneRecorder::startStream(const CaptureConfig& config)
     format.setSampleFormat(QAudioFormat::Int16);
 
     auto* source = new QAudioSource(device, format, this);
-    // 250 ms of buffering: chunks arrive a few times per level reading, and the wake-ups stay few.
-    source->setBufferSize(CaptureConfig::kSampleRate / 4 * 2);
+    source->setBufferSize(
+        qsizetype(CaptureConfig::kSampleRate * CaptureConfig::kChannels * 2 * m_bufferTime.count() / 1000));
     QIODevice* input = source->start();
     if (!input || source->error() != QAudio::NoError) {
         const QString reason = describe(source->error());

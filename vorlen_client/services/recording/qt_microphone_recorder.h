@@ -19,7 +19,12 @@ class QtMicrophoneRecorder : public MicrophoneRecorder
 {
     Q_OBJECT
 public:
-    explicit QtMicrophoneRecorder(QObject* parent = nullptr);
+    // How much audio the sound server gathers before handing it over: what a killed program loses
+    // at most on top of the file's header refresh, against the wake-ups per second.
+    static constexpr std::chrono::milliseconds kBufferTime{100};
+
+    explicit QtMicrophoneRecorder(QObject* parent = nullptr,
+                                  std::chrono::milliseconds bufferTime = kBufferTime);
     ~QtMicrophoneRecorder() override;
 
     void startStream(const CaptureConfig& config) override;
@@ -37,6 +42,7 @@ private:
     void checkForSilence();
     void onStateChanged();
 
+    std::chrono::milliseconds m_bufferTime;
     QAudioSource* m_source = nullptr;
     QPointer<QIODevice> m_input;
     bool m_paused = false;

@@ -4,6 +4,7 @@
 #include "vorlen_channels/not_implemented_error.h"
 #include "vorlen_channels/platform_error.h"
 #include "vorlen_client/services/recording/system_audio_level.h"
+#include "vorlen_client/services/recording/system_audio_notice.h"
 
 #include <QCoro/QCoroTask>
 #include <QVariantMap>
@@ -25,6 +26,7 @@ struct SystemAudioCapture::Listeners
 {
     std::function<void(const QString&)> onStreamFailed;
     std::function<void(const SystemAudioLevel&)> onLevel;
+    std::function<void(const SystemAudioNotice&)> onNotice;
     int capture = 0;      // counts the captures started
     int listeningTo = -1; // the capture whose events are being fetched
 };
@@ -56,6 +58,16 @@ QCoro::Task<void> listenForEvents(MethodChannel channel,
         if (kind == QLatin1String("streamFailed")) {
             if (current->onStreamFailed)
                 current->onStreamFailed(fields.value(QStringLiteral("message")).toString());
+        } else if (kind == QLatin1String("switched") || kind == QLatin1String("interrupted") ||
+                   kind == QLatin1String("resumed")) {
+            SystemAudioNotice notice;
+            notice.kind = kind == QLatin1String("switched")      ? SystemAudioNotice::Kind::switched
+                          : kind == QLatin1String("interrupted") ? SystemAudioNotice::Kind::interrupted
+                                                                 : SystemAudioNotice::Kind::resumed;
+            notice.output = fields.value(QStringLiteral("output")).toString();
+            notice.gapMs = std::max<qint64>(0, fields.value(QStringLiteral("gapMs")).toLongLong());
+            if (current->onNotice)
+                current->onNotice(notice);
         } else if (kind == QLatin1String("level")) {
             SystemAudioLevel level;
             level.peak = std::clamp(fields.value(QStringLiteral("peak")).toDouble(), 0.0, 1.0);
@@ -89,10 +101,16 @@ void SystemAudioCapture::setLevelHandler(std::function<void(const SystemAudioLev
     listenIfWanted();
 }
 
+void SystemAudioCapture::setNoticeHandler(std::function<void(const SystemAudioNotice& notice)> handler)
+{
+    m_listeners->onNotice = std::move(handler);
+    listenIfWanted();
+}
+
 void SystemAudioCapture::listenIfWanted()
 {
     if (!m_isActive || m_listeners->listeningTo == m_listeners->capture ||
-        (!m_listeners->onStreamFailed && !m_listeners->onLevel))
+        (!m_listeners->onStreamFailed && !m_listeners->onLevel && !m_listeners->onNotice))
         return;
     m_listeners->listeningTo = m_listeners->capture;
     listenForEvents(*m_channel, m_listeners);
@@ -119,6 +137,22 @@ QCoro::Task<std::optional<QString>> SystemAudioCapture::stop()
     if (reply.typeId() == QMetaType::QString && !reply.toString().isEmpty())
         co_return reply.toString();
     co_return std::nullopt;
+}
+
+QCoro::Task<void> SystemAudioCapture::sync()
+{
+    if (!m_isActive)
+        co_return;
+    const QString method = QString::fromLatin1("sync");
+    co_await m_channel->invokeMethod(method);
+}
+
+QCoro::Task<void> SystemAudioCapture::recheck()
+{
+    if (!m_isActive)
+        co_return;
+    const QString method = QString::fromLatin1("recheck");
+    co_await m_channel->invokeMethod(method);
 }
 
 QCoro::Task<void> SystemAudioCapture::dispose()

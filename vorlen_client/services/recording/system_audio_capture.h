@@ -11,6 +11,7 @@ namespace vorlen {
 class BinaryMessenger;
 class MethodChannel;
 struct SystemAudioLevel;
+struct SystemAudioNotice;
 
 // The app's client of the host's system-audio service ("vorlen/system_audio"). Error replies reach
 // the caller as PlatformError with the service's code and message; a host without the service
@@ -34,12 +35,18 @@ public:
     // destroyed. Either one, set while a capture runs, starts listening to it.
     void setStreamFailedHandler(std::function<void(const QString& message)> handler);
     void setLevelHandler(std::function<void(const SystemAudioLevel& level)> handler);
+    // Another default output followed, the sound server gone and back: told once each.
+    void setNoticeHandler(std::function<void(const SystemAudioNotice& notice)> handler);
 
     // Starts capturing into the WAV file at `path` (absolute).
     QCoro::Task<void> start(QString path);
     // Stops a capture that start() began; the finished file's path, or none when the service named
     // none or nothing was started.
     QCoro::Task<std::optional<QString>> stop();
+    // Before the machine sleeps: the running capture's file is flushed to the disk.
+    QCoro::Task<void> sync();
+    // After it woke up: the running capture makes sure it still records the default output.
+    QCoro::Task<void> recheck();
     // Stops a running capture and drops the reply.
     QCoro::Task<void> dispose();
 
