@@ -175,8 +175,11 @@ EchoAlignment EchoAlignmentEstimator::fit(std::vector<Window> windows)
             break;
     }
     if (windows.size() < 3) {
+        // One window alone may be a chance likeness; two that agree are an echo at a fixed delay.
+        if (windows.size() < 2 || std::abs(windows[0].delaySeconds - windows[1].delaySeconds) > 0.004)
+            return result;
         slope = 0;
-        intercept = median;
+        intercept = (windows[0].delaySeconds + windows[1].delaySeconds) / 2;
     }
     // Real clocks stay within a few hundred ppm; anything beyond is a poor fit.
     if (std::abs(slope) > 1e-3) {
@@ -185,7 +188,7 @@ EchoAlignment EchoAlignmentEstimator::fit(std::vector<Window> windows)
     }
     result.delaySeconds = intercept;
     result.drift = slope;
-    result.measurements = static_cast<int>(std::max<size_t>(windows.size(), 1));
+    result.measurements = static_cast<int>(windows.size());
     return result;
 }
 

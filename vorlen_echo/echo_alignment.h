@@ -14,7 +14,7 @@ struct EchoAlignment
 {
     double delaySeconds = 0; // at the start of the microphone track
     double drift = 0;        // change of the delay per second (1e-4 is 100 ppm)
-    int measurements = 0;    // windows that agreed with the line; 0: no echo found
+    int measurements = 0;    // windows that agreed with the line; 0: no echo found (fewer than two)
     double delayAt(double seconds) const { return delaySeconds + drift * seconds; }
 };
 
