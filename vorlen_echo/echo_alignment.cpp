@@ -81,9 +81,9 @@ std::vector<float> readSpan(WavFileReader& reader, double at, double seconds)
 } // namespace
 
 bool EchoAlignmentEstimator::measureWindow(const std::vector<float>& microphone,
-                                           const std::vector<float>& meeting, double& delaySeconds)
+                                           const std::vector<float>& meeting, double& delaySeconds,
+                                           EchoDelayRange range)
 {
-    // `meeting` starts kMaxDelay before `microphone` and ends -kMinDelay after it.
     if (meanSquare(microphone) < kMinMeanSquare || meanSquare(meeting) < kMinMeanSquare)
         return false;
     size_t n = 1;
@@ -102,8 +102,8 @@ bool EchoAlignmentEstimator::measureWindow(const std::vector<float>& microphone,
         mic[i] = magnitude > 1e-12 ? cross / magnitude : Complex(0);
     }
     fft(mic, true);
-    // Lag k: microphone[i] lines up with meeting[i + k]; delay = kMaxDelay - k / rate.
-    const int maxLag = static_cast<int>((kMaxDelay - kMinDelay) * kRate);
+    // Lag k: microphone[i] lines up with meeting[i + k]; delay = range.max - k / rate.
+    const int maxLag = static_cast<int>((range.max - range.min) * kRate);
     int best = 0;
     double bestValue = -1;
     double sum = 0;
@@ -130,7 +130,7 @@ bool EchoAlignmentEstimator::measureWindow(const std::vector<float>& microphone,
         if (denominator < 0)
             offset = std::clamp(0.5 * (l - r) / denominator, -0.5, 0.5);
     }
-    delaySeconds = kMaxDelay - (best + offset) / kRate;
+    delaySeconds = range.max - (best + offset) / kRate;
     return true;
 }
 
@@ -192,7 +192,8 @@ EchoAlignment EchoAlignmentEstimator::fit(std::vector<Window> windows)
     return result;
 }
 
-EchoAlignment EchoAlignmentEstimator::estimate(WavFileReader& microphone, WavFileReader& meeting)
+EchoAlignment EchoAlignmentEstimator::estimate(WavFileReader& microphone, WavFileReader& meeting,
+                                               EchoDelayRange range)
 {
     const double micSeconds = static_cast<double>(microphone.frames()) / microphone.sampleRate();
     const double usable = micSeconds - kWindowSeconds;
@@ -204,9 +205,9 @@ EchoAlignment EchoAlignmentEstimator::estimate(WavFileReader& microphone, WavFil
         for (int i = 0; i < count; ++i) {
             const double at = i * stride;
             const auto mic = readSpan(microphone, at, kWindowSeconds);
-            const auto ref = readSpan(meeting, at - kMaxDelay, kWindowSeconds + kMaxDelay - kMinDelay);
+            const auto ref = readSpan(meeting, at - range.max, kWindowSeconds + range.max - range.min);
             double delay = 0;
-            if (measureWindow(mic, ref, delay))
+            if (measureWindow(mic, ref, delay, range))
                 windows.push_back({at + kWindowSeconds / 2, delay});
         }
     }

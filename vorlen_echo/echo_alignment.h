@@ -18,16 +18,22 @@ struct EchoAlignment
     double delayAt(double seconds) const { return delaySeconds + drift * seconds; }
 };
 
+// The delays searched, in seconds; the default covers two captures started together (a
+// microphone capture that started late gives a negative delay).
+struct EchoDelayRange
+{
+    double min = -0.5;
+    double max = 1.0;
+};
+
 // Finds the alignment by cross-correlating short windows of the two tracks spread over the whole
 // recording (phase-transform weighted, so that the room's colouring does not blur the peak), then
 // fitting a line through the delays that agree.
 class EchoAlignmentEstimator
 {
 public:
-    static constexpr double kMinDelay = -0.5; // a meeting-audio capture that started late
-    static constexpr double kMaxDelay = 1.0;
-
-    static EchoAlignment estimate(WavFileReader& microphone, WavFileReader& meeting);
+    static EchoAlignment estimate(WavFileReader& microphone, WavFileReader& meeting,
+                                  EchoDelayRange range = {});
 
     // One window's delay, or none when the window holds no clear echo. Signals at kRate.
     struct Window
@@ -36,8 +42,9 @@ public:
         double delaySeconds;
     };
     static constexpr int kRate = 4000;
+    // `meeting` starts range.max before `microphone` and ends -range.min after it.
     static bool measureWindow(const std::vector<float>& microphone, const std::vector<float>& meeting,
-                              double& delaySeconds);
+                              double& delaySeconds, EchoDelayRange range = {});
     static EchoAlignment fit(std::vector<Window> windows);
 };
 

@@ -4,6 +4,7 @@
 #include "vorlen_client/framework/provider_container.h"
 #include "vorlen_client/providers/api_client_provider.h"
 #include "vorlen_client/providers/auth_providers.h"
+#include "vorlen_client/services/recording/echo_removal_provider.h"
 #include "vorlen_models/user.h"
 
 #include <QAccessible>
@@ -47,6 +48,12 @@ std::unique_ptr<ProviderContainer> AppTest::makeContainer() const
         auto controller = std::make_unique<LocaleController>(settings);
         settings->setParent(controller.get());
         return controller;
+    });
+    container->overrideWith(echoRemovalProvider, [path](ProviderContainer&) {
+        auto* settings = new QSettings(path, QSettings::IniFormat);
+        auto setting = std::make_unique<EchoRemovalSetting>(settings);
+        settings->setParent(setting.get());
+        return setting;
     });
     return container;
 }

@@ -5,6 +5,7 @@
 
 using vorlen::EchoAlignment;
 using vorlen::EchoAlignmentEstimator;
+using vorlen::EchoDelayRange;
 
 namespace {
 
@@ -20,10 +21,8 @@ TEST_P(WindowDelayTest, TheDelayOfAnEchoIsFoundToTheSample)
     std::mt19937 random(7);
     std::normal_distribution<float> noise(0.0f, 0.1f);
     const int micLength = 4 * kRate;
-    const int lead = static_cast<int>(EchoAlignmentEstimator::kMaxDelay * kRate);
-    const int length =
-        micLength +
-        static_cast<int>((EchoAlignmentEstimator::kMaxDelay - EchoAlignmentEstimator::kMinDelay) * kRate);
+    const int lead = static_cast<int>(EchoDelayRange{}.max * kRate);
+    const int length = micLength + static_cast<int>((EchoDelayRange{}.max - EchoDelayRange{}.min) * kRate);
     std::vector<float> meeting(static_cast<size_t>(length));
     for (auto& s : meeting)
         s = noise(random);

@@ -1,5 +1,6 @@
 #include "vorlen_client/account/app_settings_dialog.h"
 
+#include "vorlen_client/account/echo_settings_section.h"
 #include "vorlen_client/app_settings_providers.h"
 #include "vorlen_client/l10n/locale_controller.h"
 #include "vorlen_client/l10n/vorlen_l10n.h"
@@ -38,7 +39,7 @@ void setIcon(QLabel* label, const QString& name)
 AppSettingsDialog::AppSettingsDialog(ProviderContainer& container, QWidget* parent)
     : QDialog(parent), m_container(container), m_heading(new QLabel), m_languageLabel(new QLabel),
       m_language(new QComboBox), m_themeIcon(new QLabel), m_darkLabel(new QLabel), m_dark(new ToggleSwitch),
-      m_close(new QPushButton)
+      m_echo(new EchoSettingsSection(container)), m_close(new QPushButton)
 {
     setObjectName(QStringLiteral("appSettingsDialog"));
     auto* column = new QVBoxLayout(this);
@@ -67,6 +68,7 @@ AppSettingsDialog::AppSettingsDialog(ProviderContainer& container, QWidget* pare
     m_dark->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     themeRow->addWidget(m_dark);
     column->addLayout(themeRow);
+    column->addWidget(m_echo);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -104,6 +106,7 @@ void AppSettingsDialog::relabel()
     m_darkLabel->setText(texts.darkTheme());
     m_dark->setLabel(texts.darkTheme());
     m_close->setText(texts.close());
+    m_echo->relabel(m_container.read(localeProvider).locale());
     showChoices();
 }
 

@@ -10,6 +10,7 @@ namespace vorlen {
 
 class ProviderContainer;
 class ToggleSwitch;
+class EchoSettingsSection;
 
 // Language and light or dark theme; every change applies, and shows here, at once.
 class AppSettingsDialog : public QDialog
@@ -22,6 +23,7 @@ public:
     QComboBox* languageBox() const { return m_language; }
     ToggleSwitch* darkThemeSwitch() const { return m_dark; }
     QPushButton* closeButton() const { return m_close; }
+    EchoSettingsSection* echoSection() const { return m_echo; }
 
 private:
     void relabel();
@@ -34,6 +36,7 @@ private:
     QLabel* m_themeIcon;
     QLabel* m_darkLabel;
     ToggleSwitch* m_dark;
+    EchoSettingsSection* m_echo;
     QPushButton* m_close;
 };
 

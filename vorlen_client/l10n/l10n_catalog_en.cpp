@@ -302,6 +302,11 @@ constexpr L10nEntry kEnglish[] = {
     // controls and access
     {"folderActionsFor", "Actions for {folder}"},
     {"googleRequestRunning", "Another Google request is still running. Try again when it has finished."},
+    /* echo removal */
+    {"echoSettings", "Echo"},
+    {"removeEchoFromMicrophone", "Remove echo from the microphone"},
+    {"removeEchoHint", "When the meeting audio is recorded, the other side's voices are taken out of your microphone's track before it is uploaded, so that each of their sentences is transcribed once."},
+    {"removingEcho", "Removing echo…"},
 };
 // clang-format on
 

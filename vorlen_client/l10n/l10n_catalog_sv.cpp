@@ -301,6 +301,11 @@ constexpr L10nEntry kSwedish[] = {
     // controls and access
     {"folderActionsFor", "Åtgärder för {folder}"},
     {"googleRequestRunning", "En annan Google-förfrågan pågår fortfarande. Försök igen när den är klar."},
+    /* echo removal */
+    {"echoSettings", "Eko"},
+    {"removeEchoFromMicrophone", "Ta bort eko från mikrofonen"},
+    {"removeEchoHint", "När mötesljudet spelas in tas den andra sidans röster bort ur din mikrofons spår innan det laddas upp, så att var och en av deras meningar skrivs ut en gång."},
+    {"removingEcho", "Tar bort eko…"},
 };
 // clang-format on
 

@@ -298,4 +298,9 @@
     X(downloadNoSpace)                                                                                       \
     /* controls and access */                                                                                \
     F(folderActionsFor)                                                                                      \
-    X(googleRequestRunning)
+    X(googleRequestRunning)                                                                                  \
+    /* echo removal */                                                                                       \
+    X(echoSettings)                                                                                          \
+    X(removeEchoFromMicrophone)                                                                              \
+    X(removeEchoHint)                                                                                        \
+    X(removingEcho)

@@ -7,7 +7,9 @@
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/library/meeting_actions.h"
 #include "vorlen_client/providers/api_client_provider.h"
+#include "vorlen_client/services/recording/echo_removal_provider.h"
 #include "vorlen_client/services/recording/local_recording_retention.h"
+#include "vorlen_client/services/recording/microphone_echo_removal.h"
 #include "vorlen_client/services/recording/prepared_upload.h"
 #include "vorlen_client/services/recording/recording_failure_messages.h"
 #include "vorlen_client/services/recording/recording_upload_preparation.h"
@@ -65,12 +67,25 @@ QCoro::Task<void> RecordingFinisher::uploadAndProcess(QString meetingId, TakeFil
 {
     VorlenApiClient& api = apiClient(m_container);
     const VorlenL10n texts = l10n();
+    const QString micPath = files.micPath.value_or(QString());
+    const QString echoFree = co_await removeEcho(micPath, files.systemAudioPath);
     m_report(RecordingStopStage::compressingMicrophone, texts.compressingAudio());
-    const PreparedUpload mic =
-        co_await whileAlive(m_owner, prepareMicrophoneUpload(files.micPath.value_or(QString())));
+    PreparedUpload mic{};
+    try {
+        mic = co_await whileAlive(m_owner, prepareMicrophoneUpload(echoFree.isEmpty() ? micPath : echoFree));
+    } catch (...) {
+        discardEchoRemovedCopy(echoFree);
+        throw;
+    }
+    if (!echoFree.isEmpty() && mic.filePath == echoFree)
+        mic.fileName = prepareAudioUpload(micPath, mic.fileName).fileName; // the recording's own name
     m_report(RecordingStopStage::uploadingMicrophone, texts.uploadingAudio());
-    co_await whileAlive(m_owner, api.uploadMedia(mic.filePath, mic.fileName, MediaKind::microphone, meetingId,
-                                                 mic.contentType));
+    // The copy goes whatever the outcome: the recording stays, and a later try removes the echo again.
+    const TaskFailure micFailure = co_await failureOf(
+        whileAlive(m_owner, api.uploadMedia(mic.filePath, mic.fileName, MediaKind::microphone, meetingId,
+                                            mic.contentType)));
+    discardEchoRemovedCopy(echoFree);
+    micFailure.rethrowIfAny();
     if (isFile(files.systemAudioPath)) {
         m_report(RecordingStopStage::compressingSystem, texts.compressingMeetingAudio());
         const PreparedUpload system =
@@ -87,6 +102,17 @@ QCoro::Task<void> RecordingFinisher::uploadAndProcess(QString meetingId, TakeFil
     }
     m_report(RecordingStopStage::startingProcessing, texts.handingToProcessing());
     co_await startProcessingWithRetry(meetingId);
+}
+
+QCoro::Task<QString> RecordingFinisher::removeEcho(QString micPath, std::optional<QString> systemAudioPath)
+{
+    // Only a recording with the meeting audio has the far end's voices to take out.
+    if (!isFile(micPath) || !isFile(systemAudioPath) || !m_container.read(echoRemovalProvider).isEnabled())
+        co_return QString();
+    m_report(RecordingStopStage::compressingMicrophone, l10n().removingEcho());
+    const QString copy =
+        co_await whileAlive(m_owner, removeMicrophoneEcho(m_owner, micPath, *systemAudioPath));
+    co_return copy;
 }
 
 QCoro::Task<void> RecordingFinisher::startProcessingWithRetry(QString meetingId)

@@ -42,6 +42,9 @@ public:
                                const std::optional<QString>& meetingId, RecordingStopStage stage);
 
 private:
+    // The microphone track's echo-free copy when the setting asks for one and the meeting audio
+    // was recorded; empty otherwise or when the pass failed.
+    QCoro::Task<QString> removeEcho(QString micPath, std::optional<QString> systemAudioPath);
     QCoro::Task<void> startProcessingWithRetry(QString meetingId);
 
     ProviderContainer& m_container;
