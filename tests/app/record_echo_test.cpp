@@ -8,12 +8,14 @@
 #include "vorlen_client/app_router.h"
 #include "vorlen_client/framework/provider_container.h"
 #include "vorlen_client/framework/router/router.h"
+#include "vorlen_client/screens/record/kept_recording.h"
 #include "vorlen_client/screens/record/record_providers.h"
 #include "vorlen_client/screens/record/record_screen.h"
 #include "vorlen_client/screens/record/record_screen_state.h"
 #include "vorlen_client/screens/record/views/record_meeting_footer.h"
 #include "vorlen_client/screens/record_settings.h"
 #include "vorlen_client/services/recording/echo_removal_provider.h"
+#include "vorlen_client/services/recording/local_recording_retention.h"
 #include "vorlen_echo/echo_alignment.h"
 #include "vorlen_echo/echo_figures.h"
 #include "vorlen_echo/wav_file_reader.h"
@@ -31,10 +33,10 @@ using nlohmann::json;
 namespace vorlen::test {
 namespace {
 
-class RecordEchoTest : public AppTest, public ::testing::WithParamInterface<bool>
+class EchoRecordingTest : public AppTest
 {
 protected:
-    RecordEchoTest() : m_oldTmp(qgetenv("TMPDIR")), m_oldData(qgetenv("XDG_DATA_HOME"))
+    EchoRecordingTest() : m_oldTmp(qgetenv("TMPDIR")), m_oldData(qgetenv("XDG_DATA_HOME"))
     {
         qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
         qputenv("XDG_DATA_HOME", m_data.path().toLocal8Bit());
@@ -42,7 +44,7 @@ protected:
         m_container->read(hostMessengerProvider).set(&hostAudioMessenger());
         m_token = signIn(*m_container, "speakers@example.test").toStdString();
     }
-    ~RecordEchoTest() override
+    ~EchoRecordingTest() override
     {
         m_container.reset();
         const auto restore = [](const char* name, const QByteArray& old) {
@@ -105,6 +107,25 @@ protected:
         return path;
     }
 
+    // Finishes a recording kept from an earlier finish that failed, as "Upload saved recording"
+    // does; the meeting's id.
+    QString uploadSaved(const std::string& microphone, const std::string& meetingAudio)
+    {
+        const auto created = m_server.call(
+            "POST", "/v1/meetings", m_token,
+            json{{"displayName", "Kept"}, {"includeCamera", false}, {"includeSystemAudio", true}});
+        const QString id = QString::fromStdString(created.body["id"].get<std::string>());
+        const QDir kept(keptRecordingsDirectory());
+        EXPECT_TRUE(QFile::copy(QString::fromStdString(microphone), kept.filePath(id + "-mic.wav")));
+        EXPECT_TRUE(QFile::copy(QString::fromStdString(meetingAudio), kept.filePath(id + "-system.wav")));
+        Router& router = m_container->read(appRouterProvider).router();
+        router.view()->resize(1100, 760);
+        router.view()->show();
+        router.push(QStringLiteral("/record/") + id, UploadSavedRecordingRequest{});
+        EXPECT_TRUE(waitUntil([&] { return router.location() == "/"; }, 180000));
+        return id;
+    }
+
     std::unique_ptr<ProviderContainer> m_container;
     std::string m_token;
 
@@ -113,6 +134,9 @@ private:
     QTemporaryDir m_data;
     QByteArray m_oldTmp, m_oldData;
 };
+
+class RecordEchoTest : public EchoRecordingTest, public ::testing::WithParamInterface<bool>
+{};
 
 TEST_P(RecordEchoTest, TheUploadedMicrophoneHasTheMeetingAudioRemovedWhenTheSettingIsOn)
 {
@@ -157,6 +181,49 @@ TEST_P(RecordEchoTest, TheUploadedMicrophoneHasTheMeetingAudioRemovedWhenTheSett
 
 INSTANTIATE_TEST_SUITE_P(Setting, RecordEchoTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "On" : "Off"; });
+
+TEST_F(EchoRecordingTest, ASavedRecordingIsUploadedWithoutEchoUnderItsOwnName)
+{
+    const EchoFixture& fixture = EchoFixture::make({"--seconds", "30"});
+    const QString id = uploadSaved(fixture.microphone(), fixture.meeting());
+    const json uploads = m_server.call("GET", "/__test/requests").body["uploads"];
+    ASSERT_EQ(uploads.size(), 2u) << uploads.dump();
+    EXPECT_EQ(uploads[0]["fileName"], (id + "-mic.wav").toStdString());
+    EXPECT_EQ(uploads[0]["contentType"], "audio/wav");
+
+    const std::string uploaded = downloadMicrophone(id, echoScratchDir() + "/uploaded.wav");
+    const EchoFigures figures = EchoFigures::measure(fixture.microphone(), uploaded, fixture.near(),
+                                                     EchoFigures::readTurns(fixture.turns()));
+    EXPECT_GE(figures.erleDb, 25.0 + 3.0);
+    EXPECT_LE(std::abs(figures.nearChangeDb), 3.0 - 1.0);
+    // Neither the kept recording nor the echo-free copy is left once the server has them.
+    EXPECT_FALSE(findKeptRecording(id));
+    EXPECT_FALSE(QFileInfo::exists(QDir(privateRecordingsFolder()).filePath(id + "-microphone.wav")));
+}
+
+TEST_F(EchoRecordingTest, AnEchoPassThatFailsUploadsTheMicrophoneAsRecorded)
+{
+    const EchoFixture& fixture = EchoFixture::make({"--seconds", "30"});
+    // Meeting audio the pass cannot read.
+    const std::string broken = echoScratchDir() + "/system.wav";
+    {
+        QFile file(QString::fromStdString(broken));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
+    const QString id = uploadSaved(fixture.microphone(), broken);
+    const json uploads = m_server.call("GET", "/__test/requests").body["uploads"];
+    ASSERT_GE(uploads.size(), 1u) << uploads.dump();
+    EXPECT_EQ(uploads[0]["kind"], "microphone");
+    EXPECT_EQ(uploads[0]["fileName"], (id + "-mic.wav").toStdString());
+
+    const std::string uploaded = downloadMicrophone(id, echoScratchDir() + "/uploaded.wav");
+    QFile sent(QString::fromStdString(uploaded)), recorded(QString::fromStdString(fixture.microphone()));
+    ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(sent.readAll() == recorded.readAll());
+    EXPECT_FALSE(QFileInfo::exists(QDir(privateRecordingsFolder()).filePath(id + "-microphone.wav")));
+}
 
 } // namespace
 } // namespace vorlen::test
