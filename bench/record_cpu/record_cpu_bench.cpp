@@ -36,7 +36,6 @@
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 namespace {
 
@@ -50,19 +49,18 @@ bool pumpUntil(const std::function<bool()>& condition, int timeoutMs)
     return condition();
 }
 
-// CPU seconds (user and system) a child has used so far, from /proc; 0 when it is gone.
+// CPU seconds a child has used so far, to the nanosecond (the scheduler's own count, summed over
+// its threads); 0 when it is gone. Clock ticks would be too coarse for a process this quiet.
 double childCpuSeconds(qint64 pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.readAll();
-    // Fields after the command name, which is in parentheses and may hold spaces.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return 0;
-    const double ticks = fields[11].toDouble() + fields[12].toDouble(); // utime, stime
-    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+    double total = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (stat.open(QIODevice::ReadOnly))
+            total += stat.readAll().split(' ').value(0).toDouble() / 1e9;
+    }
+    return total;
 }
 
 struct App
