@@ -16,7 +16,9 @@ using Complex = std::complex<double>;
 
 constexpr double kWindowSeconds = 4.0;
 constexpr int kMaxWindows = 240;
-constexpr double kMinStrideSeconds = 6.0;
+// Windows overlap in a short recording, so that a few far-end sentences still give the fit enough
+// measurements to be believed; a long one is spread over kMaxWindows.
+constexpr double kMinStrideSeconds = 2.0;
 // Below this level (about -55 dBFS) a window carries no speech worth correlating.
 constexpr double kMinMeanSquare = 3e-6;
 // The correlation peak must stand this far above the spread of the rest.

@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -134,6 +135,12 @@ void BM_RecordScreenAgainstParecord(benchmark::State& state)
         const auto floorCpu = [&] {
             return childCpuSeconds(micFloor.processId()) + childCpuSeconds(systemFloor.processId());
         };
+        // Seconds of audio the floor has written: a floor that records nothing costs nothing.
+        const auto floorAudio = [&dir](const char* name, int bytesPerSecond) {
+            return static_cast<double>(QFileInfo(dir.filePath(QLatin1String(name))).size()) / bytesPerSecond;
+        };
+        const double micAudioBefore = floorAudio("floor-mic.wav", 44100 * 2);
+        const double systemAudioBefore = floorAudio("floor-system.wav", 48000 * 4);
         const double appBefore = bench::processCpuSeconds();
         const double floorBefore = floorCpu();
         QElapsedTimer wall;
@@ -146,6 +153,13 @@ void BM_RecordScreenAgainstParecord(benchmark::State& state)
         state.counters["floor_cpu_percent"] = 100.0 * floor / elapsed;
         state.counters["app_over_floor"] = floor > 0 ? appCpu / floor : 0;
         state.counters["window_s"] = elapsed;
+        const double micAudio = floorAudio("floor-mic.wav", 44100 * 2) - micAudioBefore;
+        const double systemAudio = floorAudio("floor-system.wav", 48000 * 4) - systemAudioBefore;
+        state.counters["floor_mic_audio_s"] = micAudio;
+        state.counters["floor_system_audio_s"] = systemAudio;
+        // The server hands parecord its data in bursts of up to two seconds.
+        if (micAudio < elapsed - 3 || systemAudio < elapsed - 3)
+            state.SkipWithError("the floor did not record the whole window");
 
         micFloor.terminate();
         systemFloor.terminate();

@@ -10,11 +10,9 @@ namespace vorlen {
 
 namespace {
 
-// 100 ms per read: without a fragment size the server hands out data in 2-second bursts, and
-// shorter reads only wake this thread, the stream's and the writer's more often for the same
-// level events (one per 100 ms).
+// ~20 ms per read: without a fragment size the server hands out data in 2-second bursts.
 constexpr std::uint32_t kFragmentBytes =
-    SystemAudioBackend::kSampleRate / 10 * SystemAudioBackend::kChannels * 2;
+    SystemAudioBackend::kSampleRate / 50 * SystemAudioBackend::kChannels * 2;
 
 // The default sink's monitor by name: PipeWire's PulseAudio server resolves "@DEFAULT_MONITOR@" to
 // the default source, which would record the microphone instead of the computer's sound.

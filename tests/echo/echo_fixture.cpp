@@ -15,13 +15,17 @@ namespace vorlen::test {
 
 namespace {
 
+// The temporary folder the process started with: a test may point TMPDIR at a folder of its own,
+// which goes with the test, while the fixtures made here are shared by the whole run.
+const std::filesystem::path startTemporaryFolder = std::filesystem::temp_directory_path();
+
 struct Scratch
 {
     std::string root;
     int next = 0;
     Scratch()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vorlen-echo-XXXXXX").string();
+        std::string pattern = (startTemporaryFolder / "vorlen-echo-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             throw std::runtime_error("mkdtemp failed");
         root = pattern;
