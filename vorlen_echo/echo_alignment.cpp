@@ -183,6 +183,12 @@ EchoAlignment EchoAlignmentEstimator::fit(std::vector<Window> windows)
         slope = 0;
         intercept = (windows[0].delaySeconds + windows[1].delaySeconds) / 2;
     }
+    // Windows that overlap share their sound, and with it a chance likeness: what agrees must span
+    // at least two windows that do not.
+    const auto [first, last] = std::minmax_element(
+        windows.begin(), windows.end(), [](const Window& a, const Window& b) { return a.atSeconds < b.atSeconds; });
+    if (last->atSeconds - first->atSeconds < kWindowSeconds)
+        return result;
     // Real clocks stay within a few hundred ppm; anything beyond is a poor fit.
     if (std::abs(slope) > 1e-3) {
         slope = 0;

@@ -18,12 +18,13 @@ struct EchoAlignment
     double delayAt(double seconds) const { return delaySeconds + drift * seconds; }
 };
 
-// The delays searched, in seconds; the default covers two captures started together (a
-// microphone capture that started late gives a negative delay).
+// The delays searched, in seconds. The two captures start apart by up to a couple of seconds
+// (a sound server may take that long to deliver the first data of an idle device): a microphone
+// capture that started late gives a negative delay, a late meeting-audio capture a longer one.
 struct EchoDelayRange
 {
-    double min = -0.5;
-    double max = 1.0;
+    double min = -3.0;
+    double max = 3.0;
 };
 
 // Finds the alignment by cross-correlating short windows of the two tracks spread over the whole

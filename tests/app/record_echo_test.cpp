@@ -96,6 +96,29 @@ protected:
         return id;
     }
 
+    // What the echo removal finds in the recorded tracks, and how loud the meeting audio is, for a
+    // failure's message.
+    static std::string trackAlignment(const std::string& microphone, const QString& id)
+    {
+        const std::string meeting = QDir(privateRecordingsFolder()).filePath(id + "-system.wav").toStdString();
+        try {
+            WavFileReader mic(microphone), system(meeting);
+            const EchoAlignment a = EchoAlignmentEstimator::estimate(mic, system);
+            std::vector<float> samples(static_cast<size_t>(system.frames()));
+            system.seek(0);
+            system.readMono(samples.data(), system.frames());
+            double sum = 0;
+            for (float v : samples)
+                sum += static_cast<double>(v) * v;
+            return "recorded tracks: delay " + std::to_string(a.delaySeconds) + " s, drift " +
+                   std::to_string(a.drift * 1e6) + " ppm, " + std::to_string(a.measurements) +
+                   " windows agree; meeting audio " + std::to_string(samples.size()) + " frames, mean square " +
+                   std::to_string(samples.empty() ? 0 : sum / static_cast<double>(samples.size()));
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    }
+
     std::string downloadMicrophone(const QString& id, const std::string& path) const
     {
         const auto reply =
@@ -173,12 +196,29 @@ TEST_P(RecordEchoTest, TheUploadedMicrophoneHasTheMeetingAudioRemovedWhenTheSett
     if (removeEcho) {
         // Played in real time through the sound server, a take varies more than the files the
         // echo tests start from (whose thresholds keep a margin): this asserts the figures themselves.
-        EXPECT_GE(figures.erleDb, 25.0);
-        EXPECT_LE(std::abs(figures.nearChangeDb), 3.0);
+        EXPECT_GE(figures.erleDb, 25.0) << trackAlignment(recorded, id);
+        EXPECT_LE(std::abs(figures.nearChangeDb), 3.0) << trackAlignment(recorded, id);
     } else {
         EXPECT_NEAR(figures.erleDb, 0.0, 0.01);
         EXPECT_NEAR(figures.nearChangeDb, 0.0, 0.01);
     }
+
+    // The transcript the stop asked for: the far end's sentences come from the meeting audio
+    // alone once the echo is gone, and twice as recorded.
+    json bundle;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            bundle = m_server.call("GET", "/v1/meetings/" + id.toStdString(), m_token).body;
+            return bundle["meeting"]["status"] != "processing";
+        },
+        300000));
+    ASSERT_EQ(bundle["meeting"]["status"], "ready") << bundle.dump();
+    const json& transcript = bundle["transcript"];
+    if (removeEcho)
+        EXPECT_EQ(microphoneSegmentsDuring(transcript, turns, EchoTurn::Kind::Far), 0) << transcript.dump();
+    else
+        EXPECT_GT(microphoneSegmentsDuring(transcript, turns, EchoTurn::Kind::Far), 0) << transcript.dump();
+    EXPECT_GT(microphoneSegmentsDuring(transcript, turns, EchoTurn::Kind::Near), 0) << transcript.dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Setting, RecordEchoTest, ::testing::Bool(),

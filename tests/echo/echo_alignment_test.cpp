@@ -39,7 +39,7 @@ TEST_P(WindowDelayTest, TheDelayOfAnEchoIsFoundToTheSample)
     EXPECT_NEAR(found, delay, 0.5 / kRate);
 }
 
-INSTANTIATE_TEST_SUITE_P(Delays, WindowDelayTest, ::testing::Values(-0.4, -0.05, 0.0, 0.12, 0.35, 0.95));
+INSTANTIATE_TEST_SUITE_P(Delays, WindowDelayTest, ::testing::Values(-2.6, -1.5, -0.4, -0.05, 0.0, 0.12, 0.35, 0.95, 2.4));
 
 TEST(WindowDelayTest, UnrelatedSoundIsNoEcho)
 {
@@ -81,6 +81,9 @@ TEST(AlignmentFitTest, TwoWindowsThatAgreeGiveAFixedDelayAndOneAloneIsNoEcho)
     EXPECT_EQ(two.measurements, 2);
     EXPECT_NEAR(two.delaySeconds, 0.201, 1e-9);
     EXPECT_DOUBLE_EQ(two.drift, 0.0);
+    // Windows that overlap hear the same sound, so their agreeing proves nothing.
+    EXPECT_EQ(EchoAlignmentEstimator::fit({{10.0, 0.200}, {12.0, 0.201}}).measurements, 0);
+    EXPECT_EQ(EchoAlignmentEstimator::fit({{10.0, 0.200}, {11.0, 0.201}, {12.0, 0.200}}).measurements, 0);
     // A slope no pair of sound cards has is not believed.
     const EchoAlignment wild =
         EchoAlignmentEstimator::fit({{0.0, 0.1}, {10.0, 0.12}, {20.0, 0.14}, {30.0, 0.16}});

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -84,6 +85,23 @@ const EchoFixture& EchoFixture::make(const std::vector<std::string>& options)
     if (!runQuietly(arguments))
         throw std::runtime_error("scripts/echo-fixture failed");
     return made.emplace(options, fixture).first->second;
+}
+
+int microphoneSegmentsDuring(const nlohmann::json& transcript, const std::vector<EchoTurn>& turns,
+                             EchoTurn::Kind kind)
+{
+    int count = 0;
+    for (const auto& s : transcript["segments"]) {
+        if (s["speakerId"] != "speaker_1")
+            continue;
+        const auto start = s["startMs"].get<std::int64_t>(), end = s["endMs"].get<std::int64_t>();
+        for (const auto& t : turns)
+            if (t.kind == kind && start < t.endMs && end > t.startMs) {
+                ++count;
+                break;
+            }
+    }
+    return count;
 }
 
 } // namespace vorlen::test

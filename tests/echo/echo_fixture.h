@@ -1,5 +1,8 @@
 #pragma once
 
+#include "vorlen_echo/echo_figures.h"
+
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -23,5 +26,9 @@ struct EchoFixture
 std::string echoScratchDir();
 // Runs a program with these arguments; true when it exits with 0.
 bool runQuietly(std::vector<std::string> arguments);
+// The reference server's transcript segments of the microphone ("speaker_1") that overlap a turn
+// of this kind.
+int microphoneSegmentsDuring(const nlohmann::json& transcript, const std::vector<EchoTurn>& turns,
+                             EchoTurn::Kind kind);
 
 } // namespace vorlen::test

@@ -67,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         EchoCase{"LoudSpeakersFarAway", {"--seconds", "60", "--delay-ms", "340", "--echo-db", "-3"}, 0.340},
         EchoCase{"QuietEcho", {"--seconds", "60", "--delay-ms", "60", "--echo-db", "-20"}, 0.060},
         // The echo then appears in the microphone track before its source in the other.
-        EchoCase{"MicrophoneStartedLate", {"--seconds", "60", "--meeting-early-ms", "300"}, -0.180}),
+        EchoCase{"MicrophoneStartedLate", {"--seconds", "60", "--meeting-early-ms", "300"}, -0.180},
+        EchoCase{"MicrophoneStartedSecondsLate", {"--seconds", "60", "--meeting-early-ms", "1700"}, -1.580}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EchoRemovalDriftTest, TenMinutesWithDriftingClocksKeepTheFigureToTheEnd)

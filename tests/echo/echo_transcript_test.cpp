@@ -13,6 +13,7 @@ using vorlen::EchoFigures;
 using vorlen::EchoTurn;
 using vorlen::test::DevServer;
 using vorlen::test::EchoFixture;
+using vorlen::test::microphoneSegmentsDuring;
 
 namespace {
 
@@ -47,24 +48,6 @@ protected:
         } while (bundle["meeting"]["status"] == "processing" && std::chrono::steady_clock::now() < deadline);
         EXPECT_EQ(bundle["meeting"]["status"], "ready") << bundle.dump();
         return bundle["transcript"];
-    }
-
-    // The microphone's segments that overlap a turn of this kind.
-    static int microphoneSegmentsDuring(const json& transcript, const std::vector<EchoTurn>& turns,
-                                        EchoTurn::Kind kind)
-    {
-        int count = 0;
-        for (const auto& s : transcript["segments"]) {
-            if (s["speakerId"] != "speaker_1")
-                continue;
-            const auto start = s["startMs"].get<std::int64_t>(), end = s["endMs"].get<std::int64_t>();
-            for (const auto& t : turns)
-                if (t.kind == kind && start < t.endMs && end > t.startMs) {
-                    ++count;
-                    break;
-                }
-        }
-        return count;
     }
 
     DevServer server;
