@@ -185,8 +185,9 @@ EchoAlignment EchoAlignmentEstimator::fit(std::vector<Window> windows)
     }
     // Windows that overlap share their sound, and with it a chance likeness: what agrees must span
     // at least two windows that do not.
-    const auto [first, last] = std::minmax_element(
-        windows.begin(), windows.end(), [](const Window& a, const Window& b) { return a.atSeconds < b.atSeconds; });
+    const auto [first, last] =
+        std::minmax_element(windows.begin(), windows.end(),
+                            [](const Window& a, const Window& b) { return a.atSeconds < b.atSeconds; });
     if (last->atSeconds - first->atSeconds < kWindowSeconds)
         return result;
     // Real clocks stay within a few hundred ppm; anything beyond is a poor fit.

@@ -100,7 +100,8 @@ protected:
     // failure's message.
     static std::string trackAlignment(const std::string& microphone, const QString& id)
     {
-        const std::string meeting = QDir(privateRecordingsFolder()).filePath(id + "-system.wav").toStdString();
+        const std::string meeting =
+            QDir(privateRecordingsFolder()).filePath(id + "-system.wav").toStdString();
         try {
             WavFileReader mic(microphone), system(meeting);
             const EchoAlignment a = EchoAlignmentEstimator::estimate(mic, system);
@@ -112,7 +113,8 @@ protected:
                 sum += static_cast<double>(v) * v;
             return "recorded tracks: delay " + std::to_string(a.delaySeconds) + " s, drift " +
                    std::to_string(a.drift * 1e6) + " ppm, " + std::to_string(a.measurements) +
-                   " windows agree; meeting audio " + std::to_string(samples.size()) + " frames, mean square " +
+                   " windows agree; meeting audio " + std::to_string(samples.size()) +
+                   " frames, mean square " +
                    std::to_string(samples.empty() ? 0 : sum / static_cast<double>(samples.size()));
         } catch (const std::exception& e) {
             return e.what();

@@ -39,7 +39,8 @@ TEST_P(WindowDelayTest, TheDelayOfAnEchoIsFoundToTheSample)
     EXPECT_NEAR(found, delay, 0.5 / kRate);
 }
 
-INSTANTIATE_TEST_SUITE_P(Delays, WindowDelayTest, ::testing::Values(-2.6, -1.5, -0.4, -0.05, 0.0, 0.12, 0.35, 0.95, 2.4));
+INSTANTIATE_TEST_SUITE_P(Delays, WindowDelayTest,
+                         ::testing::Values(-2.6, -1.5, -0.4, -0.05, 0.0, 0.12, 0.35, 0.95, 2.4));
 
 TEST(WindowDelayTest, UnrelatedSoundIsNoEcho)
 {
