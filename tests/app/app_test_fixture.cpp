@@ -5,6 +5,7 @@
 #include "vorlen_client/providers/api_client_provider.h"
 #include "vorlen_client/providers/auth_providers.h"
 #include "vorlen_client/services/local_store/account_store.h"
+#include "vorlen_client/services/recording/echo_removal_provider.h"
 #include "vorlen_client/services/recording/upload_compression_provider.h"
 #include "vorlen_models/user.h"
 
@@ -58,6 +59,12 @@ std::unique_ptr<ProviderContainer> AppTest::makeContainer() const
     container->overrideWith(uploadCompressionProvider, [path](ProviderContainer&) {
         auto* settings = new QSettings(path, QSettings::IniFormat);
         auto setting = std::make_unique<UploadCompressionSetting>(settings);
+        settings->setParent(setting.get());
+        return setting;
+    });
+    container->overrideWith(echoRemovalProvider, [path](ProviderContainer&) {
+        auto* settings = new QSettings(path, QSettings::IniFormat);
+        auto setting = std::make_unique<EchoRemovalSetting>(settings);
         settings->setParent(setting.get());
         return setting;
     });

@@ -82,6 +82,8 @@ protected:
     {
         m_container.reset();
         m_container = makeContainer();
+        // The same upload settings as the first run: the files go up as they lie on disk.
+        useUploadCompression(false);
         m_container->read(hostMessengerProvider).set(&hostAudioMessenger());
         if (signedIn)
             signInAs(m_user);

@@ -1,6 +1,7 @@
 #include "vorlen_client/account/app_settings_dialog.h"
 
 #include "vorlen_client/account/call_detection_settings_section.h"
+#include "vorlen_client/account/echo_settings_section.h"
 #include "vorlen_client/account/upload_settings_section.h"
 #include "vorlen_client/app_settings_providers.h"
 #include "vorlen_client/l10n/locale_controller.h"
@@ -40,7 +41,8 @@ void setIcon(QLabel* label, const QString& name)
 AppSettingsDialog::AppSettingsDialog(ProviderContainer& container, QWidget* parent)
     : QDialog(parent), m_container(container), m_heading(new QLabel), m_languageLabel(new QLabel),
       m_language(new QComboBox), m_themeIcon(new QLabel), m_darkLabel(new QLabel), m_dark(new ToggleSwitch),
-      m_uploads(new UploadSettingsSection(container)), m_close(new QPushButton)
+      m_uploads(new UploadSettingsSection(container)), m_echo(new EchoSettingsSection(container)),
+      m_close(new QPushButton)
 {
     setObjectName(QStringLiteral("appSettingsDialog"));
     auto* column = new QVBoxLayout(this);
@@ -70,6 +72,7 @@ AppSettingsDialog::AppSettingsDialog(ProviderContainer& container, QWidget* pare
     themeRow->addWidget(m_dark);
     column->addLayout(themeRow);
     column->addWidget(m_uploads);
+    column->addWidget(m_echo);
 
     column->addWidget(new CallDetectionSettingsSection(container));
 
@@ -110,6 +113,7 @@ void AppSettingsDialog::relabel()
     m_dark->setLabel(texts.darkTheme());
     m_close->setText(texts.close());
     m_uploads->relabel(m_container.read(localeProvider).locale());
+    m_echo->relabel(m_container.read(localeProvider).locale());
     showChoices();
 }
 

@@ -11,6 +11,7 @@ namespace vorlen {
 class ProviderContainer;
 class ToggleSwitch;
 class UploadSettingsSection;
+class EchoSettingsSection;
 
 // Language, light or dark theme, and how recordings are uploaded; every change applies, and
 // shows here, at once.
@@ -25,6 +26,7 @@ public:
     ToggleSwitch* darkThemeSwitch() const { return m_dark; }
     QPushButton* closeButton() const { return m_close; }
     UploadSettingsSection* uploadSection() const { return m_uploads; }
+    EchoSettingsSection* echoSection() const { return m_echo; }
 
 private:
     void relabel();
@@ -38,6 +40,7 @@ private:
     QLabel* m_darkLabel;
     ToggleSwitch* m_dark;
     UploadSettingsSection* m_uploads;
+    EchoSettingsSection* m_echo;
     QPushButton* m_close;
 };
 

@@ -410,6 +410,11 @@ constexpr L10nEntry kEnglish[] = {
     {"microphoneSwitchedTo", "Microphone switched to {device}"},
     {"microphoneGoneRecordingPaused", "Microphone gone, recording paused"},
     {"soundServerRestartedGap", "Sound server restarted: {seconds} s gap"},
+    /* echo removal */
+    {"echoSettings", "Echo"},
+    {"removeEchoFromMicrophone", "Remove echo from the microphone"},
+    {"removeEchoHint", "When the meeting audio is recorded, the other side's voices are taken out of your microphone's track before it is uploaded, so that each of their sentences is transcribed once."},
+    {"removingEcho", "Removing echo…"},
 };
 // clang-format on
 

@@ -409,6 +409,11 @@ constexpr L10nEntry kSwedish[] = {
     {"microphoneSwitchedTo", "Mikrofonen bytte till {device}"},
     {"microphoneGoneRecordingPaused", "Mikrofonen försvann, inspelningen pausad"},
     {"soundServerRestartedGap", "Ljudservern startade om: {seconds} s uppehåll"},
+    /* echo removal */
+    {"echoSettings", "Eko"},
+    {"removeEchoFromMicrophone", "Ta bort eko från mikrofonen"},
+    {"removeEchoHint", "När mötesljudet spelas in tas den andra sidans röster bort ur din mikrofons spår innan det laddas upp, så att var och en av deras meningar skrivs ut en gång."},
+    {"removingEcho", "Tar bort eko…"},
 };
 // clang-format on
 

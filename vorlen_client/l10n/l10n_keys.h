@@ -406,4 +406,9 @@
     F(meetingAudioSwitchedTo)                                                                                \
     F(microphoneSwitchedTo)                                                                                  \
     X(microphoneGoneRecordingPaused)                                                                         \
-    F(soundServerRestartedGap)
+    F(soundServerRestartedGap)                                                                               \
+    /* echo removal */                                                                                       \
+    X(echoSettings)                                                                                          \
+    X(removeEchoFromMicrophone)                                                                              \
+    X(removeEchoHint)                                                                                        \
+    X(removingEcho)

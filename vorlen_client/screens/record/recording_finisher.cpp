@@ -7,7 +7,9 @@
 #include "vorlen_client/l10n/vorlen_l10n.h"
 #include "vorlen_client/library/meeting_actions.h"
 #include "vorlen_client/providers/api_client_provider.h"
+#include "vorlen_client/services/recording/echo_removal_provider.h"
 #include "vorlen_client/services/recording/local_recording_retention.h"
+#include "vorlen_client/services/recording/microphone_echo_removal.h"
 #include "vorlen_client/services/recording/prepared_upload.h"
 #include "vorlen_client/services/recording/recording_failure_messages.h"
 #include "vorlen_client/services/recording/recording_upload_preparation.h"
@@ -80,12 +82,27 @@ QCoro::Task<void> RecordingFinisher::uploadAndProcess(QString meetingId, TakeFil
     if (!setting.isLoaded())
         co_await whileAlive(m_owner, choiceLoaded(&setting));
     const QString micPath = files.micPath.value_or(QString());
+    const QString echoFree = co_await removeEcho(micPath, files.systemAudioPath);
+    const QString micSource = echoFree.isEmpty() ? micPath : echoFree;
     // Named before they are awaited: GCC 12 mishandles temporaries holding lambdas in co_await.
     auto preparingMic = prepareMicrophoneUpload(
-        micPath, compression(RecordingStopStage::compressingMicrophone, texts.compressingAudio()));
-    const PreparedUpload mic = co_await whileAlive(m_owner, std::move(preparingMic));
-    co_await upload(meetingId, mic, micPath, MediaKind::microphone, RecordingStopStage::uploadingMicrophone,
-                    texts.uploadingAudio());
+        micSource, compression(RecordingStopStage::compressingMicrophone, texts.compressingAudio()));
+    PreparedUpload mic{};
+    try {
+        mic = co_await whileAlive(m_owner, std::move(preparingMic));
+    } catch (...) {
+        discardEchoRemovedCopy(echoFree);
+        throw;
+    }
+    if (!echoFree.isEmpty() && mic.filePath == echoFree)
+        mic.fileName = prepareAudioUpload(micPath, mic.fileName).fileName; // the recording's own name
+    // The echo-free copy goes whatever the outcome: the recording stays, and a later try removes
+    // the echo again.
+    auto uploadingMic = upload(meetingId, mic, micSource, MediaKind::microphone,
+                               RecordingStopStage::uploadingMicrophone, texts.uploadingAudio());
+    const TaskFailure micFailure = co_await failureOf(std::move(uploadingMic));
+    discardEchoRemovedCopy(echoFree);
+    micFailure.rethrowIfAny();
     if (isFile(files.systemAudioPath)) {
         const QString systemPath = ownFile(*files.systemAudioPath);
         auto preparingSystem = prepareSystemUpload(
@@ -132,6 +149,17 @@ QCoro::Task<void> RecordingFinisher::upload(QString meetingId, PreparedUpload pr
                                                                 meetingId, prepared.contentType)));
     discardPreparedCopy(prepared, masterPath);
     failure.rethrowIfAny();
+}
+
+QCoro::Task<QString> RecordingFinisher::removeEcho(QString micPath, std::optional<QString> systemAudioPath)
+{
+    // Only a recording with the meeting audio has the far end's voices to take out.
+    if (!isFile(micPath) || !isFile(systemAudioPath) || !m_container.read(echoRemovalProvider).isEnabled())
+        co_return QString();
+    m_report(RecordingStopStage::compressingMicrophone, l10n().removingEcho());
+    const QString copy =
+        co_await whileAlive(m_owner, removeMicrophoneEcho(m_owner, micPath, *systemAudioPath));
+    co_return copy;
 }
 
 QCoro::Task<void> RecordingFinisher::startProcessingWithRetry(QString meetingId)

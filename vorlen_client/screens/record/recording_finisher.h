@@ -50,6 +50,9 @@ private:
     // Uploads one prepared track, then drops its compressed copy, whether or not it went.
     QCoro::Task<void> upload(QString meetingId, PreparedUpload prepared, QString masterPath, MediaKind kind,
                              RecordingStopStage stage, QString text);
+    // The microphone track's echo-free copy when the setting asks for one and the meeting audio
+    // was recorded; empty otherwise or when the pass failed.
+    QCoro::Task<QString> removeEcho(QString micPath, std::optional<QString> systemAudioPath);
     QCoro::Task<void> startProcessingWithRetry(QString meetingId);
 
     ProviderContainer& m_container;
