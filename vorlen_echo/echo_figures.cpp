@@ -1,6 +1,6 @@
 #include "vorlen_echo/echo_figures.h"
 
-#include "vorlen_echo/wav_file_reader.h"
+#include "vorlen_media/wav_file_reader.h"
 
 #include <cmath>
 #include <fstream>

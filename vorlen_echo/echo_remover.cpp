@@ -1,7 +1,7 @@
 #include "vorlen_echo/echo_remover.h"
 
 #include "vorlen_echo/signal_resampler.h"
-#include "vorlen_echo/wav_file_reader.h"
+#include "vorlen_media/wav_file_reader.h"
 #include "vorlen_echo/webrtc_echo_canceller.h"
 #include "vorlen_media/wav_file_writer.h"
 

@@ -59,7 +59,7 @@ QString RecordingCompressor::compress(const QString& wavPath, const QString& out
                                       AudioEncoder& encoder, const std::atomic<bool>& cancelled,
                                       const Progress& progress)
 {
-    WavFileReader reader(wavPath);
+    WavFileReader reader(QFile::encodeName(wavPath).toStdString());
     OutputFile output(outputPath);
     std::optional<AudioResampler> resampler;
     if (reader.sampleRate() != encoder.inputRate())
@@ -77,10 +77,11 @@ QString RecordingCompressor::compress(const QString& wavPath, const QString& out
     for (;;) {
         if (cancelled.load(std::memory_order_relaxed))
             throw std::runtime_error("The compression was stopped");
-        block.clear();
-        const std::size_t got = reader.readMono(block, kBlockFrames);
+        block.resize(kBlockFrames);
+        const auto got = static_cast<std::size_t>(reader.readMono(block.data(), kBlockFrames));
         if (got == 0)
             break;
+        block.resize(got);
         framesDone += static_cast<std::int64_t>(got);
         if (resampler) {
             resampled.clear();
@@ -90,7 +91,7 @@ QString RecordingCompressor::compress(const QString& wavPath, const QString& out
             encodeSamples(block);
         }
         const int permille =
-            reader.frameCount() > 0 ? static_cast<int>(framesDone * 1000 / reader.frameCount()) : 1000;
+            reader.frames() > 0 ? static_cast<int>(framesDone * 1000 / reader.frames()) : 1000;
         if (progress && permille / 5 != lastPermille / 5) {
             lastPermille = permille;
             progress(permille / 1000.0);

@@ -1,136 +1,138 @@
 #include "vorlen_media/wav_file_reader.h"
 
-#include <QtEndian>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <stdexcept>
-#include <string>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <vector>
 
 namespace vorlen {
 
 namespace {
 
-[[noreturn]] void refuse(const char* reason)
+std::uint32_t le32(const unsigned char* p)
 {
-    throw std::runtime_error(std::string("The recording cannot be read: ") + reason);
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-bool readAt(int fd, std::int64_t offset, void* into, std::size_t size)
+std::uint64_t le64(const unsigned char* p)
 {
-    auto* at = static_cast<char*>(into);
-    while (size > 0) {
-        const ssize_t got = ::pread(fd, at, size, offset);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        at += got;
-        offset += got;
-        size -= static_cast<std::size_t>(got);
-    }
-    return true;
+    return le32(p) | (static_cast<std::uint64_t>(le32(p + 4)) << 32);
+}
+
+std::uint16_t le16(const unsigned char* p)
+{
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
 
 } // namespace
 
-WavFileReader::WavFileReader(const QString& path)
+WavFileReader::WavFileReader(const std::string& path) : m_path(path)
 {
-    m_fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (m_fd < 0)
-        refuse(std::strerror(errno));
-    struct stat info = {};
-    if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(m_fd);
-        refuse("it is not a regular file");
-    }
-    const std::int64_t fileSize = info.st_size;
-    try {
-        unsigned char riff[12];
-        if (!readAt(m_fd, 0, riff, sizeof riff) ||
-            (std::memcmp(riff, "RIFF", 4) != 0 && std::memcmp(riff, "RF64", 4) != 0) ||
-            std::memcmp(riff + 8, "WAVE", 4) != 0)
-            refuse("it is not a WAV file");
-        const bool rf64 = std::memcmp(riff, "RF64", 4) == 0;
-        std::int64_t rf64Data = -1;
-        std::int64_t dataSize = -1;
-        bool haveFormat = false;
-        std::int64_t position = 12;
-        while (position + 8 <= fileSize) {
-            unsigned char chunk[8];
-            if (!readAt(m_fd, position, chunk, sizeof chunk))
-                refuse("its header is damaged");
-            const std::uint32_t length = qFromLittleEndian<std::uint32_t>(chunk + 4);
-            if (std::memcmp(chunk, "ds64", 4) == 0 && length >= 16) {
-                unsigned char ds64[16];
-                if (!readAt(m_fd, position + 8, ds64, sizeof ds64))
-                    refuse("its RF64 header is damaged");
-                rf64Data = static_cast<std::int64_t>(qFromLittleEndian<std::uint64_t>(ds64 + 8));
-            } else if (std::memcmp(chunk, "fmt ", 4) == 0 && length >= 16) {
-                unsigned char format[16];
-                if (!readAt(m_fd, position + 8, format, sizeof format))
-                    refuse("its format chunk is damaged");
-                const std::uint16_t encoding = qFromLittleEndian<std::uint16_t>(format);
-                m_channels = qFromLittleEndian<std::uint16_t>(format + 2);
-                m_sampleRate = qFromLittleEndian<std::uint32_t>(format + 4);
-                const std::uint16_t bits = qFromLittleEndian<std::uint16_t>(format + 14);
-                if ((encoding != 1 && encoding != 0xFFFE) || bits != 16)
-                    refuse("it is not 16-bit PCM");
-                if (m_channels < 1 || m_channels > 8 || m_sampleRate < 1000 || m_sampleRate > 384000)
-                    refuse("its format fields are out of range");
-                haveFormat = true;
-            } else if (std::memcmp(chunk, "data", 4) == 0) {
-                if (!haveFormat)
-                    refuse("its data comes before its format");
-                m_dataOffset = position + 8;
-                const std::int64_t onDisk = fileSize - m_dataOffset;
-                dataSize = rf64 && length == 0xFFFFFFFFu && rf64Data >= 0 ? rf64Data : length;
-                // An unfinished header (zero, a placeholder or more than the file holds): the
-                // samples run to the end of the file.
-                if (dataSize == 0 || dataSize > onDisk)
-                    dataSize = onDisk;
-                break;
-            }
-            position += 8 + static_cast<std::int64_t>(length) + (length & 1);
+    m_file = std::fopen(path.c_str(), "rb");
+    if (!m_file)
+        throw std::runtime_error("Cannot open " + path + ": " + std::strerror(errno));
+    struct stat st
+    {};
+    fstat(fileno(m_file), &st);
+    const std::int64_t fileSize = st.st_size;
+
+    auto fail = [&](const char* why) {
+        std::fclose(m_file);
+        m_file = nullptr;
+        throw std::runtime_error(path + " is not a 16-bit PCM WAV file (" + why + ")");
+    };
+    unsigned char riff[12];
+    if (std::fread(riff, 1, 12, m_file) != 12)
+        fail("too short");
+    const bool rf64 = std::memcmp(riff, "RF64", 4) == 0;
+    if ((!rf64 && std::memcmp(riff, "RIFF", 4) != 0) || std::memcmp(riff + 8, "WAVE", 4) != 0)
+        fail("no RIFF header");
+    std::uint64_t rf64Data = 0;
+    bool haveFormat = false;
+    int bits = 0;
+    std::int64_t offset = 12;
+    for (;;) {
+        unsigned char chunk[8];
+        if (std::fread(chunk, 1, 8, m_file) != 8)
+            fail("no data chunk");
+        offset += 8;
+        const std::uint32_t size = le32(chunk + 4);
+        if (std::memcmp(chunk, "data", 4) == 0) {
+            m_dataOffset = offset;
+            std::int64_t bytes = rf64 ? static_cast<std::int64_t>(rf64Data) : size;
+            if (bytes == 0 || bytes == 0xFFFFFFFFll || m_dataOffset + bytes > fileSize)
+                bytes = fileSize - m_dataOffset;
+            if (!haveFormat)
+                fail("data before format");
+            m_frames = bytes / (2 * m_channels);
+            break;
         }
-        if (!haveFormat || dataSize < 0)
-            refuse("it has no audio data");
-        m_frames = dataSize / (2 * m_channels);
-    } catch (...) {
-        ::close(m_fd);
-        throw;
+        std::vector<unsigned char> body(size);
+        if (size && std::fread(body.data(), 1, size, m_file) != size)
+            fail("truncated header");
+        if (size & 1)
+            std::fseek(m_file, 1, SEEK_CUR);
+        offset += size + (size & 1);
+        if (std::memcmp(chunk, "ds64", 4) == 0 && size >= 16) {
+            rf64Data = le64(body.data() + 8);
+        } else if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
+            const int tag = le16(body.data());
+            m_channels = le16(body.data() + 2);
+            m_sampleRate = static_cast<int>(le32(body.data() + 4));
+            bits = le16(body.data() + 14);
+            const bool pcm = tag == 1 || (tag == 0xFFFE && size >= 40 && le16(body.data() + 24) == 1);
+            if (!pcm || bits != 16 || m_channels < 1 || m_sampleRate < 1000)
+                fail("unsupported sample format");
+            haveFormat = true;
+        }
     }
 }
 
 WavFileReader::~WavFileReader()
 {
-    ::close(m_fd);
+    if (m_file)
+        std::fclose(m_file);
 }
 
-std::size_t WavFileReader::readMono(std::vector<float>& out, std::size_t maxFrames)
+void WavFileReader::seek(std::int64_t frame)
 {
-    const std::int64_t left = m_frames - m_framesRead;
-    const std::size_t frames =
-        static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(maxFrames)));
-    if (frames == 0)
+    frame = std::max<std::int64_t>(0, std::min(frame, m_frames));
+    if (fseeko(m_file, m_dataOffset + frame * 2 * m_channels, SEEK_SET) != 0)
+        throw std::runtime_error("Cannot seek in " + m_path);
+    m_position = frame;
+}
+
+std::int64_t WavFileReader::read(std::int16_t* samples, std::int64_t frames)
+{
+    frames = std::min(frames, m_frames - m_position);
+    if (frames <= 0)
         return 0;
-    m_buffer.resize(frames * static_cast<std::size_t>(m_channels));
-    if (!readAt(m_fd, m_dataOffset + m_framesRead * 2 * m_channels, m_buffer.data(), m_buffer.size() * 2))
-        refuse("the file ended early");
-    m_framesRead += static_cast<std::int64_t>(frames);
+    const size_t want = static_cast<size_t>(frames * m_channels);
+    const size_t got = std::fread(samples, 2, want, m_file);
+    if (got < want && std::ferror(m_file))
+        throw std::runtime_error("Cannot read " + m_path + ": " + std::strerror(errno));
+    const std::int64_t whole = static_cast<std::int64_t>(got) / m_channels;
+    m_position += whole;
+    if (whole < frames)
+        m_frames = m_position; // the file is shorter than it said
+    return whole;
+}
+
+std::int64_t WavFileReader::readMono(float* samples, std::int64_t frames)
+{
+    m_buffer.resize(static_cast<size_t>(frames * m_channels));
+    std::int16_t* pcm = m_buffer.data();
+    const std::int64_t got = read(pcm, frames);
     const float scale = 1.0f / (32768.0f * static_cast<float>(m_channels));
-    const std::size_t start = out.size();
-    out.resize(start + frames);
-    const std::int16_t* in = m_buffer.data();
-    for (std::size_t i = 0; i < frames; ++i) {
+    for (std::int64_t i = 0; i < got; ++i) {
         int sum = 0;
         for (int c = 0; c < m_channels; ++c)
-            sum += qFromLittleEndian(*in++);
-        out[start + i] = static_cast<float>(sum) * scale;
+            sum += pcm[i * m_channels + c];
+        samples[i] = static_cast<float>(sum) * scale;
     }
-    return frames;
+    return got;
 }
 
 } // namespace vorlen

@@ -178,7 +178,8 @@ TEST_F(HomeScreenTest, RenamesAndMovesAMeetingOutOfItsFolder)
     createMeeting("Elsewhere");
     home().selectFolder(folder);
     ASSERT_TRUE(shows({"Kickoff"}));
-    EXPECT_EQ(title(), "Projects");
+    // The folder's name comes with the folder list, which may answer after the meetings.
+    EXPECT_TRUE(waitUntil([&] { return title() == "Projects"; })) << title().toStdString();
     EXPECT_FALSE(home().meetingList()->data().showFolderName);
 
     home().meetingList()->runMenuAction(0, QStringLiteral("rename"));

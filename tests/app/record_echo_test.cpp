@@ -18,7 +18,7 @@
 #include "vorlen_client/services/recording/local_recording_retention.h"
 #include "vorlen_echo/echo_alignment.h"
 #include "vorlen_echo/echo_figures.h"
-#include "vorlen_echo/wav_file_reader.h"
+#include "vorlen_media/wav_file_reader.h"
 #include "vorlen_media/private_recording_files.h"
 
 #include <QDir>

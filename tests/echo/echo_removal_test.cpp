@@ -1,7 +1,7 @@
 #include "echo_fixture.h"
 #include "vorlen_echo/echo_figures.h"
 #include "vorlen_echo/echo_remover.h"
-#include "vorlen_echo/wav_file_reader.h"
+#include "vorlen_media/wav_file_reader.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,5 +1,5 @@
 #include "echo_fixture.h"
-#include "vorlen_echo/wav_file_reader.h"
+#include "vorlen_media/wav_file_reader.h"
 #include "vorlen_media/wav_file_writer.h"
 
 #include <QString>
