@@ -16,6 +16,8 @@
 #include "vorlen_client/screens/record_settings.h"
 #include "vorlen_client/services/recording/echo_removal_provider.h"
 #include "vorlen_client/services/recording/local_recording_retention.h"
+#include "vorlen_client/services/recording/upload_compression_provider.h"
+#include "vorlen_client/services/recording/upload_compression_setting.h"
 #include "vorlen_echo/echo_alignment.h"
 #include "vorlen_echo/echo_figures.h"
 #include "vorlen_media/wav_file_reader.h"
@@ -25,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -41,6 +44,15 @@ protected:
         qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
         qputenv("XDG_DATA_HOME", m_data.path().toLocal8Bit());
         m_container = makeContainer();
+        // These takes are about the microphone's WAV as the echo pass leaves it: no MP3 copies.
+        const QString uploadSettings = QDir(m_tmp.path()).filePath(QStringLiteral("upload-settings.ini"));
+        m_container->overrideWith(uploadCompressionProvider, [uploadSettings](ProviderContainer&) {
+            auto* store = new QSettings(uploadSettings, QSettings::IniFormat);
+            auto setting = std::make_unique<UploadCompressionSetting>(store);
+            store->setParent(setting.get());
+            setting->setEnabled(false);
+            return setting;
+        });
         m_container->read(hostMessengerProvider).set(&hostAudioMessenger());
         m_token = signIn(*m_container, "speakers@example.test").toStdString();
     }
@@ -248,12 +260,32 @@ TEST_F(EchoRecordingTest, ASavedRecordingIsUploadedWithoutEchoUnderItsOwnName)
 TEST_F(EchoRecordingTest, AnEchoPassThatFailsUploadsTheMicrophoneAsRecorded)
 {
     const EchoFixture& fixture = EchoFixture::make({"--seconds", "30"});
-    // Meeting audio the pass cannot read.
+    // Meeting audio the pass cannot read (A-law, not 16-bit PCM), which the server still takes
+    // as the WAV it says it is.
     const std::string broken = echoScratchDir() + "/system.wav";
     {
         QFile file(QString::fromStdString(broken));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(4096, 'x'));
+        QByteArray wav;
+        const auto le = [&wav](quint32 value, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                wav.append(static_cast<char>((value >> (8 * i)) & 0xff));
+        };
+        const quint32 dataBytes = 8000;
+        wav.append("RIFF");
+        le(36 + dataBytes, 4);
+        wav.append("WAVEfmt ");
+        le(16, 4);
+        le(6, 2); // A-law
+        le(1, 2);
+        le(8000, 4);
+        le(8000, 4);
+        le(1, 2);
+        le(8, 2);
+        wav.append("data");
+        le(dataBytes, 4);
+        wav.append(QByteArray(static_cast<int>(dataBytes), static_cast<char>(0xd5)));
+        file.write(wav);
     }
     const QString id = uploadSaved(fixture.microphone(), broken);
     const json uploads = m_server.call("GET", "/__test/requests").body["uploads"];

@@ -295,8 +295,9 @@ TEST_F(TrayItemTest, RegistersAndItsMenuStartsPausesStopsAndQuits)
     EXPECT_NE(iconPixels(), idleIcon);
     EXPECT_FALSE(menu().value(QStringLiteral("Start recording")).enabled);
 
-    // The microphone really records before the take is paused.
-    ASSERT_TRUE(waitUntil([&] { return recordedBytes() > 48000; }, 60000)) << recordedBytes();
+    // The microphone really records before the take is paused, and for more than the second
+    // below which a take is discarded at stop (with or without the meeting audio's bytes).
+    ASSERT_TRUE(waitUntil([&] { return recordedBytes() > 600000; }, 60000)) << recordedBytes();
 
     ASSERT_TRUE(click(QStringLiteral("Pause")));
     ASSERT_TRUE(waitUntil([&] { return toolTip() == "Vorlen: recording paused"; }, 60000))

@@ -77,7 +77,8 @@ TEST_F(RecordingTrayTest, IconTooltipAndMenuFollowTheRecordingTheMenuDrives)
     const QImage recording = iconImage();
     EXPECT_NE(recording, idle);
     const QString mic = *take->micPath();
-    ASSERT_TRUE(waitUntil([&] { return QFile(mic).size() > 44; }, 60000));
+    // Two seconds of microphone audio: a take shorter than a second is discarded at stop.
+    ASSERT_TRUE(waitUntil([&] { return QFile(mic).size() > 44 + 2 * 88200; }, 60000));
 
     m_tray.pauseAction()->trigger();
     ASSERT_TRUE(waitUntil([&] { return control().activity() == RecordingActivity::Paused; }, 60000));

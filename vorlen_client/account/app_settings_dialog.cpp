@@ -110,7 +110,8 @@ void AppSettingsDialog::relabel()
     m_language->setItemText(1, texts.swedish());
     m_language->setAccessibleName(texts.language());
     m_darkLabel->setText(texts.darkTheme());
-    m_dark->setLabel(texts.darkTheme());
+    // The row's label shows the name; the switch only carries it for assistive technology.
+    m_dark->setAccessibleName(texts.darkTheme());
     m_close->setText(texts.close());
     m_uploads->relabel(m_container.read(localeProvider).locale());
     m_echo->relabel(m_container.read(localeProvider).locale());

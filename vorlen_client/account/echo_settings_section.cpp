@@ -68,7 +68,8 @@ void EchoSettingsSection::relabel(const QLocale& locale)
     const VorlenL10n texts = VorlenL10n::of(locale);
     m_heading->setText(texts.echoSettings());
     m_removeEchoLabel->setText(texts.removeEchoFromMicrophone());
-    m_removeEcho->setLabel(texts.removeEchoFromMicrophone());
+    // The row's label shows the name; the switch only carries it for assistive technology.
+    m_removeEcho->setAccessibleName(texts.removeEchoFromMicrophone());
     m_hint->setText(texts.removeEchoHint());
 }
 
