@@ -1,6 +1,6 @@
 #include "vorlen_echo/echo_alignment.h"
 
-#include "vorlen_echo/signal_resampler.h"
+#include "vorlen_media/audio_resampler.h"
 #include "vorlen_media/wav_file_reader.h"
 
 #include <algorithm>
@@ -77,7 +77,8 @@ std::vector<float> readSpan(WavFileReader& reader, double at, double seconds)
         reader.seek(start);
         reader.readMono(native.data() + skip, want - skip);
     }
-    return SignalResampler::convert(native, rate, EchoAlignmentEstimator::kRate);
+    return AudioResampler::convert(native, rate, EchoAlignmentEstimator::kRate,
+                                   AudioResampler::Quality::medium);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "vorlen_echo/echo_remover.h"
 
-#include "vorlen_echo/signal_resampler.h"
-#include "vorlen_media/wav_file_reader.h"
 #include "vorlen_echo/webrtc_echo_canceller.h"
+#include "vorlen_media/audio_resampler.h"
+#include "vorlen_media/wav_file_reader.h"
 #include "vorlen_media/wav_file_writer.h"
 
 #include <QString>
@@ -72,10 +72,10 @@ EchoRemovalReport EchoRemover::run(const std::string& microphonePath, const std:
                                   static_cast<int>(std::lround(options.leadSeconds * 1000)));
     const size_t frame = static_cast<size_t>(canceller.frameSize());
 
-    SignalResampler micIn(micRate, rate);
+    AudioResampler micIn(micRate, rate, AudioResampler::Quality::medium);
     // One second of the meeting audio's clock holds 1 / (1 - drift) seconds of the microphone's.
-    SignalResampler refIn(meeting.sampleRate(), rate / (1.0 - drift));
-    SignalResampler out(rate, micRate);
+    AudioResampler refIn(meeting.sampleRate(), rate / (1.0 - drift), AudioResampler::Quality::medium);
+    AudioResampler out(rate, micRate, AudioResampler::Quality::medium);
 
     std::vector<float> micBuffer, refBuffer, outBuffer, resampled, block;
     size_t micUsed = 0, refUsed = 0;
@@ -117,7 +117,7 @@ EchoRemovalReport EchoRemover::run(const std::string& microphonePath, const std:
             const std::int64_t got =
                 microphone.readMono(block.data(), static_cast<std::int64_t>(block.size()));
             if (got > 0)
-                micIn.push(block.data(), static_cast<size_t>(got), micBuffer);
+                micIn.process(block.data(), static_cast<size_t>(got), micBuffer);
             else {
                 micIn.flush(micBuffer);
                 micDone = true;
@@ -132,7 +132,7 @@ EchoRemovalReport EchoRemover::run(const std::string& microphonePath, const std:
             block.resize(static_cast<size_t>(meeting.sampleRate() / 2));
             const std::int64_t got = meeting.readMono(block.data(), static_cast<std::int64_t>(block.size()));
             if (got > 0)
-                refIn.push(block.data(), static_cast<size_t>(got), refBuffer);
+                refIn.process(block.data(), static_cast<size_t>(got), refBuffer);
             else {
                 refIn.flush(refBuffer);
                 refDone = true;
@@ -145,7 +145,7 @@ EchoRemovalReport EchoRemover::run(const std::string& microphonePath, const std:
             canceller.process(micBuffer.data() + micUsed, refBuffer.data() + refUsed, processed.data());
             micUsed += frame;
             refUsed += frame;
-            out.push(processed.data(), frame, outBuffer);
+            out.process(processed.data(), frame, outBuffer);
         }
         drain(false);
         // Keep the buffers short: drop what has been consumed.

@@ -7,12 +7,13 @@
 
 namespace vorlen {
 
-AudioResampler::AudioResampler(double inputRate, double outputRate) : m_ratio(outputRate / inputRate)
+AudioResampler::AudioResampler(double inputRate, double outputRate, Quality quality)
+    : m_ratio(outputRate / inputRate)
 {
     soxr_error_t error = nullptr;
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-    m_soxr = soxr_create(inputRate, outputRate, 1, &error, &io, &quality, nullptr);
+    const soxr_quality_spec_t spec = soxr_quality_spec(quality == Quality::high ? SOXR_HQ : SOXR_MQ, 0);
+    m_soxr = soxr_create(inputRate, outputRate, 1, &error, &io, &spec, nullptr);
     if (error) {
         soxr_delete(m_soxr);
         throw std::runtime_error(std::string("the resampler could not start: ") + error);
@@ -33,6 +34,17 @@ void AudioResampler::process(const float* samples, std::size_t count, std::vecto
 void AudioResampler::flush(std::vector<float>& out)
 {
     run(nullptr, 0, out);
+}
+
+std::vector<float> AudioResampler::convert(const std::vector<float>& samples, double inputRate,
+                                           double outputRate, Quality quality)
+{
+    AudioResampler resampler(inputRate, outputRate, quality);
+    std::vector<float> out;
+    out.reserve(static_cast<std::size_t>(static_cast<double>(samples.size()) * outputRate / inputRate) + 64);
+    resampler.process(samples.data(), samples.size(), out);
+    resampler.flush(out);
+    return out;
 }
 
 void AudioResampler::run(const float* samples, std::size_t count, std::vector<float>& out)

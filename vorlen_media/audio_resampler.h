@@ -12,7 +12,12 @@ namespace vorlen {
 class AudioResampler
 {
 public:
-    AudioResampler(double inputRate, double outputRate);
+    // Medium quality is for passes that read whole recordings again (echo removal), where speech
+    // stays intact far beyond what a listener or the echo canceller can tell.
+    enum class Quality { medium, high };
+
+    // The rates may be fractional, which is how a clock that runs slightly fast or slow is followed.
+    AudioResampler(double inputRate, double outputRate, Quality quality = Quality::high);
     ~AudioResampler();
     AudioResampler(const AudioResampler&) = delete;
     AudioResampler& operator=(const AudioResampler&) = delete;
@@ -21,6 +26,9 @@ public:
     void process(const float* samples, std::size_t count, std::vector<float>& out);
     // Appends what the filter still holds; no input after it.
     void flush(std::vector<float>& out);
+    // Converts a whole signal at once.
+    static std::vector<float> convert(const std::vector<float>& samples, double inputRate, double outputRate,
+                                      Quality quality = Quality::high);
 
 private:
     void run(const float* samples, std::size_t count, std::vector<float>& out);

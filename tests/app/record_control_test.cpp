@@ -60,8 +60,8 @@ TEST_F(RecordingControlTest, StartFromHomeRecordsWithMeetingAudioThenPausesResum
     const QString mic = *take->micPath();
     const QString meetingAudio = *take->systemAudioPath();
     // Two seconds of microphone audio: a take shorter than a second is discarded at stop.
-    ASSERT_TRUE(waitUntil([&] { return QFile(mic).size() > 44 + 2 * 88200 && QFile(meetingAudio).size() > 44; },
-                          60000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return QFile(mic).size() > 44 + 2 * 88200 && QFile(meetingAudio).size() > 44; }, 60000));
 
     const ControlResult paused = runTask(control().togglePause());
     ASSERT_TRUE(paused.ok) << paused.reason.toStdString();

@@ -20,8 +20,8 @@
 #include "vorlen_client/services/recording/upload_compression_setting.h"
 #include "vorlen_echo/echo_alignment.h"
 #include "vorlen_echo/echo_figures.h"
-#include "vorlen_media/wav_file_reader.h"
 #include "vorlen_media/private_recording_files.h"
+#include "vorlen_media/wav_file_reader.h"
 
 #include <QDir>
 #include <QFile>

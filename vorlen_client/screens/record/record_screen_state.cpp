@@ -136,8 +136,8 @@ QCoro::Task<void> abandonTake(std::unique_ptr<RecordingSources> sources, std::un
 
 RecordScreenState::RecordScreenState(ProviderContainer& container, Inputs inputs, QObject* parent)
     : QObject(parent), m_container(container), m_takeRunning(&container.read(takeRunningProvider)),
-      m_inputs(std::move(inputs)),
-      m_now([] { return QDateTime::currentMSecsSinceEpoch(); }), m_camera(std::make_unique<CameraSlot>(this)),
+      m_inputs(std::move(inputs)), m_now([] { return QDateTime::currentMSecsSinceEpoch(); }),
+      m_camera(std::make_unique<CameraSlot>(this)),
       m_finisher(std::make_unique<RecordingFinisher>(
           container, this,
           [this](RecordingStopStage stage, const QString& text) { setStopStage(stage, text); })),
