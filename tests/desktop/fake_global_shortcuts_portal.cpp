@@ -158,11 +158,13 @@ GlobalShortcutsPortalHost::GlobalShortcutsPortalHost(const QString& busAddress)
       m_portal(std::make_unique<FakeGlobalShortcutsPortal>())
 {
     QDBusConnection bus = QDBusConnection::connectToBus(busAddress, m_connectionName);
+    // Registered while it still lives on this thread: the registration gives the object a child
+    // of the bus's own, which must move with it rather than be made across threads.
+    m_published =
+        bus.isConnected() && bus.registerVirtualObject(kPortalPath, m_portal.get(), QDBusConnection::SubPath);
     m_thread.start();
     m_portal->moveToThread(&m_thread);
-    m_published = bus.isConnected() &&
-                  bus.registerVirtualObject(kPortalPath, m_portal.get(), QDBusConnection::SubPath) &&
-                  bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
+    m_published = m_published && bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
 }
 
 GlobalShortcutsPortalHost::~GlobalShortcutsPortalHost()
