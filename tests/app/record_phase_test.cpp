@@ -7,10 +7,10 @@
 #include "vorlen_client/framework/router/router.h"
 #include "vorlen_client/framework/signal_gate.h"
 #include "vorlen_client/providers/message_bar.h"
-#include "vorlen_client/screens/record/views/record_meeting_footer.h"
 #include "vorlen_client/screens/record/record_providers.h"
 #include "vorlen_client/screens/record/record_screen.h"
 #include "vorlen_client/screens/record/record_screen_state.h"
+#include "vorlen_client/screens/record/views/record_meeting_footer.h"
 #include "vorlen_client/services/camera/camera_controller.h"
 #include "vorlen_client/services/camera/camera_directory.h"
 
@@ -75,12 +75,17 @@ public:
     QCoro::Task<void> initialize() override
     {
         std::shared_ptr<SignalGate> opened = m_opened;
+        const std::weak_ptr<bool> alive = m_alive;
         co_await gateOpened(*opened);
+        // The screen may have let this camera go while it waited: there is nothing left to open.
+        if (alive.expired())
+            co_return;
         co_await CameraThatCannotPause::initialize();
     }
 
 private:
     std::shared_ptr<SignalGate> m_opened;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 class OneCamera : public CameraDirectory
