@@ -12,8 +12,8 @@ AudioResampler::AudioResampler(double inputRate, double outputRate, Quality qual
 {
     soxr_error_t error = nullptr;
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-    const soxr_quality_spec_t spec = soxr_quality_spec(quality == Quality::high ? SOXR_HQ : SOXR_MQ, 0);
-    m_soxr = soxr_create(inputRate, outputRate, 1, &error, &io, &spec, nullptr);
+    const soxr_quality_spec_t recipe = soxr_quality_spec(quality == Quality::high ? SOXR_HQ : SOXR_MQ, 0);
+    m_soxr = soxr_create(inputRate, outputRate, 1, &error, &io, &recipe, nullptr);
     if (error) {
         soxr_delete(m_soxr);
         throw std::runtime_error(std::string("the resampler could not start: ") + error);
